@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// Where the program finds its data and keeps its preferences.
+namespace folders {
+// The folder beside the program, holding "Models", "Help" and "colorlib3.txt".
+QString appFolder();
+// The user's preferences folder ($XDG_CONFIG_HOME, else ~/.config).
+QString prefsFolder();
+// Tests point these elsewhere; an empty path restores the default.
+void setAppFolderOverride(const QString& path);
+void setPrefsFolderOverride(const QString& path);
+
+// The child of `folder` named `name`, ignoring letter case and preferring the exact
+// name; empty when there is none.
+QString findChild(const QString& folder, const QString& name);
+// Whether a name read from a file is a plain file name: not empty, no separators,
+// not "." or "..". Only such names may be joined to a folder.
+bool isPlainFileName(const QString& name);
+}

@@ -1,0 +1,249 @@
+#include "platform/Graphics.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+QColor toQColor(Color c) { return QColor(c.red, c.green, c.blue); }
+
+// Splits text into lines at CR, LF and CRLF.
+QStringList hardLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+QStringList wrapLine(const QString& line, const QFontMetrics& fm, int width)
+{
+    QStringList out;
+    const QStringList words = line.split(QLatin1Char(' '));
+    QString current;
+    for (const QString& word : words) {
+        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            out << current;
+            current = word;
+        } else {
+            current = candidate;
+        }
+    }
+    out << current;
+    return out;
+}
+}
+
+Graphics::Graphics(Picture& target)
+    : picture_(&target), width_(target.width()), height_(target.height())
+{
+}
+
+Graphics::Graphics(QPainter& painter, int width, int height)
+    : painter_(&painter), width_(width), height_(height)
+{
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+Graphics::~Graphics()
+{
+    endOwnPainter();
+}
+
+QString Graphics::fontFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
+
+QFont Graphics::font() const
+{
+    QFont f(fontFamily());
+    f.setPixelSize(textSize > 0 ? textSize : defaultTextSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+QPainter& Graphics::painter()
+{
+    if (picture_ && !ownPainter_) {
+        ownPainter_ = std::make_unique<QPainter>(&picture_->image());
+        painter_ = ownPainter_.get();
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    return *painter_;
+}
+
+void Graphics::endOwnPainter()
+{
+    if (ownPainter_) {
+        ownPainter_->end();
+        ownPainter_.reset();
+        painter_ = nullptr;
+    }
+}
+
+void Graphics::applyFill()
+{
+    QPainter& p = painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(foreColor));
+}
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2)
+{
+    const int pw = std::max(penWidth, 0);
+    const int ph = std::max(penHeight, 0);
+    if (pw == 0 || ph == 0)
+        return;
+    if (y1 == y2 || x1 == x2) {
+        // An axis-aligned line sweeps the pen into one rectangle.
+        fillRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + pw, std::abs(y2 - y1) + ph);
+        return;
+    }
+    QPainter& p = painter();
+    QPen pen(toQColor(foreColor));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    for (int oy = 0; oy < ph; ++oy)
+        for (int ox = 0; ox < pw; ++ox)
+            p.drawLine(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+}
+
+void Graphics::drawRect(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const int pw = std::min(std::max(penWidth, 0), w);
+    const int ph = std::min(std::max(penHeight, 0), h);
+    if (pw == 0 || ph == 0)
+        return;
+    fillRect(x, y, w, ph);
+    fillRect(x, y + h - ph, w, ph);
+    fillRect(x, y + ph, pw, h - 2 * ph);
+    fillRect(x + w - pw, y + ph, pw, h - 2 * ph);
+}
+
+void Graphics::fillRect(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    painter().fillRect(QRect(x, y, w, h), toQColor(foreColor));
+}
+
+void Graphics::drawOval(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    QPainter& p = painter();
+    QPen pen(toQColor(foreColor));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const int rings = std::max(1, std::min(penWidth, penHeight));
+    for (int i = 0; i < rings && w - 2 * i > 0 && h - 2 * i > 0; ++i)
+        p.drawEllipse(QRect(x + i, y + i, w - 2 * i - 1, h - 2 * i - 1));
+}
+
+void Graphics::fillOval(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    applyFill();
+    painter().drawEllipse(QRect(x, y, w, h));
+}
+
+void Graphics::drawRoundRect(int x, int y, int w, int h, int ovalWidth, int ovalHeight)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    QPainter& p = painter();
+    QPen pen(toQColor(foreColor));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRect(x, y, w - 1, h - 1), ovalWidth / 2.0, ovalHeight / 2.0);
+}
+
+void Graphics::fillRoundRect(int x, int y, int w, int h, int ovalWidth, int ovalHeight)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    applyFill();
+    painter().drawRoundedRect(QRectF(x, y, w, h), ovalWidth / 2.0, ovalHeight / 2.0);
+}
+
+void Graphics::drawString(const QString& text, int x, int y, int wrapWidth)
+{
+    QPainter& p = painter();
+    const QFont f = font();
+    p.setFont(f);
+    p.setPen(toQColor(foreColor));
+    const QFontMetrics fm(f);
+    int baseline = y;
+    for (const QString& hard : hardLines(text)) {
+        const QStringList lines = wrapWidth > 0 ? wrapLine(hard, fm, wrapWidth) : QStringList{hard};
+        for (const QString& line : lines) {
+            p.drawText(QPoint(x, baseline), line);
+            baseline += fm.lineSpacing();
+        }
+    }
+}
+
+int Graphics::stringWidth(const QString& text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(text);
+}
+
+int Graphics::textHeight() const
+{
+    return QFontMetrics(font()).height();
+}
+
+int Graphics::textAscent() const
+{
+    return QFontMetrics(font()).ascent();
+}
+
+void Graphics::setPixel(int x, int y, Color c)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    if (picture_) {
+        endOwnPainter();
+        picture_->setPixel(x, y, c);
+        return;
+    }
+    painter_->fillRect(QRect(x, y, 1, 1), toQColor(c));
+}
+
+void Graphics::drawPicture(const Picture& src, int x, int y)
+{
+    drawPicture(src, QRect(x, y, src.width(), src.height()), src.bounds());
+}
+
+void Graphics::drawPicture(const Picture& src, const QRect& to, const QRect& from)
+{
+    if (picture_) {
+        // Pixel work goes straight to the surface; the painter reopens on the next call.
+        endOwnPainter();
+        picture_->drawPicture(src, to, from);
+        return;
+    }
+    if (to.width() <= 0 || to.height() <= 0)
+        return;
+    // Scale with the one nearest-neighbour mapping of Picture, then paint unscaled.
+    if (PicturePtr scaled = src.scaled(from, to.width(), to.height()))
+        painter_->drawImage(to.topLeft(), scaled->toARGB());
+}

@@ -1,0 +1,152 @@
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <vector>
+
+PicturePtr Picture::create(int width, int height, Color fill)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return nullptr;
+    // A new QImage holds whatever the allocator left there.
+    image.fill(fill.argb());
+    return PicturePtr(new Picture(std::move(image)));
+}
+
+PicturePtr Picture::fromImage(const QImage& image)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return nullptr;
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return nullptr;
+    rgb.detach();
+    return PicturePtr(new Picture(std::move(rgb)));
+}
+
+void Picture::fill(Color c)
+{
+    image_.fill(c.argb());
+}
+
+PicturePtr Picture::createMask(uint8_t grey)
+{
+    mask_ = create(width(), height(), Color(grey, grey, grey));
+    return mask_;
+}
+
+void Picture::setMask(PicturePtr mask)
+{
+    if (mask && (mask->width() != width() || mask->height() != height()))
+        return;
+    mask_ = std::move(mask);
+}
+
+uint8_t Picture::maskLevel(int x, int y) const
+{
+    return mask_ ? greyOf(mask_->row(y)[x]) : 0;
+}
+
+PicturePtr Picture::clone() const
+{
+    QImage copy = image_.copy();
+    if (copy.isNull())
+        return nullptr;
+    PicturePtr result(new Picture(std::move(copy)));
+    if (mask_)
+        result->mask_ = mask_->clone();
+    return result;
+}
+
+void Picture::drawPicture(const Picture& src, int x, int y)
+{
+    drawPicture(src, QRect(x, y, src.width(), src.height()), src.bounds());
+}
+
+void Picture::drawPicture(const Picture& src, const QRect& to, const QRect& from)
+{
+    if (to.width() <= 0 || to.height() <= 0 || from.width() <= 0 || from.height() <= 0)
+        return;
+    const QRect target = to & bounds();
+    if (target.isEmpty())
+        return;
+    const QRect source = src.bounds();
+
+    // Source column for every target column of the visible part; -1 marks columns
+    // whose source lies outside the source picture.
+    std::vector<int> columnMap(size_t(target.width()));
+    for (int tx = target.left(); tx <= target.right(); ++tx) {
+        const int sx = mapCoord(tx - to.x(), from.x(), from.width(), to.width());
+        columnMap[size_t(tx - target.left())] = (sx >= source.left() && sx <= source.right()) ? sx : -1;
+    }
+
+    const Picture* mask = src.mask_.get();
+    for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+        const int sy = mapCoord(ty - to.y(), from.y(), from.height(), to.height());
+        if (sy < source.top() || sy > source.bottom())
+            continue;
+        const uint32_t* srcRow = src.row(sy);
+        const uint32_t* maskRow = mask ? mask->row(sy) : nullptr;
+        uint32_t* dstRow = row(ty) + target.left();
+        for (size_t i = 0; i < columnMap.size(); ++i) {
+            const int sx = columnMap[i];
+            if (sx < 0)
+                continue;
+            const uint32_t s = srcRow[sx];
+            if (!maskRow) {
+                dstRow[i] = s | 0xFF000000u;
+                continue;
+            }
+            const uint32_t a = 255u - greyOf(maskRow[sx]);
+            if (a == 255u) {
+                dstRow[i] = s | 0xFF000000u;
+            } else if (a != 0u) {
+                const uint32_t d = dstRow[i];
+                dstRow[i] = 0xFF000000u
+                    | (blendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a) << 16)
+                    | (blendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8)
+                    | blendChannel(s & 0xFF, d & 0xFF, a);
+            }
+        }
+    }
+}
+
+PicturePtr Picture::scaled(const QRect& from, int w, int h) const
+{
+    PicturePtr out = create(w, h, colors::white);
+    if (!out || from.width() <= 0 || from.height() <= 0)
+        return out;
+    if (mask_ && !out->createMask(255))
+        return nullptr;
+    const QRect source = bounds();
+    for (int y = 0; y < h; ++y) {
+        const int sy = mapCoord(y, from.y(), from.height(), h);
+        if (sy < source.top() || sy > source.bottom())
+            continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = mapCoord(x, from.x(), from.width(), w);
+            if (sx < source.left() || sx > source.right())
+                continue;
+            out->row(y)[x] = row(sy)[sx];
+            if (mask_)
+                out->mask_->row(y)[x] = mask_->row(sy)[sx];
+        }
+    }
+    return out;
+}
+
+QImage Picture::toARGB() const
+{
+    QImage out = image_.convertToFormat(QImage::Format_ARGB32);
+    if (!mask_ || out.isNull())
+        return out;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        const uint32_t* m = mask_->row(y);
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = (line[x] & 0x00FFFFFFu) | (uint32_t(255 - greyOf(m[x])) << 24);
+    }
+    return out;
+}

@@ -1,0 +1,132 @@
+#include "platform/QtServices.h"
+#include "platform/FileTypes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+std::unique_ptr<Services>& current()
+{
+    static std::unique_ptr<Services> s;
+    return s;
+}
+}
+
+Services& services()
+{
+    auto& s = current();
+    if (!s)
+        s = std::make_unique<QtServices>();
+    return *s;
+}
+
+std::unique_ptr<Services> installServices(std::unique_ptr<Services> s)
+{
+    std::swap(current(), s);
+    return s;
+}
+
+QtServices::QtServices() : random_(std::random_device{}())
+{
+    clock_.start();
+}
+
+void QtServices::messageBox(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shown, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+std::optional<QString> QtServices::openFile(const QStringList& typeNames)
+{
+    QStringList filters;
+    for (const QString& name : typeNames)
+        filters << filetypes::dialogFilter(name);
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtServices::saveFile(const QString& typeName, const QString& defaultName)
+{
+    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filetypes::dialogFilter(typeName));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<Color> QtServices::pickColor(const QString& prompt, Color start)
+{
+    const QColor c = QColorDialog::getColor(QColor(start.red, start.green, start.blue), nullptr, prompt);
+    if (!c.isValid())
+        return std::nullopt;
+    return Color(c.red(), c.green(), c.blue());
+}
+
+int64_t QtServices::ticks()
+{
+    return clock_.elapsed() * 60 / 1000;
+}
+
+int64_t QtServices::microseconds()
+{
+    return clock_.nsecsElapsed() / 1000;
+}
+
+int QtServices::randomInt(int lo, int hi)
+{
+    if (hi < lo)
+        return lo;
+    return std::uniform_int_distribution<int>(lo, hi)(random_);
+}
+
+void QtServices::setClipboard(const QString& text, const PicturePtr& picture)
+{
+    // Text and picture travel in one payload; two separate calls would keep only the last.
+    auto* data = new QMimeData;
+    if (!text.isEmpty())
+        data->setText(text);
+    if (picture)
+        data->setImageData(picture->image().copy());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+QString QtServices::clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
+
+PicturePtr QtServices::clipboardPicture()
+{
+    return Picture::fromImage(QApplication::clipboard()->image());
+}
+
+Modifiers QtServices::modifiers()
+{
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    return Modifiers{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+}
+
+bool QtServices::mouseButtonDown()
+{
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void QtServices::openUrl(const QString& url)
+{
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        QDesktopServices::openUrl(u);
+}

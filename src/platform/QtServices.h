@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/Services.h"
+
+#include <QElapsedTimer>
+#include <random>
+
+// The services a person uses: real dialogs, clock, clipboard and input state.
+class QtServices : public Services {
+public:
+    QtServices();
+
+    void messageBox(const QString& text) override;
+    std::optional<QString> openFile(const QStringList& typeNames) override;
+    std::optional<QString> saveFile(const QString& typeName, const QString& defaultName) override;
+    std::optional<Color> pickColor(const QString& prompt, Color start) override;
+    int64_t ticks() override;
+    int64_t microseconds() override;
+    int randomInt(int lo, int hi) override;
+    void setClipboard(const QString& text, const PicturePtr& picture) override;
+    QString clipboardText() override;
+    PicturePtr clipboardPicture() override;
+    Modifiers modifiers() override;
+    bool mouseButtonDown() override;
+    void openUrl(const QString& url) override;
+
+private:
+    QElapsedTimer clock_;
+    std::mt19937 random_;
+};

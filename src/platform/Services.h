@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Picture.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// Keyboard modifiers as the program asks for them. Command and Control are one key
+// here (Ctrl); Option is Alt.
+struct Modifiers {
+    bool shift = false;
+    bool control = false; // also "Command"
+    bool option = false;
+};
+
+// Everything that blocks on the user or depends on the machine, behind one interface,
+// so tests can script the answers and read what the program said.
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // A message box with an OK button. CR in the text breaks lines.
+    virtual void messageBox(const QString& text) = 0;
+    // An open dialog offering files of the named file types; nothing when cancelled.
+    virtual std::optional<QString> openFile(const QStringList& typeNames) = 0;
+    // A save dialog for a file of the named type, starting with a default name.
+    virtual std::optional<QString> saveFile(const QString& typeName, const QString& defaultName) = 0;
+    // The system colour picker, titled with the prompt; nothing when cancelled.
+    virtual std::optional<Color> pickColor(const QString& prompt, Color start) = 0;
+
+    // Ticks of 1/60 second and microseconds since the program started.
+    virtual int64_t ticks() = 0;
+    virtual int64_t microseconds() = 0;
+    // A random integer from lo to hi inclusive.
+    virtual int randomInt(int lo, int hi) = 0;
+
+    // The clipboard holds a text, a picture, or both.
+    virtual void setClipboard(const QString& text, const PicturePtr& picture) = 0;
+    virtual QString clipboardText() = 0;
+    virtual PicturePtr clipboardPicture() = 0;
+
+    // Keys held and the mouse button, as of the event being handled.
+    virtual Modifiers modifiers() = 0;
+    virtual bool mouseButtonDown() = 0;
+
+    // Opens a web or mail address with the system's programs.
+    virtual void openUrl(const QString& url) = 0;
+};
+
+// The services in force. Production installs QtServices at start-up; tests install
+// ScriptedServices. Never null once the program or a test has started.
+Services& services();
+// Installs new services and returns the ones they replace.
+std::unique_ptr<Services> installServices(std::unique_ptr<Services> s);
