@@ -84,7 +84,8 @@ QPainter& Graphics::painter()
 void Graphics::endOwnPainter()
 {
     if (ownPainter_) {
-        ownPainter_->end();
+        if (ownPainter_->isActive())
+            ownPainter_->end();
         ownPainter_.reset();
         painter_ = nullptr;
     }
