@@ -1,0 +1,30 @@
+#include "lighting/TVXDrag.h"
+
+#include "platform/TextFile.h"
+
+#include <QStringList>
+
+QString TVXDrag::makeString() const
+{
+    const QChar sep = QLatin1Char('$');
+    return tag + sep + colorName + sep + QString::number(theColor.red) + sep + QString::number(theColor.green) + sep
+        + QString::number(theColor.blue) + sep + QString::number(level) + sep + QString::number(gobo) + sep + source
+        + sep + QString::number(lightNum) + sep + QString::number(window);
+}
+
+bool TVXDrag::parseString(const QString& s)
+{
+    // Drag texts are Unicode throughout (QString), which holds every gel name.
+    const QStringList fields = s.split(QLatin1Char('$'));
+    auto field = [&](int n) { return n <= fields.size() ? fields[n - 1] : QString(); };
+    if (field(1).compare(tag, Qt::CaseInsensitive) != 0)
+        return false;
+    colorName = field(2);
+    theColor = Color(textnum::valInt(field(3)), textnum::valInt(field(4)), textnum::valInt(field(5)));
+    level = textnum::valInt(field(6));
+    gobo = textnum::valInt(field(7));
+    source = field(8);
+    lightNum = textnum::valInt(field(9));
+    window = textnum::valInt(field(10));
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/Color.h"
+
+#include <QString>
+
+// The record every drag of lighting carries as its text: a gel, a level, a gobo,
+// where the drag started and which light of which window is dragged.
+//
+// Drag text: "TVXDrag" and nine fields, all joined by "$":
+//   TVXDrag$name$red$green$blue$level$gobo$source$lightNum$window
+// Sentinels: gobo -1 carries no gobo, an empty name carries no colour, window 0 is
+// the stage or a palette.
+class TVXDrag {
+public:
+    Color theColor;
+    QString colorName;
+    int gobo = 0;
+    QString source;
+    int lightNum = 0;
+    int window = 0;
+    int level = 0;
+
+    static inline const QString tag = QStringLiteral("TVXDrag");
+
+    QString makeString() const;
+    // Reads a drag text into the record. False, with the record untouched, for any
+    // text that is not one (another program's text, a studio tag, an empty text).
+    // Drag texts are outside input: numbers read leniently and channels clamp to
+    // 0..255, but lightNum, level and window are kept as read, so receivers check
+    // them (see the helpers below) before acting on them.
+    bool parseString(const QString& s);
+
+    // Whether lightNum names one of a studio's lights.
+    bool hasStudioLight() const { return lightNum >= 1 && lightNum <= 70; }
+    // The level carried, within 0 to 100.
+    int clampedLevel() const { return level < 0 ? 0 : (level > 100 ? 100 : level); }
+};
