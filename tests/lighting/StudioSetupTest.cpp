@@ -1,0 +1,138 @@
+#include "lighting/studioSetup.h"
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+studioSetup fresh()
+{
+    studioSetup s;
+    s.initStudioSetup(70);
+    return s;
+}
+
+void hang(studioSetup& s, int i, int level, int gobo, const QString& name, Color c, bool selected = false)
+{
+    s.hanging[size_t(i)] = true;
+    s.level[size_t(i)] = level;
+    s.gobo[size_t(i)] = gobo;
+    s.colorName[size_t(i)] = name;
+    s.filterColor[size_t(i)] = c;
+    s.selected[size_t(i)] = selected;
+}
+
+QStringList lines(const TextWriter& w)
+{
+    QStringList out = w.text().split(QLatin1Char('\n'));
+    out.removeLast();
+    return out;
+}
+
+TEST(StudioSetup, EmptyStudioWritesHeaderAndEnd)
+{
+    studioSetup s = fresh();
+    s.setModelColor(colors::white);
+    TextWriter w;
+    s.save(w);
+    EXPECT_EQ(lines(w), (QStringList{"255 255 255 noflip mColor", "endLights"}));
+}
+
+TEST(StudioSetup, WritesHungLightsInOrderAndReadsThemBack)
+{
+    studioSetup s = fresh();
+    s.setModelColor(Color(200, 180, 160));
+    s.flip = true;
+    s.setBGColor(Color(9, 9, 9));
+    hang(s, 5, 100, 0, "0/ 0", Color(40, 40, 40), true);
+    hang(s, 2, 100, 0, "NC", colors::white);
+    hang(s, 70, 35, 1, "Lee 201 Full C.T. Blue", Color(180, 210, 255));
+    s.hanging[9] = false;
+    s.level[9] = 80; // unhung positions are not written
+    TextWriter w;
+    s.save(w);
+    EXPECT_EQ(lines(w), (QStringList{"200 180 160 flip mColor", "light", "2 100 0 NC 255 255 255", "light",
+                                     "5 100 0 0/ 0 40 40 40", "light", "70 35 1 Lee 201 Full C.T. Blue 180 210 255",
+                                     "endLights"}));
+
+    LineReader in(w.text() + QStringLiteral("next block\n"));
+    studioSetup back = fresh();
+    back.read(in);
+    EXPECT_EQ(back.modelColor, Color(200, 180, 160));
+    EXPECT_TRUE(back.flip);
+    EXPECT_EQ(back.colorName[5], "0/ 0");
+    EXPECT_EQ(back.filterColor[5], Color(40, 40, 40));
+    EXPECT_EQ(back.level[5], 100);
+    EXPECT_FALSE(back.selected[5]); // selection is not saved
+    EXPECT_EQ(back.colorName[70], "Lee 201 Full C.T. Blue");
+    EXPECT_EQ(back.gobo[70], 1);
+    EXPECT_FALSE(back.hanging[9]);
+    EXPECT_EQ(back.level[9], 0);
+    EXPECT_EQ(back.bgColor, colors::black);
+    EXPECT_EQ(in.readLine(), "next block"); // the block consumed exactly its lines
+}
+
+TEST(StudioSetup, CloneKeepsEverythingIncludingSelection)
+{
+    studioSetup s = fresh();
+    hang(s, 12, 60, 1, "R02", Color(250, 220, 180), true);
+    s.setBGColor(Color(1, 2, 3));
+    s.setModelColor(Color(4, 5, 6));
+    s.flip = true;
+    auto c = s.clone();
+    EXPECT_EQ(c->lightCount, 70);
+    EXPECT_TRUE(c->selected[12]);
+    EXPECT_TRUE(c->hanging[12]);
+    EXPECT_EQ(c->colorName[12], "R02");
+    EXPECT_EQ(c->getBGColor(), Color(1, 2, 3));
+    EXPECT_EQ(c->getModelColor(), Color(4, 5, 6));
+    EXPECT_TRUE(c->flip);
+    c->level[12] = 1;
+    EXPECT_EQ(s.level[12], 60);
+}
+
+TEST(StudioSetup, ReadsDamagedBlocksWithoutHarm)
+{
+    const struct {
+        const char* text;
+        int position;     // position expected hung, or 0
+        const char* name; // its name
+        const char* next; // the line read after the block
+    } cases[] = {
+        // header FLIP in capitals; block cut short at the end of the text
+        {"1 2 3 FLIP mColor\rlight\r4 50 0 R 1 2 3", 4, "R", ""},
+        // missing end line: the next non-"light" line ends the block and is consumed
+        {"1 2 3 noflip mColor\rlight\r4 50 0 R 1 2 3\rscene\rafter", 4, "R", "after"},
+        // short data line: fields read in order
+        {"1 2 3 noflip mColor\rlight\r6 50 0 X\rendLights\rafter", 6, "X", "after"},
+        // positions outside 1..70 are skipped, never indexed
+        {"0 0 0 noflip mColor\rlight\r71 50 0 R 1 2 3\rlight\r-4 50 0 R 1 2 3\rlight\r0 1 1 Z 1 1 1\rendLights\r"
+         "after",
+         0, "", "after"},
+        // "light" as the last line
+        {"0 0 0 noflip mColor\rlight", 0, "", ""},
+        // empty text
+        {"", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        LineReader in(QByteArray(c.text));
+        studioSetup s = fresh();
+        s.read(in);
+        int hung = 0;
+        for (int i = 1; i <= 70; ++i)
+            hung += s.hanging[size_t(i)];
+        EXPECT_EQ(hung, c.position ? 1 : 0) << c.text;
+        if (c.position) {
+            EXPECT_TRUE(s.hanging[size_t(c.position)]) << c.text;
+            EXPECT_EQ(s.colorName[size_t(c.position)], c.name) << c.text;
+        }
+        EXPECT_EQ(in.readLine(), QString::fromLatin1(c.next)) << c.text;
+    }
+    LineReader flipped(QByteArray("1 2 3 FLIP mColor\rendLights"));
+    studioSetup s = fresh();
+    s.read(flipped);
+    EXPECT_TRUE(s.flip);
+    EXPECT_EQ(s.modelColor, Color(1, 2, 3));
+}
+
+}
