@@ -58,7 +58,8 @@ private:
     {
         if (q.empty())
             return std::nullopt;
-        auto v = q.front();
+        std::optional<T> v;
+        v.swap(q.front());
         q.pop_front();
         return v;
     }
