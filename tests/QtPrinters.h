@@ -20,3 +20,8 @@ inline void PrintTo(const Color& c, std::ostream* os)
 {
     *os << "RGB(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
 }
+inline std::ostream& operator<<(std::ostream& os, const Color& c)
+{
+    PrintTo(c, &os);
+    return os;
+}

@@ -10,17 +10,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// Readable failure messages; Color and QString live in the global namespace, where
-// the test framework looks for these.
-static std::ostream& operator<<(std::ostream& os, const Color& c)
-{
-    return os << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
-}
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using namespace ColorLibrary;
