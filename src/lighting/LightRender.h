@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Picture.h"
+
+#include <QRect>
+
+// What one light's contribution is made of, besides the positive view of the
+// model lit from its position.
+struct LightLayer {
+    // The gel dimmed by level: the light outside the model's silhouette.
+    Color dimmed;
+    // The dimmed gel tinted by the model's paint colour: the light inside it.
+    Color dimmedModel;
+    // The gobo, grey where light passes in part, black where it passes fully, and
+    // the part of it stretched over the whole frame (non-empty, inside the picture).
+    // No gobo: the beam is open.
+    const Picture* gobo = nullptr;
+    QRect goboSource;
+    // A frame-sized picture whose mask is the model's silhouette; its colour
+    // pixels receive the tinted, gobo-cut light. None: the gel colour alone.
+    Picture* modelMask = nullptr;
+};
+
+// Renders a light's contribution into `out` (frame-sized, as `positive`): the
+// colour layer (the dimmed gel, cut by the gobo, tinted inside the silhouette)
+// times the positive view, per channel, as ColorLibrary::colorize makes it (so the
+// last column and the last two rows are black).
+//
+// The steps are those of drawing pictures through masks, one after the other:
+// the gobo drawn stretched into the colour layer's mask; the layer drawn through
+// that mask onto black; the tinted layer drawn the same way into the model-mask
+// picture, which is drawn through the silhouette onto the result; the product.
+// They run fused in one pass per row here, with the same integer rules, so each
+// pixel comes out exactly as the step-by-step drawing gives it.
+void renderContribution(const LightLayer& layer, const Picture& positive, Picture& out);
