@@ -10,15 +10,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr int lampTextSize = 9;
 
-// The leaf break-up pattern, loaded once and shared by every light.
-PicturePtr& goboStore()
+// The leaf break-up pattern, loaded once and shared by every light, with the
+// light it lets through read from it once.
+struct GoboStore {
+    PicturePtr picture;
+    std::unique_ptr<GoboOpacity> opacity;
+};
+
+GoboStore& goboStore()
 {
-    static PicturePtr gobo;
+    static GoboStore gobo;
     return gobo;
 }
 
@@ -188,12 +195,14 @@ QRect LightControl::goboSource(int xloc, int yloc, int zloc)
 
 void LightControl::setGoboPicture(PicturePtr p)
 {
-    goboStore() = std::move(p);
+    GoboStore& store = goboStore();
+    store.opacity = p ? std::make_unique<GoboOpacity>(*p) : nullptr;
+    store.picture = std::move(p);
 }
 
 const PicturePtr& LightControl::goboPicture()
 {
-    return goboStore();
+    return goboStore().picture;
 }
 
 void LightControl::calcDimmedColor()
@@ -211,7 +220,7 @@ void LightControl::renderLight()
     layer.dimmed = dimmedColor_;
     layer.dimmedModel = dimmedModelColor_;
     if (gobo_ > 0) {
-        if (const Picture* gobo = goboPicture().get()) {
+        if (const GoboOpacity* gobo = goboStore().opacity.get()) {
             const QRect source = goboSource(xloc, yloc, zloc) & gobo->bounds();
             if (!source.isEmpty()) {
                 layer.gobo = gobo;

@@ -46,7 +46,8 @@ public:
     // not used.
     void haveModelMaskPic(PicturePtr p);
 
-    // --- Changing the lamp (each acts only on a change) -------------------------
+    // --- Changing the lamp: each acts only on a change, but the level step and
+    // the double click, which always act.
     // A new name (compared ignoring case) resizes and redraws; a new colour dims,
     // renders and redraws. The two parts are independent.
     void haveColor(Color c, const QString& name);
@@ -131,8 +132,9 @@ public:
     // clipping to the picture: it always ends at (300, 200).
     static QRect goboSource(int xloc, int yloc, int zloc);
 
-    // The leaf gobo, shared by every light and kept for the run. Null until one is
-    // given; a light with a gobo then keeps an open beam.
+    // The leaf gobo, shared by every light and kept unchanged for the run (what it
+    // lets through is read from it once, here). Null until one is given; a light
+    // with a gobo then keeps an open beam. Its grey is read from its colour pixels.
     static void setGoboPicture(PicturePtr p);
     static const PicturePtr& goboPicture();
 

@@ -4,25 +4,50 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+
+GoboOpacity::GoboOpacity(const Picture& gobo)
+    : width_(gobo.width()), height_(gobo.height()), opacity_(size_t(width_) * size_t(height_))
+{
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* in = gobo.row(y);
+        uint8_t* out = opacity_.data() + size_t(y) * size_t(width_);
+        for (int x = 0; x < width_; ++x)
+            out[x] = uint8_t(255 - Picture::greyOf(in[x]));
+    }
+}
 
 namespace {
 
-// A colour drawn through a mask level onto black, for every opacity a = 255 - level.
+constexpr uint32_t opaqueBlack = 0xFF000000u;
+constexpr uint32_t rgbMask = 0x00FFFFFFu;
+
+// A colour drawn onto black through every opacity a: the pixel for index a.
 std::array<uint32_t, 256> layerOverBlack(Color c)
 {
     std::array<uint32_t, 256> table{};
     for (uint32_t a = 0; a < 256; ++a)
-        table[a] = 0xFF000000u | (Picture::blendChannel(c.red, 0, a) << 16)
+        table[a] = opaqueBlack | (Picture::blendChannel(c.red, 0, a) << 16)
             | (Picture::blendChannel(c.green, 0, a) << 8) | Picture::blendChannel(c.blue, 0, a);
     return table;
 }
 
 uint32_t blendPixel(uint32_t src, uint32_t dst, uint32_t a)
 {
-    return 0xFF000000u | (Picture::blendChannel((src >> 16) & 0xFF, (dst >> 16) & 0xFF, a) << 16)
+    return opaqueBlack | (Picture::blendChannel((src >> 16) & 0xFF, (dst >> 16) & 0xFF, a) << 16)
         | (Picture::blendChannel((src >> 8) & 0xFF, (dst >> 8) & 0xFF, a) << 8)
         | Picture::blendChannel(src & 0xFF, dst & 0xFF, a);
+}
+
+// Opacity of a mask pixel. Silhouettes are mostly pure black or white, which
+// spare the weighting.
+uint32_t maskOpacity(uint32_t px)
+{
+    const uint32_t rgb = px & rgbMask;
+    if (rgb == 0)
+        return 255;
+    if (rgb == rgbMask)
+        return 0;
+    return 255u - Picture::greyOf(px);
 }
 
 } // namespace
@@ -37,59 +62,58 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     const std::array<uint32_t, 256> gel = layerOverBlack(layer.dimmed);
     const std::array<uint32_t, 256> tinted = layerOverBlack(layer.dimmedModel);
 
-    // Opacity of the colour layer per column of the current row: 255 (open) without
-    // a gobo, else 255 minus the grey of the gobo pixel that lands there.
-    std::vector<uint8_t> opacity(static_cast<size_t>(width), 255);
-    std::vector<int> goboColumn;
-    if (layer.gobo) {
-        goboColumn.resize(size_t(width));
-        for (int x = 0; x < width; ++x)
-            goboColumn[size_t(x)] = Picture::mapCoord(x, layer.goboSource.x(), layer.goboSource.width(), width);
-    }
+    std::vector<int> goboColumnBuffer(layer.gobo ? static_cast<size_t>(width) : 0);
+    int* __restrict goboColumn = goboColumnBuffer.data();
+    for (int x = 0; layer.gobo && x < width; ++x)
+        goboColumn[x] = Picture::mapCoord(x, layer.goboSource.x(), layer.goboSource.width(), width);
 
     Picture* modelMask = layer.modelMask;
     const Picture* silhouette = modelMask ? modelMask->mask().get() : nullptr;
 
-    std::vector<uint32_t> light(static_cast<size_t>(width));
+    // The light layer along the current row; an open beam on the gel alone is one colour.
+    std::vector<uint32_t> lightBuffer(static_cast<size_t>(width), gel[255]);
+    uint32_t* __restrict light = lightBuffer.data();
+
+    // One row of the light layer, for an opacity of the colour layer given per
+    // column (a separate loop each for an open beam and a gobo).
+    auto layerRow = [&](int y, auto opacityAt) {
+        if (!modelMask) {
+            for (int x = 0; x < width; ++x)
+                light[x] = gel[opacityAt(x)];
+            return;
+        }
+        uint32_t* __restrict maskColour = modelMask->row(y);
+        if (!silhouette) {
+            // A model-mask picture without a mask covers everything.
+            for (int x = 0; x < width; ++x)
+                light[x] = maskColour[x] = tinted[opacityAt(x)];
+            return;
+        }
+        const uint32_t* __restrict silhouetteRow = silhouette->row(y);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = opacityAt(x);
+            const uint32_t inside = tinted[a];
+            maskColour[x] = inside;
+            const uint32_t s = maskOpacity(silhouetteRow[x]);
+            light[x] = s == 255u ? inside : s == 0u ? gel[a] : blendPixel(inside, gel[a], s);
+        }
+    };
+
     for (int y = 0; y < height; ++y) {
         if (layer.gobo) {
             const int gy = Picture::mapCoord(y, layer.goboSource.y(), layer.goboSource.height(), height);
-            const uint32_t* goboRow = layer.gobo->row(gy);
-            for (int x = 0; x < width; ++x)
-                opacity[size_t(x)] = uint8_t(255 - Picture::greyOf(goboRow[goboColumn[size_t(x)]]));
+            const uint8_t* __restrict goboRow = layer.gobo->row(gy);
+            layerRow(y, [=](int x) { return goboRow[goboColumn[x]]; });
+        } else if (modelMask) {
+            layerRow(y, [](int) { return uint8_t(255); });
         }
 
-        // The light layer of this row.
-        if (!modelMask) {
-            for (int x = 0; x < width; ++x)
-                light[size_t(x)] = gel[opacity[size_t(x)]];
+        uint32_t* result = out.row(y);
+        if (y < productRows) {
+            ColorLibrary::colorizeRow(light, positive.row(y), result, productColumns);
+            std::fill(result + productColumns, result + width, opaqueBlack);
         } else {
-            uint32_t* maskColour = modelMask->row(y);
-            const uint32_t* silhouetteRow = silhouette ? silhouette->row(y) : nullptr;
-            for (int x = 0; x < width; ++x) {
-                const uint8_t a = opacity[size_t(x)];
-                const uint32_t inside = tinted[a];
-                maskColour[x] = inside;
-                // Without a mask the model-mask picture covers everything.
-                const uint32_t s = silhouetteRow ? 255u - Picture::greyOf(silhouetteRow[x]) : 255u;
-                if (s == 255u)
-                    light[size_t(x)] = inside;
-                else if (s == 0u)
-                    light[size_t(x)] = gel[a];
-                else
-                    light[size_t(x)] = blendPixel(inside, gel[a], s);
-            }
+            std::fill(result, result + width, opaqueBlack);
         }
-
-        uint32_t* __restrict result = out.row(y);
-        if (y >= productRows) {
-            std::fill(result, result + width, 0xFF000000u);
-            continue;
-        }
-        const uint32_t* __restrict view = positive.row(y);
-        const uint32_t* __restrict lightRow = light.data();
-        for (int x = 0; x < productColumns; ++x)
-            result[x] = ColorLibrary::colorizePixel(lightRow[x], view[x]);
-        std::fill(result + productColumns, result + width, 0xFF000000u);
     }
 }

@@ -3,6 +3,25 @@
 #include "platform/Picture.h"
 
 #include <QRect>
+#include <cstdint>
+#include <vector>
+
+// How much light a gobo lets through at each of its pixels: 255 minus the grey
+// level its picture has there, as when the picture is drawn into a mask (dark
+// passes light). Read once, since the gobo is kept unchanged for the whole run.
+class GoboOpacity {
+public:
+    explicit GoboOpacity(const Picture& gobo);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    QRect bounds() const { return QRect(0, 0, width_, height_); }
+    const uint8_t* row(int y) const { return opacity_.data() + size_t(y) * size_t(width_); }
+
+private:
+    int width_;
+    int height_;
+    std::vector<uint8_t> opacity_;
+};
 
 // What one light's contribution is made of, besides the positive view of the
 // model lit from its position.
@@ -11,10 +30,9 @@ struct LightLayer {
     Color dimmed;
     // The dimmed gel tinted by the model's paint colour: the light inside it.
     Color dimmedModel;
-    // The gobo, grey where light passes in part, black where it passes fully, and
-    // the part of it stretched over the whole frame (non-empty, inside the picture).
-    // No gobo: the beam is open.
-    const Picture* gobo = nullptr;
+    // The gobo and the part of it stretched over the whole frame (non-empty,
+    // inside the gobo). No gobo: the beam is open.
+    const GoboOpacity* gobo = nullptr;
     QRect goboSource;
     // A frame-sized picture whose mask is the model's silhouette; its colour
     // pixels receive the tinted, gobo-cut light. None: the gel colour alone.

@@ -27,6 +27,11 @@ inline uint32_t colorizePixel(uint32_t a, uint32_t b)
     return 0xFF000000u | (r << 16) | (g << 8) | bl;
 }
 
+// One row of the product: out[x] = colorizePixel(a[x], b[x]) for x < n.
+void colorizeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int n);
+// One row of the negative.
+void negativeRow(const uint32_t* in, uint32_t* out, int n);
+
 // How many rows, from the top, colorize visits in a picture `height` rows high:
 // it takes rows two at a time while the first of the pair lies above height - 2.
 inline int colorizedRows(int height)
