@@ -136,15 +136,14 @@ TEST(LightDimming, ALightDimsItsGelAndTintsItByTheModelColour)
 // ---------------------------------------------------------------------------------
 // Change-only semantics
 
-struct Start {
-    static void apply(LightControl& l)
-    {
-        l.initLightControl(2, nullptr);
-        l.setHang(true);
-        l.haveColor(Color(255, 0, 0), QStringLiteral("RED"));
-        l.haveLevel(50);
-    }
-};
+// A hung red light at level 50.
+void hangRed(LightControl& l)
+{
+    l.initLightControl(2, nullptr);
+    l.setHang(true);
+    l.haveColor(Color(255, 0, 0), QStringLiteral("RED"));
+    l.haveLevel(50);
+}
 
 TEST(LightChanges, ActOnlyOnARealChangeAndTakeTheirFollowUpSteps)
 {
@@ -173,7 +172,7 @@ TEST(LightChanges, ActOnlyOnARealChangeAndTakeTheirFollowUpSteps)
     };
     for (const auto& c : cases) {
         CountingLight light(2);
-        Start::apply(light);
+        hangRed(light);
         light.getImage()->fill(magenta);
         light.redraws = 0;
         c.op(light);
@@ -185,7 +184,7 @@ TEST(LightChanges, ActOnlyOnARealChangeAndTakeTheirFollowUpSteps)
 TEST(LightChanges, LevelStepsAreLimitedAndDoNotDim)
 {
     CountingLight light(2);
-    Start::apply(light);
+    hangRed(light);
     light.haveLevel(90);
     const Color dimmed = light.getDimmedColor();
     light.getImage()->fill(magenta);
@@ -208,7 +207,7 @@ TEST(LightChanges, LevelStepsAreLimitedAndDoNotDim)
 TEST(LightChanges, ALevelFromAFileIsKeptAsItIs)
 {
     LightControl light(2);
-    Start::apply(light);
+    hangRed(light);
     light.haveLevel(150);
     EXPECT_EQ(light.getLevel(), 150);
     EXPECT_EQ(light.getDimmedColor(), Color(255, 0, 0));
@@ -225,7 +224,7 @@ TEST(LightChanges, DoubleClickTogglesBetweenOffAndFull)
     } cases[] = {{0, 100}, {35, 0}, {100, 0}};
     for (const auto& c : cases) {
         LightControl light(2);
-        Start::apply(light);
+        hangRed(light);
         light.haveLevel(c.before);
         light.getImage()->fill(magenta);
         light.doDoubleClick();
