@@ -1,5 +1,7 @@
 #include "lighting/Globals.h"
 
+#include "lighting/ColorLibrary.h"
+
 #include <array>
 
 namespace Globals {
@@ -49,9 +51,9 @@ void initGlobals()
     gDoubleClickTicks = 30;
     gPrinting = false;
     gDoOwnColorization = true;
-    // HOOK: the gel library loads here, ColorLibrary::loadColorList(), honouring
-    // the application's six gel-family flags. It is wired in where the gel
-    // library joins the build.
+    // The gel library honours the application's six gel-family flags, which are
+    // final by now.
+    ColorLibrary::loadColorList();
     staggerReset();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Graphics;
+class LightControl;
 
 // The rig: the screen geometry of the 70 light positions on the studio's grid
 // canvas, computed once at start-up from the canvas width, and each position's
@@ -59,6 +60,10 @@ bool positionOf(int index, QPoint& point);
 // with the grid canvas at (a, b) in the window. An index above 70 has no position of
 // its own, so it only moves by (a - 7, b - 8) from `current`.
 QPoint controlPlace(int index, int a, int b, QPoint current);
+
+// Places light control ctl (by its control index) on its position, with the grid
+// canvas at (a, b) in the window, and gives it its place in feet.
+void setupLightControl(LightControl& ctl, int a, int b);
 
 // The 48 lines of the rig's outline, in drawing order.
 std::vector<Line> gridLines();

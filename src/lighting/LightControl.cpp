@@ -1,5 +1,7 @@
 #include "lighting/LightControl.h"
 
+#include "lighting/TVXDrag.h"
+
 #include "lighting/Globals.h"
 #include "lighting/LightRender.h"
 #include "lighting/PictureArithmetic.h"
@@ -373,3 +375,20 @@ void LightControl::setLeft(int v) { setBounds(left_, v); }
 void LightControl::setTop(int v) { setBounds(top_, v); }
 void LightControl::setWidth(int v) { setBounds(width_, v); }
 void LightControl::setHeight(int v) { setBounds(height_, v); }
+
+void LightControl::loadDrag(TVXDrag& d) const
+{
+    d.level = level_;
+    d.gobo = gobo_;
+    d.theColor = filterColor_;
+    d.colorName = colorName_;
+    d.source = QStringLiteral("light");
+}
+
+void LightControl::drop(const TVXDrag& d)
+{
+    if (!d.colorName.isEmpty())
+        haveColor(d.theColor, d.colorName);
+    if (d.gobo != noGobo)
+        haveGobo(d.gobo);
+}

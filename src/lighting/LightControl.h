@@ -7,6 +7,7 @@
 #include <QString>
 
 class Graphics;
+class TVXDrag;
 class LineReader;
 class TextWriter;
 
@@ -95,6 +96,13 @@ public:
     void adjustWidth();
     // Paints the lamp symbol (nothing while unhung) in the control's own coordinates.
     void draw(Graphics& g) const;
+
+    // --- Drag records ------------------------------------------------------------
+    // Fills d with this light's gel, level and gobo and the source "light"; the
+    // window sets the light and window numbers.
+    void loadDrag(TVXDrag& d) const;
+    // Takes d's gel when it carries a name and d's gobo when it carries one.
+    void drop(const TVXDrag& d);
 
     // --- Light line: level, gel name (may hold blanks or be empty), red, green,
     // blue, gobo, separated by single blanks.

@@ -2,7 +2,6 @@
 
 #include "lighting/Globals.h"
 
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
@@ -26,14 +25,6 @@ constexpr int ownEntry = 255;
 constexpr int lastPosition = 72;
 
 } // namespace
-
-PicturePtr cModel::readPictureFile(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    return Picture::fromImage(image);
-}
 
 bool cModel::init(PicturePtr pic, bool flip)
 {

@@ -29,9 +29,6 @@ public:
 
     enum Layout { strip = 0, atlas = 1 };
 
-    // Opens a picture file by its content (a model's ".tmd" extension is no format
-    // name). Null when the file is missing, unreadable or too large.
-    static PicturePtr readPictureFile(const QString& path);
 
     // Stores flip and takes the picture; false (and an empty reader) when there is none.
     bool init(PicturePtr pic, bool flip);

@@ -1,5 +1,7 @@
 #include "lighting/studioSetup.h"
 
+#include "lighting/LightControl.h"
+
 #include "platform/TextFile.h"
 
 #include <QStringList>
@@ -16,6 +18,33 @@ void studioSetup::initStudioSetup(int n)
     level.assign(size, 0);
     selected.assign(size, false);
     lightCount = n;
+}
+
+void studioSetup::setLight(const LightControl& lc)
+{
+    const int i = lc.num();
+    if (!holds(i))
+        return;
+    const size_t k = size_t(i);
+    colorName[k] = lc.getColorName();
+    filterColor[k] = lc.getFilterColor();
+    gobo[k] = lc.getGobo();
+    hanging[k] = lc.isHanging();
+    level[k] = lc.getLevel();
+    selected[k] = lc.isSelected();
+}
+
+void studioSetup::getLight(LightControl& lc) const
+{
+    const int i = lc.num();
+    if (!holds(i))
+        return;
+    const size_t k = size_t(i);
+    lc.setHang(hanging[k]);
+    lc.haveColor(filterColor[k], colorName[k]);
+    lc.haveGobo(gobo[k]);
+    lc.haveLevel(level[k]);
+    lc.setSelected(selected[k]);
 }
 
 std::unique_ptr<studioSetup> studioSetup::clone() const

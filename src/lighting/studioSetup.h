@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class LightControl;
 class LineReader;
 class TextWriter;
 
@@ -28,6 +29,12 @@ public:
     // Sizes the arrays to indices 0 to n, every position unhung, level 0, gobo 0,
     // no name, black.
     void initStudioSetup(int n);
+
+    // Stores light lc's state at its number (nothing for a number it does not hold).
+    void setLight(const LightControl& lc);
+    // Applies the state stored at lc's number: hang, gel, gobo, level, selection, in
+    // that order; each acts only on a change, so lc renders only when it differs.
+    void getLight(LightControl& lc) const;
 
     void setBGColor(Color c) { bgColor = c; }
     Color getBGColor() const { return bgColor; }

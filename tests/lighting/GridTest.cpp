@@ -1,4 +1,6 @@
 #include "lighting/Grid.h"
+#include "lighting/Globals.h"
+#include "lighting/LightControl.h"
 #include "platform/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +69,12 @@ TEST_F(GridAt800, EveryPositionAndItsFeet)
         EXPECT_EQ(f.yloc, e.yloc) << "light " << e.index;
         EXPECT_EQ(f.zloc, e.zloc) << "light " << e.index;
         // A control's lamp symbol is centred on its position.
-        EXPECT_EQ(Grid::controlPlace(e.index, 10, 20, QPoint()), QPoint(e.x + 3, e.y + 12)) << e.index;
+        LightControl light(e.index);
+        Grid::setupLightControl(light, 10, 20);
+        EXPECT_EQ(QPoint(light.left(), light.top()), QPoint(e.x + 3, e.y + 12)) << e.index;
+        EXPECT_EQ(light.xloc, e.xloc);
+        EXPECT_EQ(light.yloc, e.yloc);
+        EXPECT_EQ(light.zloc, e.zloc);
     }
 }
 
@@ -83,6 +90,23 @@ TEST_F(GridAt800, TemplateAndUnknownIndices)
     QPoint p;
     EXPECT_FALSE(Grid::positionOf(71, p));
     EXPECT_FALSE(Grid::positionOf(-1, p));
+}
+
+TEST_F(GridAt800, MirrorPartnersStandMirrored)
+{
+    const int cl = Grid::geometry().cl;
+    for (int i = 1; i <= Grid::lightCount; ++i) {
+        const int m = Globals::mirrorLight(i);
+        QPoint p, q;
+        ASSERT_TRUE(Grid::positionOf(i, p));
+        ASSERT_TRUE(Grid::positionOf(m, q));
+        EXPECT_EQ(q.y(), p.y()) << i;
+        // Halving odd distances may leave one pixel between partners (the balcony rail).
+        EXPECT_LE(std::abs((q.x() - cl) - (cl - p.x())), 1) << i << " and " << m;
+        EXPECT_EQ(Grid::feetOf(m).xloc, -Grid::feetOf(i).xloc) << i;
+        EXPECT_EQ(Grid::feetOf(m).yloc, Grid::feetOf(i).yloc) << i;
+        EXPECT_EQ(Grid::feetOf(m).zloc, Grid::feetOf(i).zloc) << i;
+    }
 }
 
 TEST_F(GridAt800, OutlineLines)

@@ -1,4 +1,5 @@
 #include "lighting/studioSetup.h"
+#include "lighting/LightControl.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,78 @@ TEST(StudioSetup, ReadsDamagedBlocksWithoutHarm)
     s.read(flipped);
     EXPECT_TRUE(s.flip);
     EXPECT_EQ(s.modelColor, Color(1, 2, 3));
+}
+
+struct Rig {
+    std::vector<std::unique_ptr<LightControl>> lights;
+    Rig()
+    {
+        for (int i = 0; i <= 70; ++i) {
+            lights.push_back(std::make_unique<LightControl>(i));
+            lights.back()->initLightControl(i, nullptr);
+        }
+    }
+    LightControl& operator[](int i) { return *lights[size_t(i)]; }
+    studioSetup capture()
+    {
+        studioSetup s;
+        s.initStudioSetup(70);
+        for (int i = 1; i <= 70; ++i)
+            s.setLight(*lights[size_t(i)]);
+        return s;
+    }
+    void restore(const studioSetup& s)
+    {
+        for (int i = 1; i <= 70; ++i)
+            s.getLight(*lights[size_t(i)]);
+    }
+};
+
+TEST(StudioSetup, CapturesClonesAndRestoresSeventyLights)
+{
+    Rig studio;
+    for (int i = 1; i <= 70; i += 3) {
+        studio[i].setHang(true);
+        studio[i].haveColor(Color(i * 3, 255 - i, 100), QStringLiteral("Gel %1").arg(i));
+        studio[i].haveLevel(i);
+        studio[i].haveGobo(i % 2);
+        studio[i].setSelected(i % 4 == 0);
+    }
+    const studioSetup before = studio.capture();
+    const auto copy = before.clone();
+
+    // Change everything, then put the copy back.
+    for (int i = 1; i <= 70; ++i) {
+        studio[i].setHang(i % 2 == 0);
+        studio[i].haveLevel(50);
+        studio[i].setSelected(true);
+    }
+    studio.restore(*copy);
+    for (int i = 1; i <= 70; ++i) {
+        const bool hung = (i - 1) % 3 == 0;
+        EXPECT_EQ(studio[i].isHanging(), hung) << i;
+        EXPECT_EQ(studio[i].isSelected(), hung && i % 4 == 0) << i;
+        if (hung) {
+            EXPECT_EQ(studio[i].getColorName(), QStringLiteral("Gel %1").arg(i));
+            EXPECT_EQ(studio[i].getFilterColor(), Color(i * 3, 255 - i, 100));
+            EXPECT_EQ(studio[i].getLevel(), i);
+            EXPECT_EQ(studio[i].getGobo(), i % 2);
+        }
+    }
+    // The template light 0 is never touched.
+    EXPECT_FALSE(studio[0].isHanging());
+}
+
+TEST(StudioSetup, RestoringAnUnhungPositionTakesTheLampDown)
+{
+    Rig studio;
+    studioSetup empty = studio.capture();
+    studio[7].setHang(true);
+    studio[7].haveColor(Color(255, 0, 0), "RED");
+    studio[7].haveLevel(80);
+    studio.restore(empty);
+    EXPECT_FALSE(studio[7].isHanging());
+    EXPECT_EQ(studio[7].getLevel(), empty.level[7]);
 }
 
 }

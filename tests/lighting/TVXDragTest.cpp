@@ -1,4 +1,5 @@
 #include "lighting/TVXDrag.h"
+#include "lighting/LightControl.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,32 @@ TEST(TVXDrag, NameWithDollarShiftsLaterFields)
     ASSERT_TRUE(d.parseString(record("A$B", Color(1, 2, 3), 4, 0, "light", 1, 1).makeString()));
     EXPECT_EQ(d.colorName, "A");
     EXPECT_EQ(d.theColor, Color(0, 1, 2)); // "B" reads 0, the rest slide left
+}
+
+TEST(TVXDrag, ALightFillsARecordAndTakesOne)
+{
+    LightControl light(5);
+    light.initLightControl(5, nullptr);
+    light.setHang(true);
+    light.haveColor(Color(255, 0, 0), "RED");
+    light.haveLevel(75);
+    TVXDrag d;
+    light.loadDrag(d);
+    d.lightNum = 5;
+    d.window = 3;
+    EXPECT_EQ(d.makeString(), "TVXDrag$RED$255$0$0$75$0$light$5$3");
+
+    TVXDrag gel;
+    ASSERT_TRUE(gel.parseString("TVXDrag$G 139$0$160$60$0$-1$mainPalette$0$0"));
+    light.drop(gel); // carries a gel and no gobo
+    EXPECT_EQ(light.getColorName(), "G 139");
+    EXPECT_EQ(light.getFilterColor(), Color(0, 160, 60));
+    EXPECT_EQ(light.getGobo(), 0);
+    TVXDrag gobo;
+    ASSERT_TRUE(gobo.parseString("TVXDrag$$0$0$0$0$1$newGobo$0$2"));
+    light.drop(gobo); // carries a gobo and no gel
+    EXPECT_EQ(light.getGobo(), 1);
+    EXPECT_EQ(light.getColorName(), "G 139");
 }
 
 }

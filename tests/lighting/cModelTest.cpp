@@ -1,4 +1,5 @@
 #include "lighting/cModel.h"
+#include "platform/ImageFiles.h"
 
 #include "ModelPictures.h"
 
@@ -218,12 +219,12 @@ TEST(ModelPicture, AMissingOrUnreadablePictureIsAFailureNotACrash)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_EQ(cModel::readPictureFile(dir.filePath("none.tmd")), nullptr);
+    EXPECT_EQ(imagefiles::openPicture(dir.filePath("none.tmd")), nullptr);
     QFile junk(dir.filePath("junk.tmd"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture at all");
     junk.close();
-    EXPECT_EQ(cModel::readPictureFile(junk.fileName()), nullptr);
+    EXPECT_EQ(imagefiles::openPicture(junk.fileName()), nullptr);
 
     cModel empty;
     EXPECT_FALSE(empty.init(nullptr, false));
@@ -241,7 +242,7 @@ TEST(ModelPicture, AModelFileIsReadByItsContentWhateverItsExtension)
     PicturePtr strip = makeStrip(2, Header{12, 34, 56, 78, 0, 1, 0});
     const QString path = dir.filePath("Torsa.tmd");
     ASSERT_TRUE(strip->image().save(path, "PNG"));
-    PicturePtr read = cModel::readPictureFile(path);
+    PicturePtr read = imagefiles::openPicture(path);
     ASSERT_TRUE(read);
     EXPECT_TRUE(samePixels(*read, *strip));
     cModel model;
