@@ -1,6 +1,7 @@
 #include "Solid.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -310,12 +311,18 @@ float Solid::distance(const Part& part, Vec p) const
 
 float Solid::smoothDistance(Vec p, const std::vector<int>& near) const
 {
-    // Polynomial smooth minimum: the union rounded over `blend_` feet.
+    // Polynomial smooth minimum: the union rounded over `blend_` feet. Folding the
+    // distances nearest first makes the result independent of the order in which
+    // the parts were added, so a symmetric figure shades symmetrically.
+    float ds[16];
+    const size_t n = std::min(near.size(), std::size(ds));
+    for (size_t k = 0; k < n; ++k)
+        ds[k] = distance(parts_[size_t(near[k])], p);
+    std::sort(ds, ds + n);
     float d = 1e30f;
-    for (int i : near) {
-        const float b = distance(parts_[size_t(i)], p);
-        const float h = std::max(blend_ - std::fabs(d - b), 0.0f) / blend_;
-        d = std::min(d, b) - h * h * blend_ * 0.25f;
+    for (size_t k = 0; k < n; ++k) {
+        const float h = std::max(blend_ - std::fabs(d - ds[k]), 0.0f) / blend_;
+        d = std::min(d, ds[k]) - h * h * blend_ * 0.25f;
     }
     return d;
 }
