@@ -173,16 +173,27 @@ TEST(BundledModels, AFrontLightLightsTheFrontAndABackLightTheRim)
     }
 }
 
-TEST(BundledModels, TheBackOfAFigureStaysDarkUnderAFootlight)
+TEST(BundledModels, TheDeckTakesEachLightsPoolAndTheFiguresShadow)
 {
-    // The footlight at the centre throws its light up the front of the sphere, and
-    // cannot reach the deck it stands on.
     const cModel sphere = openModel(QStringLiteral("Sphere"));
     ASSERT_TRUE(sphere.pic());
-    const PicturePtr foot = sphere.getPic(48);
     const int cx = sphere.getLeft() + sphere.getWidth() / 2;
-    EXPECT_GT(litAt(*foot, cx, sphere.getTop() + sphere.getHeight() - 10), 150); // lower front
-    EXPECT_EQ(litAt(*foot, cx, sphere.getTop() + 1), 0); // the top faces away
+
+    // From behind, the sphere throws its shadow downstage into the middle of the pool,
+    // and the deck beyond the beam stays dark.
+    const PicturePtr back = sphere.getPic(kBackLight);
+    const int row = kFloorLine + 8;
+    EXPECT_EQ(litAt(*back, cx, row), 0);
+    EXPECT_GT(litAt(*back, cx - 60, row), 60);
+    EXPECT_GT(litAt(*back, cx + 60, row), 60);
+    EXPECT_EQ(litAt(*back, 5, row), 0);
+    EXPECT_EQ(litAt(*back, kW - 6, row), 0);
+
+    // The footlight at the centre throws its light up the front of the sphere, but
+    // cannot reach its top, nor the deck it stands on.
+    const PicturePtr foot = sphere.getPic(48);
+    EXPECT_GT(litAt(*foot, cx, sphere.getTop() + sphere.getHeight() - 10), 150);
+    EXPECT_EQ(litAt(*foot, cx, sphere.getTop() + 1), 0);
     for (int y = kFloorLine; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(litAt(*foot, x, y), 0) << x << "," << y;

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDepth = 8.0f; // a model stands at this depth
 
 Vec lerp(Vec a, Vec b, float t) { return a + (b - a) * t; }

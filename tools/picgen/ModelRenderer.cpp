@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -50,11 +51,10 @@ struct Lamp {
         cosOuter = std::cos(halfAngle * 1.1f);
     }
 
-    // The light falling on a surface at p facing n, before shadows; `toLamp` gets the
-    // vector from p to the lamp.
-    float reach(Vec p, Vec n, Vec& toLamp) const
+    // The light falling on a surface at p facing n, before shadows.
+    float reach(Vec p, Vec n) const
     {
-        toLamp = place - p;
+        const Vec toLamp = place - p;
         const float d2 = dot(toLamp, toLamp);
         const float inv = 1.0f / std::sqrt(d2);
         const float facing = dot(n, toLamp) * inv;
@@ -69,24 +69,25 @@ struct Lamp {
     }
 };
 
-void put16(uint32_t* row, int column, int value)
-{
-    // Table values live in the red channel; green and blue are kept high so that the
-    // header pixels stay nearly transparent where view 0 serves as a mask.
-    row[column] = 0xFF00FFFFu | (uint32_t((value >> 8) & 0xFF) << 16);
-    row[column + 1] = 0xFF00FFFFu | (uint32_t(value & 0xFF) << 16);
-}
-
+// Header values live in the red channel; green and blue are kept high so that the
+// header pixels stay nearly transparent where view 0 serves as a mask.
 void put8(uint32_t* row, int column, int value)
 {
     row[column] = 0xFF00FFFFu | (uint32_t(value & 0xFF) << 16);
 }
 
+// High byte first.
+void put16(uint32_t* row, int column, int value)
+{
+    put8(row, column, value >> 8);
+    put8(row, column + 1, value);
 }
 
-ModelRenderer::ModelRenderer(const ModelSpec& spec) : spec_(spec)
+}
+
+ModelRenderer::ModelRenderer(ModelSpec spec) : spec_(std::move(spec))
 {
-    const float pitch = spec.pitchDegrees * kPi / 180.0f;
+    const float pitch = spec_.pitchDegrees * kPi / 180.0f;
     forward_ = {0, std::cos(pitch), -std::sin(pitch)};
     up_ = {0, std::sin(pitch), std::cos(pitch)};
     right_ = {1, 0, 0};
@@ -209,8 +210,8 @@ void ModelRenderer::renderView(int position)
     const Grid::Feet feet = Grid::feetOf(position);
     const Lamp lamp(Vec{float(feet.xloc), float(feet.yloc), float(feet.zloc)}, spec_);
     int hint = -1;
-    // Rows are written through constScanLine's pointer cast: several threads fill
-    // disjoint rows of one image, which must not detach.
+    // Several threads fill disjoint rows of the one strip at once: write through the
+    // const pointer, since asking for a writable one may detach the image.
     uchar* bits = const_cast<uchar*>(strip_.constBits());
     const qsizetype stride = strip_.bytesPerLine();
 
@@ -224,8 +225,7 @@ void ModelRenderer::renderView(int position)
             const Sample* s = &samples_[pixel * samplesPerPixel];
             float sum = 0;
             for (int i = 0; i < count; ++i) {
-                Vec toLamp;
-                const float light = lamp.reach(s[i].point, s[i].normal, toLamp);
+                const float light = lamp.reach(s[i].point, s[i].normal);
                 if (light <= 0)
                     continue;
                 const Vec from = s[i].shadowStart;

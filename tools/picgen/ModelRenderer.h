@@ -39,7 +39,9 @@ public:
     static constexpr int floorLine = 150; // first row of the deck strip
     static constexpr int positions = 70;
 
-    explicit ModelRenderer(const ModelSpec& spec);
+    explicit ModelRenderer(ModelSpec spec);
+
+    const QString& name() const { return spec_.name; }
 
     // Frames the figure, traces what the camera sees and writes view 0 and the
     // header. False, with a reason, when the figure does not fit its frame.
@@ -65,7 +67,7 @@ private:
     void trace(bool clipToFrame);
     void writeSilhouette();
 
-    const ModelSpec& spec_;
+    const ModelSpec spec_;
     Vec forward_, up_, right_;
     float cx_ = 0, cy_ = 0; // pixel where the deck point (0, 8, 0) lands
     std::vector<Sample> samples_; // samplesPerPixel per pixel

@@ -46,10 +46,6 @@ bool pick(float t0, float t1, float tMin, float tMax, float& t)
     return false;
 }
 
-}
-
-namespace {
-
 // Grows the sphere (centre, radius) to hold the sphere (c, r).
 void enclose(Vec& centre, float& radius, Vec c, float r)
 {
@@ -101,12 +97,6 @@ void Solid::box(Vec centre, Vec halfExtents, Frame frame)
 void Solid::cylinder(Vec centre, float radius, float halfHeight, Frame frame)
 {
     add({Kind::Cylinder, centre, frame, {radius, radius, halfHeight}, length(Vec{radius, 0, halfHeight}), tone_});
-}
-
-void Solid::capsule(Vec a, Vec b, float radius)
-{
-    const float half = length(b - a) * 0.5f;
-    add({Kind::Capsule, (a + b) * 0.5f, Frame::alongZ(b - a), {radius, radius, half}, half + radius, tone_});
 }
 
 void Solid::limb(Vec a, Vec b, float width, float depth, float overlap)
@@ -173,8 +163,7 @@ bool Solid::hitPart(const Part& part, Vec o, Vec d, float tMin, float tMax, floa
         }
         return true;
     }
-    case Kind::Cylinder:
-    case Kind::Capsule: {
+    case Kind::Cylinder: {
         const float r = s.x, h = s.z;
         float best = 1e30f;
         Vec bestNormal;
@@ -189,30 +178,14 @@ bool Solid::hitPart(const Part& part, Vec o, Vec d, float tMin, float tMax, floa
                 }
             }
         }
-        if (part.kind == Kind::Cylinder) {
-            // Flat caps.
-            if (std::fabs(ld.z) > 1e-12f) {
-                for (float zc : {-h, h}) {
-                    const float tc = (zc - lo.z) / ld.z;
-                    const float x = lo.x + ld.x * tc, y = lo.y + ld.y * tc;
-                    if (tc > tMin && tc < tMax && x * x + y * y <= r * r && tc < best) {
-                        best = tc;
-                        bestNormal = {0, 0, zc};
-                    }
-                }
-            }
-        } else {
-            // Round ends.
+        // The flat caps.
+        if (std::fabs(ld.z) > 1e-12f) {
             for (float zc : {-h, h}) {
-                const Vec oc = lo - Vec{0, 0, zc};
-                if (roots(dot(ld, ld), dot(oc, ld), dot(oc, oc) - r * r, t0, t1)) {
-                    for (float tc : {t0, t1}) {
-                        const Vec p = oc + ld * tc;
-                        if (tc > tMin && tc < tMax && p.z * zc >= 0 && tc < best) {
-                            best = tc;
-                            bestNormal = p;
-                        }
-                    }
+                const float tc = (zc - lo.z) / ld.z;
+                const float x = lo.x + ld.x * tc, y = lo.y + ld.y * tc;
+                if (tc > tMin && tc < tMax && x * x + y * y <= r * r && tc < best) {
+                    best = tc;
+                    bestNormal = {0, 0, zc};
                 }
             }
         }
@@ -300,10 +273,6 @@ float Solid::distance(const Part& part, Vec p) const
         const float dr = std::sqrt(l.x * l.x + l.y * l.y) - s.x, dz = std::fabs(l.z) - s.z;
         const float ox = std::max(dr, 0.0f), oz = std::max(dz, 0.0f);
         return std::min(std::max(dr, dz), 0.0f) + std::sqrt(ox * ox + oz * oz);
-    }
-    case Kind::Capsule: {
-        const float z = std::clamp(l.z, -s.z, s.z);
-        return length(Vec{l.x, l.y, l.z - z}) - s.x;
     }
     }
     return 1e30f;

@@ -3,20 +3,20 @@
 
 #include <vector>
 
-// A figure built from a few simple solids: ellipsoids, boxes, capped cylinders and
-// capsules, each placed with its own frame. Rays meet the plain union of the parts,
+// A figure built from a few simple solids: ellipsoids, boxes and capped cylinders,
+// each placed with its own frame. Rays meet the plain union of the parts,
 // so what the camera sees and what casts a shadow are the same geometry; only the
 // shading normal is taken from a smoothed union, to soften the creases where parts meet.
 class Solid {
 public:
-    enum class Kind { Ellipsoid, Box, Cylinder, Capsule };
+    enum class Kind { Ellipsoid, Box, Cylinder };
 
     struct Part {
         Kind kind = Kind::Ellipsoid;
         Vec centre;
         Frame frame;
-        // Ellipsoid: the three radii. Box: the half extents. Cylinder and capsule:
-        // radius in x (and y), half the length of the axis in z.
+        // Ellipsoid: the three radii. Box: the half extents. Cylinder: the radius in
+        // x (and y), half the height along z.
         Vec size;
         float bound = 0; // radius of a sphere about the centre holding the part
         float tone = 1; // how much of the figure's albedo this part has (hair is darker)
@@ -32,8 +32,6 @@ public:
     void sphere(Vec centre, float radius) { ellipsoid(centre, {radius, radius, radius}); }
     void box(Vec centre, Vec halfExtents, Frame frame = {});
     void cylinder(Vec centre, float radius, float halfHeight, Frame frame = {});
-    // A capsule from a to b.
-    void capsule(Vec a, Vec b, float radius);
     // A limb: an ellipsoid reaching from a to b (a little past both ends, so that
     // neighbouring limbs overlap at the joint), `width` and `depth` thick.
     void limb(Vec a, Vec b, float width, float depth, float overlap = 0.04f);

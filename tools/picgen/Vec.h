@@ -32,16 +32,6 @@ struct Frame {
     Vec toLocal(Vec v) const { return {dot(v, ax), dot(v, ay), dot(v, az)}; }
     Vec toWorld(Vec v) const { return ax * v.x + ay * v.y + az * v.z; }
 
-    // A frame whose local z axis points along `dir`.
-    static Frame alongZ(Vec dir)
-    {
-        Frame f;
-        f.az = normalize(dir);
-        const Vec helper = std::fabs(f.az.x) < 0.9f ? Vec{1, 0, 0} : Vec{0, 1, 0};
-        f.ay = normalize(cross(f.az, helper));
-        f.ax = cross(f.ay, f.az);
-        return f;
-    }
     // A frame turned by `angle` radians about the world z axis.
     static Frame turnedAboutZ(float angle)
     {

@@ -138,11 +138,10 @@ int main(int argc, char** argv)
     clock.start();
 
     // The face is a model picture like the others; it only lands elsewhere.
-    std::vector<ModelSpec> specs = bundledModels();
-    specs.push_back(facePortrait());
     std::vector<std::unique_ptr<ModelRenderer>> renderers;
-    for (const ModelSpec& spec : specs)
-        renderers.push_back(std::make_unique<ModelRenderer>(spec));
+    for (ModelSpec& spec : bundledModels())
+        renderers.push_back(std::make_unique<ModelRenderer>(std::move(spec)));
+    renderers.push_back(std::make_unique<ModelRenderer>(facePortrait()));
     const int modelCount = int(renderers.size());
     const int faceIndex = modelCount - 1;
 
@@ -156,7 +155,7 @@ int main(int argc, char** argv)
     parallelFor(modelCount, [&](int m) {
         QString error;
         if (!renderers[size_t(m)]->prepare(error))
-            report(specs[size_t(m)].name + QStringLiteral(": ") + error);
+            report(renderers[size_t(m)]->name() + QStringLiteral(": ") + error);
     });
     if (!errors.isEmpty())
         return fail(errors.join(QStringLiteral("; ")));
@@ -169,7 +168,7 @@ int main(int argc, char** argv)
     QDir models(modelsDir);
     QStringList written;
     for (int m = 0; m < faceIndex; ++m)
-        written << specs[size_t(m)].name + QStringLiteral(".tmd");
+        written << renderers[size_t(m)]->name() + QStringLiteral(".tmd");
     for (const QString& old : models.entryList({QStringLiteral("*.tmd")}, QDir::Files))
         if (!written.contains(old))
             models.remove(old);
@@ -182,7 +181,7 @@ int main(int argc, char** argv)
         if (!r.save(path, error))
             report(path + QStringLiteral(": ") + error);
         if (!sheetsDir.isEmpty() && !writePng(contactSheet(r.strip()),
-                                              QDir(sheetsDir).filePath(specs[size_t(m)].name + ".png"), error))
+                                              QDir(sheetsDir).filePath(r.name() + ".png"), error))
             report(error);
     });
 
