@@ -124,16 +124,16 @@ void addBody(Solid& s, const Pose& pose)
     }
 }
 
-ModelSpec figureSpec(const QString& name, const Pose& pose)
+ModelPlan figurePlan(const QString& name, const Pose& pose)
 {
-    ModelSpec spec;
-    spec.name = name;
-    spec.albedo = 0.72f;
-    spec.solid.setBlend(0.16f);
-    addBody(spec.solid, pose);
-    spec.focus = {0, kDepth, 3.2f};
-    spec.beamRadius = 4.2f;
-    return spec;
+    ModelPlan plan;
+    plan.name = name;
+    plan.albedo = 0.72f;
+    plan.solid.setBlend(0.16f);
+    addBody(plan.solid, pose);
+    plan.focus = {0, kDepth, 3.2f};
+    plan.beamRadius = 4.2f;
+    return plan;
 }
 
 // The figure's joints moved to depth 8, where models stand.
@@ -149,26 +149,26 @@ Pose onSpot(Pose pose)
     return pose;
 }
 
-ModelSpec sphere()
+ModelPlan sphere()
 {
-    ModelSpec spec;
-    spec.name = QStringLiteral("Sphere");
-    spec.albedo = 0.72f;
+    ModelPlan plan;
+    plan.name = QStringLiteral("Sphere");
+    plan.albedo = 0.72f;
     const float radius = 2.3f;
-    spec.solid.sphere({0, kDepth, radius}, radius);
-    spec.focus = {0, kDepth, radius};
-    spec.beamRadius = 3.8f;
-    return spec;
+    plan.solid.sphere({0, kDepth, radius}, radius);
+    plan.focus = {0, kDepth, radius};
+    plan.beamRadius = 3.8f;
+    return plan;
 }
 
-ModelSpec torsa()
+ModelPlan torsa()
 {
-    return figureSpec(QStringLiteral("Torsa"), onSpot(Pose{}));
+    return figurePlan(QStringLiteral("Torsa"), onSpot(Pose{}));
 }
 
 // Right arm raised high toward stage right, left arm low and open, weight on the left
 // leg with the right foot stepping downstage, eyes on the raised hand.
-ModelSpec torsaReaching()
+ModelPlan torsaReaching()
 {
     Pose p;
     p.headNod = 0.35f;
@@ -191,11 +191,11 @@ ModelSpec torsaReaching()
     p.ankle[1] = {0.3f, 0.1f, 0.3f};
     p.footTurn[0] = -0.35f;
     p.footTurn[1] = 0.25f;
-    return figureSpec(QStringLiteral("Torsa-Reaching"), onSpot(p));
+    return figurePlan(QStringLiteral("Torsa-Reaching"), onSpot(p));
 }
 
 // Both arms open wide and lifted, feet apart, chin raised: a welcome or a triumph.
-ModelSpec torsaArmsWide()
+ModelPlan torsaArmsWide()
 {
     Pose p;
     p.headNod = 0.15f;
@@ -210,35 +210,35 @@ ModelSpec torsaArmsWide()
         p.ankle[side] = {sx * 0.56f, 0.06f, 0.3f};
         p.footTurn[side] = sx * 0.3f;
     }
-    return figureSpec(QStringLiteral("Torsa-Arms Wide"), onSpot(p));
+    return figurePlan(QStringLiteral("Torsa-Arms Wide"), onSpot(p));
 }
 
 // Four steps climbing from stage right to stage left, three feet deep, so that the
 // house sees their profile.
-ModelSpec steps()
+ModelPlan steps()
 {
-    ModelSpec spec;
-    spec.name = QStringLiteral("Set-Steps");
-    spec.albedo = 0.66f;
+    ModelPlan plan;
+    plan.name = QStringLiteral("Set-Steps");
+    plan.albedo = 0.66f;
     // Blocks side by side, each as high as its step: no faces overlap, and the
     // square edges stay crisp.
-    spec.solid.setBlend(0.01f);
+    plan.solid.setBlend(0.01f);
     const float rise = 0.7f, tread = 1.4f, left = -2.8f;
     for (int k = 1; k <= 4; ++k)
-        spec.solid.box({left + (float(k) - 0.5f) * tread, kDepth, rise * float(k) * 0.5f},
+        plan.solid.box({left + (float(k) - 0.5f) * tread, kDepth, rise * float(k) * 0.5f},
                        {tread * 0.5f, 1.5f, rise * float(k) * 0.5f});
-    spec.focus = {0, kDepth, 1.4f};
-    spec.beamRadius = 4.5f;
-    return spec;
+    plan.focus = {0, kDepth, 1.4f};
+    plan.beamRadius = 4.5f;
+    return plan;
 }
 
 // A column on a square plinth, with a round base and a simple capital.
-ModelSpec column()
+ModelPlan column()
 {
-    ModelSpec spec;
-    spec.name = QStringLiteral("Set-Column");
-    spec.albedo = 0.7f;
-    Solid& s = spec.solid;
+    ModelPlan plan;
+    plan.name = QStringLiteral("Set-Column");
+    plan.albedo = 0.7f;
+    Solid& s = plan.solid;
     s.setBlend(0.04f);
     s.box({0, kDepth, 0.2f}, {0.8f, 0.8f, 0.2f}); // plinth
     s.cylinder({0, kDepth, 0.5f}, 0.7f, 0.1f); // base
@@ -247,16 +247,16 @@ ModelSpec column()
     s.ellipsoid({0, kDepth, 5.62f}, {0.56f, 0.56f, 0.08f}); // necking
     s.ellipsoid({0, kDepth, 5.8f}, {0.72f, 0.72f, 0.2f}); // echinus
     s.box({0, kDepth, 6.1f}, {0.8f, 0.8f, 0.16f}); // abacus
-    spec.focus = {0, kDepth, 3.2f};
-    spec.beamRadius = 4.2f;
-    return spec;
+    plan.focus = {0, kDepth, 3.2f};
+    plan.beamRadius = 4.2f;
+    return plan;
 }
 
 }
 
-std::vector<ModelSpec> bundledModels()
+std::vector<ModelPlan> bundledModels()
 {
-    std::vector<ModelSpec> models;
+    std::vector<ModelPlan> models;
     models.push_back(sphere());
     models.push_back(torsa());
     models.push_back(torsaReaching());
@@ -266,18 +266,18 @@ std::vector<ModelSpec> bundledModels()
     return models;
 }
 
-ModelSpec facePortrait()
+ModelPlan facePortrait()
 {
-    ModelSpec spec;
-    spec.name = QStringLiteral("face");
-    spec.albedo = 0.72f;
-    spec.solid.setBlend(0.16f);
-    addBody(spec.solid, onSpot(Pose{}));
-    spec.placement = ModelSpec::Placement::PortraitCorner;
-    spec.scale = 74.0f;
-    spec.pitchDegrees = 3.0f;
-    spec.frame = QRect(0, 0, 75, 100);
-    spec.focus = {0, kDepth, 5.1f};
-    spec.beamRadius = 1.6f;
-    return spec;
+    ModelPlan plan;
+    plan.name = QStringLiteral("face");
+    plan.albedo = 0.72f;
+    plan.solid.setBlend(0.16f);
+    addBody(plan.solid, onSpot(Pose{}));
+    plan.placement = ModelPlan::Placement::PortraitCorner;
+    plan.scale = 74.0f;
+    plan.pitchDegrees = 3.0f;
+    plan.frame = QRect(0, 0, 75, 100);
+    plan.focus = {0, kDepth, 5.1f};
+    plan.beamRadius = 1.6f;
+    return plan;
 }

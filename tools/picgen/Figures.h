@@ -4,6 +4,6 @@
 #include <vector>
 
 // The models that ship in the "Models" folder, in the order they are rendered.
-std::vector<ModelSpec> bundledModels();
+std::vector<ModelPlan> bundledModels();
 // The built-in face picture: a head and shoulders in the frame's top-left 75 x 100.
-ModelSpec facePortrait();
+ModelPlan facePortrait();

@@ -41,12 +41,12 @@ struct Lamp {
     float focusDistance2 = 1;
     float cosInner = 1, cosOuter = 1;
 
-    Lamp(Vec at, const ModelSpec& spec) : place(at)
+    Lamp(Vec at, const ModelPlan& plan) : place(at)
     {
-        const Vec toFocus = spec.focus - at;
+        const Vec toFocus = plan.focus - at;
         axis = normalize(toFocus);
         focusDistance2 = dot(toFocus, toFocus);
-        const float halfAngle = std::atan(spec.beamRadius / std::sqrt(focusDistance2));
+        const float halfAngle = std::atan(plan.beamRadius / std::sqrt(focusDistance2));
         cosInner = std::cos(halfAngle * 0.65f);
         cosOuter = std::cos(halfAngle * 1.1f);
     }
@@ -85,9 +85,9 @@ void put16(uint32_t* row, int column, int value)
 
 }
 
-ModelRenderer::ModelRenderer(ModelSpec spec) : spec_(std::move(spec))
+ModelRenderer::ModelRenderer(ModelPlan plan) : plan_(std::move(plan))
 {
-    const float pitch = spec_.pitchDegrees * kPi / 180.0f;
+    const float pitch = plan_.pitchDegrees * kPi / 180.0f;
     forward_ = {0, std::cos(pitch), -std::sin(pitch)};
     up_ = {0, std::sin(pitch), std::cos(pitch)};
     right_ = {1, 0, 0};
@@ -99,13 +99,13 @@ void ModelRenderer::trace(bool clipToFrame)
     samples_.assign(size_t(pixels) * samplesPerPixel, Sample{});
     kind_.assign(size_t(pixels), Empty);
     count_.assign(size_t(pixels), 0);
-    const float inv = 1.0f / spec_.scale;
+    const float inv = 1.0f / plan_.scale;
     static constexpr float offsets[2] = {0.25f, 0.75f};
 
     for (int y = 0; y < viewHeight; ++y) {
         for (int x = 0; x < viewWidth; ++x) {
             const size_t pixel = size_t(y * viewWidth + x);
-            if (clipToFrame && !spec_.frame.contains(x, y))
+            if (clipToFrame && !plan_.frame.contains(x, y))
                 continue;
             Sample figure[samplesPerPixel];
             Sample deck[samplesPerPixel];
@@ -115,11 +115,11 @@ void ModelRenderer::trace(bool clipToFrame)
                 const Vec onPlane = kModelSpot + right_ * ((px - cx_) * inv) + up_ * ((cy_ - py) * inv);
                 const Vec origin = onPlane - forward_ * 60.0f;
                 Solid::Hit hit;
-                if (spec_.solid.firstHit(origin, forward_, 0, 120.0f, hit)) {
+                if (plan_.solid.firstHit(origin, forward_, 0, 120.0f, hit)) {
                     const Vec p = origin + forward_ * hit.t;
                     // Shadow rays leave the surface a hair off the part that was hit.
-                    const float albedo = spec_.albedo * spec_.solid.parts()[size_t(hit.part)].tone;
-                    figure[hits++] = {p, spec_.solid.shadingNormal(p, hit), p + hit.normal * 0.01f, albedo};
+                    const float albedo = plan_.albedo * plan_.solid.parts()[size_t(hit.part)].tone;
+                    figure[hits++] = {p, plan_.solid.shadingNormal(p, hit), p + hit.normal * 0.01f, albedo};
                 }
                 const Vec onDeck = origin + forward_ * (-origin.z / forward_.z);
                 deck[s] = {onDeck, {0, 0, 1}, onDeck + Vec{0, 0, 0.01f}, kDeckAlbedo};
@@ -131,7 +131,7 @@ void ModelRenderer::trace(bool clipToFrame)
                 kind_[pixel] = Figure;
                 count_[pixel] = uint8_t(hits);
                 std::copy(figure, figure + hits, out);
-            } else if (spec_.placement == ModelSpec::Placement::OnFloorLine && y >= floorLine) {
+            } else if (plan_.placement == ModelPlan::Placement::OnFloorLine && y >= floorLine) {
                 kind_[pixel] = Deck;
                 count_[pixel] = samplesPerPixel;
                 std::copy(deck, deck + samplesPerPixel, out);
@@ -145,9 +145,9 @@ bool ModelRenderer::prepare(QString& error)
     // A first trace, with the focus of the lights in the middle of the frame, finds
     // the figure's extent; the figure is then moved by whole pixels to its place in
     // the frame and traced again.
-    const QRect& frame = spec_.frame;
+    const QRect& frame = plan_.frame;
     cx_ = float(frame.left()) + float(frame.width()) * 0.5f;
-    cy_ = float(frame.top()) + float(frame.height()) * 0.5f + dot(spec_.focus - kModelSpot, up_) * spec_.scale;
+    cy_ = float(frame.top()) + float(frame.height()) * 0.5f + dot(plan_.focus - kModelSpot, up_) * plan_.scale;
     trace(false);
     int top = viewHeight, bottom = -1;
     for (int y = 0; y < viewHeight; ++y)
@@ -160,7 +160,7 @@ bool ModelRenderer::prepare(QString& error)
         error = QStringLiteral("the camera does not see the figure");
         return false;
     }
-    if (spec_.placement == ModelSpec::Placement::OnFloorLine)
+    if (plan_.placement == ModelPlan::Placement::OnFloorLine)
         cy_ += float(floorLine - 1 - bottom); // feet on the floor line
     else
         cy_ += float(frame.top() + 4 - top); // a little room above the head
@@ -173,7 +173,7 @@ bool ModelRenderer::prepare(QString& error)
                 box_ |= QRect(x, y, 1, 1);
     // The header shares view 0's top row, and a figure cut by the frame's top or sides
     // would look cropped on the stage.
-    if (box_.top() < 2 || (spec_.placement == ModelSpec::Placement::OnFloorLine
+    if (box_.top() < 2 || (plan_.placement == ModelPlan::Placement::OnFloorLine
                            && (box_.left() < 1 || box_.right() > viewWidth - 2))) {
         error = QStringLiteral("the figure does not fit the frame");
         return false;
@@ -208,7 +208,7 @@ void ModelRenderer::writeSilhouette()
 void ModelRenderer::renderView(int position)
 {
     const Grid::Feet feet = Grid::feetOf(position);
-    const Lamp lamp(Vec{float(feet.xloc), float(feet.yloc), float(feet.zloc)}, spec_);
+    const Lamp lamp(Vec{float(feet.xloc), float(feet.yloc), float(feet.zloc)}, plan_);
     int hint = -1;
     // Several threads fill disjoint rows of the one strip at once: write through the
     // const pointer, since asking for a writable one may detach the image.
@@ -229,7 +229,7 @@ void ModelRenderer::renderView(int position)
                 if (light <= 0)
                     continue;
                 const Vec from = s[i].shadowStart;
-                if (!spec_.solid.blocked(from, lamp.place - from, 1.0f, hint))
+                if (!plan_.solid.blocked(from, lamp.place - from, 1.0f, hint))
                     sum += light * s[i].albedo;
             }
             const uint8_t lit = toByte(sum / float(count));

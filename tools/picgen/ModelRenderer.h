@@ -9,7 +9,7 @@
 
 // What to render for one model picture: the figure, how the camera frames it and
 // where the rig's lights are aimed.
-struct ModelSpec {
+struct ModelPlan {
     QString name; // the file name without its extension
     Solid solid;
     float albedo = 0.8f; // share of the light the figure sends back
@@ -39,9 +39,9 @@ public:
     static constexpr int floorLine = 150; // first row of the deck strip
     static constexpr int positions = 70;
 
-    explicit ModelRenderer(ModelSpec spec);
+    explicit ModelRenderer(ModelPlan plan);
 
-    const QString& name() const { return spec_.name; }
+    const QString& name() const { return plan_.name; }
 
     // Frames the figure, traces what the camera sees and writes view 0 and the
     // header. False, with a reason, when the figure does not fit its frame.
@@ -67,7 +67,7 @@ private:
     void trace(bool clipToFrame);
     void writeSilhouette();
 
-    const ModelSpec spec_;
+    const ModelPlan plan_;
     Vec forward_, up_, right_;
     float cx_ = 0, cy_ = 0; // pixel where the deck point (0, 8, 0) lands
     std::vector<Sample> samples_; // samplesPerPixel per pixel

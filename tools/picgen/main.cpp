@@ -139,8 +139,8 @@ int main(int argc, char** argv)
 
     // The face is a model picture like the others; it only lands elsewhere.
     std::vector<std::unique_ptr<ModelRenderer>> renderers;
-    for (ModelSpec& spec : bundledModels())
-        renderers.push_back(std::make_unique<ModelRenderer>(std::move(spec)));
+    for (ModelPlan& plan : bundledModels())
+        renderers.push_back(std::make_unique<ModelRenderer>(std::move(plan)));
     renderers.push_back(std::make_unique<ModelRenderer>(facePortrait()));
     const int modelCount = int(renderers.size());
     const int faceIndex = modelCount - 1;
