@@ -1,6 +1,5 @@
 #include "lighting/Grid.h"
 
-#include "lighting/LightControl.h"
 #include "platform/Graphics.h"
 
 namespace Grid {
@@ -192,17 +191,6 @@ QPoint controlPlace(int index, int a, int b, QPoint current)
     QPoint place = current;
     positionOf(index, place);
     return {place.x() + a - 7, place.y() + b - 8};
-}
-
-void setupLightControl(LightControl& ctl, int a, int b)
-{
-    const Feet feet = feetOf(ctl.controlIndex());
-    ctl.xloc = feet.xloc;
-    ctl.yloc = feet.yloc;
-    ctl.zloc = feet.zloc;
-    const QPoint place = controlPlace(ctl.controlIndex(), a, b, QPoint(ctl.left(), ctl.top()));
-    ctl.setTop(place.y());
-    ctl.setLeft(place.x());
 }
 
 std::vector<Line> gridLines()

@@ -4,6 +4,7 @@
 
 #include "lighting/Globals.h"
 #include "lighting/cModel.h"
+#include "platform/ImageFiles.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
 
@@ -38,7 +39,7 @@ QStringList bundledNames()
 cModel openModel(const QString& name)
 {
     cModel model;
-    model.init(cModel::readPictureFile(modelsFolder().filePath(name + QStringLiteral(".tmd"))), false);
+    model.init(imagefiles::openPicture(modelsFolder().filePath(name + QStringLiteral(".tmd"))), false);
     return model;
 }
 
