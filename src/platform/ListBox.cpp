@@ -3,11 +3,13 @@
 #include "platform/Graphics.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -23,16 +25,17 @@ QFont listFont(int pixels)
 }
 
 ListBox::ListBox(QWidget* parent, int left, int top, int width, int height)
-    : QAbstractScrollArea(Control::containerOf(parent)), Control(static_cast<QWidget&>(*this))
+    : QWidget(Control::containerOf(parent)), Control(static_cast<QWidget&>(*this)),
+      bar_(new QScrollBar(Qt::Vertical, this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
-    viewport()->setAcceptDrops(true); // dragEnter turns away what was not registered
-    viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(1);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    bar_->setSingleStep(1);
+    bar_->hide();
+    connect(bar_, &QScrollBar::valueChanged, this, [this] {
+        placeEditor();
+        update();
+    });
     setBounds(left, top, width, height);
     updateScrollRange();
 }
@@ -43,7 +46,7 @@ void ListBox::setColumnCount(int count)
     for (Row& r : rows_)
         while (r.cells.size() < columnCount_)
             r.cells << QString();
-    viewport()->update();
+    update();
 }
 
 void ListBox::addRow(const QString& text)
@@ -59,7 +62,7 @@ void ListBox::addRow(const QStringList& cells)
         r.cells << QString();
     rows_.push_back(std::move(r));
     updateScrollRange();
-    viewport()->update();
+    update();
 }
 
 void ListBox::removeRow(int row)
@@ -73,7 +76,7 @@ void ListBox::removeRow(int row)
         --editRow_;
     hadPress_ = false;
     updateScrollRange();
-    viewport()->update();
+    update();
 }
 
 void ListBox::deleteAllRows()
@@ -82,7 +85,7 @@ void ListBox::deleteAllRows()
     rows_.clear();
     hadPress_ = false;
     updateScrollRange();
-    viewport()->update();
+    update();
 }
 
 QString ListBox::cell(int row, int column) const
@@ -102,13 +105,13 @@ void ListBox::setCell(int row, int column, const QString& text)
     cells[column] = text;
     if (editor_ && row == editRow_ && column == editColumn_ && editor_->text() != text)
         editor_->setText(text);
-    viewport()->update();
+    update();
 }
 
 void ListBox::setColumnWidths(const QString& widths)
 {
     widthSpec_ = widths;
-    viewport()->update();
+    update();
 }
 
 int ListBox::columnWidth(int column) const
@@ -130,7 +133,7 @@ int ListBox::columnWidth(int column) const
     }
     const QString mine = column < parts.size() ? parts[column].trimmed() : QStringLiteral("*");
     if (mine == QLatin1String("*") || mine.isEmpty())
-        return stars ? std::max(0, viewport()->width() - fixed) / stars : 0;
+        return stars ? std::max(0, cellAreaWidth() - fixed) / stars : 0;
     return std::max(0, mine.toInt());
 }
 
@@ -146,13 +149,13 @@ void ListBox::setRowHeight(int height)
 {
     rowHeight_ = std::max(1, height);
     updateScrollRange();
-    viewport()->update();
+    update();
 }
 
 void ListBox::setTextSize(int pixels)
 {
     textSize_ = pixels;
-    viewport()->update();
+    update();
 }
 
 void ListBox::setColumnAlignment(int column, Qt::Alignment alignment)
@@ -162,7 +165,7 @@ void ListBox::setColumnAlignment(int column, Qt::Alignment alignment)
     if (size_t(column) >= alignments_.size())
         alignments_.resize(size_t(column) + 1, Qt::AlignLeft);
     alignments_[size_t(column)] = alignment;
-    viewport()->update();
+    update();
 }
 
 void ListBox::setColumnEditable(int column, bool editable)
@@ -183,7 +186,7 @@ void ListBox::setGridLines(GridLine horizontal, GridLine vertical)
 {
     horizontalLines_ = horizontal;
     verticalLines_ = vertical;
-    viewport()->update();
+    update();
 }
 
 bool ListBox::selected(int row) const
@@ -200,7 +203,7 @@ void ListBox::setSelected(int row, bool selected)
         for (Row& r : rows_)
             r.selected = false;
     rows_[size_t(row)].selected = selected;
-    viewport()->update();
+    update();
 }
 
 int ListBox::selectedCount() const
@@ -222,29 +225,38 @@ void ListBox::setListIndex(int row)
         r.selected = false;
     if (row >= 0 && row < rowCount())
         rows_[size_t(row)].selected = true;
-    viewport()->update();
+    update();
 }
 
 int ListBox::fullyVisibleRows() const
 {
-    return std::max(1, viewport()->height() / rowHeight_);
+    return std::max(1, height() / rowHeight_);
+}
+
+int ListBox::cellAreaWidth() const
+{
+    return bar_->isVisibleTo(this) ? width() - bar_->width() : width();
 }
 
 void ListBox::updateScrollRange()
 {
-    QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, rowCount() - fullyVisibleRows()));
-    bar->setPageStep(fullyVisibleRows());
+    const int maximum = std::max(0, rowCount() - fullyVisibleRows());
+    bar_->setRange(0, maximum);
+    bar_->setPageStep(fullyVisibleRows());
+    const int barWidth = bar_->sizeHint().width();
+    bar_->setGeometry(width() - barWidth, 0, barWidth, height());
+    bar_->setVisible(maximum > 0);
 }
 
 int ListBox::scrollPosition() const
 {
-    return verticalScrollBar()->value();
+    return bar_->value();
 }
 
 void ListBox::setScrollPosition(int row)
 {
-    verticalScrollBar()->setValue(row); // the scroll bar keeps it within its range
+    updateScrollRange(); // the list may have been resized while hidden
+    bar_->setValue(row); // the scroll bar keeps it within its range
 }
 
 QRect ListBox::cellRect(int row, int column) const
@@ -274,10 +286,12 @@ int ListBox::columnAt(int x) const
 
 void ListBox::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    QPainter painter(this);
+    const int areaWidth = cellAreaWidth();
+    painter.fillRect(QRect(0, 0, areaWidth, height()), Qt::white);
+    painter.setClipRect(QRect(0, 0, areaWidth, height()));
     const int first = scrollPosition();
-    const int last = std::min(rowCount() - 1, first + viewport()->height() / rowHeight_);
+    const int last = std::min(rowCount() - 1, first + (height() + rowHeight_ - 1) / rowHeight_ - 1);
     for (int r = first; r <= last; ++r)
         for (int c = 0; c < columnCount_; ++c) {
             const QRect rect = cellRect(r, c);
@@ -287,13 +301,13 @@ void ListBox::paintEvent(QPaintEvent*)
     if (horizontalLines_ != GridLine::none || verticalLines_ != GridLine::none) {
         QPen pen(gridColor);
         pen.setCosmetic(true);
-        const int bottom = std::min(viewport()->height(), (last - first + 1) * rowHeight_);
+        const int bottom = std::min(height(), (last - first + 1) * rowHeight_);
         if (horizontalLines_ != GridLine::none) {
             pen.setStyle(horizontalLines_ == GridLine::thinDotted ? Qt::DotLine : Qt::SolidLine);
             painter.setPen(pen);
             for (int r = first; r <= last; ++r) {
                 const int y = (r - first + 1) * rowHeight_ - 1;
-                painter.drawLine(0, y, viewport()->width() - 1, y);
+                painter.drawLine(0, y, areaWidth - 1, y);
             }
         }
         if (verticalLines_ != GridLine::none && bottom > 0) {
@@ -346,15 +360,14 @@ void ListBox::paintCell(QPainter& painter, int row, int column, const QRect& rec
 
 void ListBox::resizeEvent(QResizeEvent* e)
 {
-    QAbstractScrollArea::resizeEvent(e);
+    QWidget::resizeEvent(e);
     updateScrollRange();
     placeEditor();
 }
 
-void ListBox::scrollContentsBy(int, int)
+void ListBox::wheelEvent(QWheelEvent* e)
 {
-    placeEditor();
-    viewport()->update();
+    QCoreApplication::sendEvent(bar_, e);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* e)
@@ -417,7 +430,7 @@ void ListBox::editCell(int row, int column)
         setScrollPosition(row);
     else if (row >= scrollPosition() + fullyVisibleRows())
         setScrollPosition(row - fullyVisibleRows() + 1);
-    auto* ed = new QLineEdit(viewport());
+    auto* ed = new QLineEdit(this);
     ed->setFrame(false);
     ed->setFont(listFont(textSize_));
     ed->setText(cell(row, column));
@@ -448,7 +461,7 @@ void ListBox::placeEditor()
         return;
     const QRect r = cellRect(editRow_, editColumn_);
     editor_->setGeometry(r.adjusted(1, 1, -1, -1));
-    editor_->setVisible(r.bottom() >= 0 && r.top() < viewport()->height());
+    editor_->setVisible(r.bottom() >= 0 && r.top() < height());
 }
 
 void ListBox::closeEditor()
@@ -467,7 +480,7 @@ void ListBox::closeEditor()
 bool ListBox::eventFilter(QObject* watched, QEvent* e)
 {
     if (!editor_ || watched != editor_)
-        return QAbstractScrollArea::eventFilter(watched, e);
+        return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(e);
         const QString key = input::keyCode(*ke);
@@ -495,5 +508,5 @@ bool ListBox::eventFilter(QObject* watched, QEvent* e)
             },
             Qt::QueuedConnection);
     }
-    return QAbstractScrollArea::eventFilter(watched, e);
+    return QWidget::eventFilter(watched, e);
 }

@@ -2,7 +2,7 @@
 #include "platform/Control.h"
 #include "platform/Input.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
@@ -11,11 +11,13 @@
 
 class Graphics;
 class QLineEdit;
+class QScrollBar;
 
 // A list of rows and columns that the program may paint itself: fixed row height,
 // column widths in pixels ("*" shares what is left, 0 hides a column), cells of text,
 // one selected row at most, editable columns edited in place, and a scroll position
 // (the top row). No frame and no header; keyboard focus only while a cell is edited.
+// Its layout depends on nothing but its own size, so it works in windows never shown.
 //
 // Events (handlers; each is optional):
 // - onCellBackgroundPaint(g, row, column) and onCellTextPaint(g, row, column, x, y):
@@ -28,7 +30,7 @@ class QLineEdit;
 // - onCellGotFocus(row, column) when a cell editor opens; onCellTextChange(row, column)
 //   at each edit; onCellKeyDown(row, column, key) sees the editor's keys first (as the
 //   program's character codes) and true consumes the key.
-class ListBox : public QAbstractScrollArea, public Control, protected mouse::Target {
+class ListBox : public QWidget, public Control, protected mouse::Target {
 public:
     ListBox(QWidget* parent, int left, int top, int width, int height);
 
@@ -100,7 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override { dragEnter(e); }
     void dragMoveEvent(QDragMoveEvent* e) override { dragMove(e); }
@@ -119,6 +121,10 @@ private:
     void paintCell(QPainter& painter, int row, int column, const QRect& rect);
     void placeEditor();
     int fullyVisibleRows() const;
+    // The area the cells use: the list less the scroll bar while it shows.
+    int cellAreaWidth() const;
+
+    QScrollBar* bar_;
 
     std::vector<Row> rows_;
     int columnCount_ = 1;

@@ -107,10 +107,11 @@ public:
 private:
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {
-        if (q.empty())
-            return std::nullopt;
-        auto v = q.front();
-        q.pop_front();
+        std::optional<T> v;
+        if (!q.empty()) {
+            v.swap(q.front());
+            q.pop_front();
+        }
         return v;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,7 +156,9 @@ void Window::setMenuBar(MenuBar* bar)
 void Window::bringToFront()
 {
     show();
-    raise();
+    // The offscreen platform of the tests has no stacking and says so for every raise.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
     activateWindow();
     windows::moveToFront(this);
 }
