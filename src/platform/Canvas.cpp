@@ -8,7 +8,7 @@
 Canvas::Canvas(QWidget* parent, int left, int top, int width, int height)
     : QWidget(Control::containerOf(parent)), Control(static_cast<QWidget&>(*this))
 {
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
 }
 
 void Canvas::setBackdrop(PicturePtr picture)

@@ -63,6 +63,12 @@ void Control::setBounds(int left, int top, int width, int height)
     self_.setGeometry(local.x(), local.y(), width, height);
 }
 
+void Control::place(int left, int top, int width, int height)
+{
+    setBounds(left, top, width, height);
+    self_.setVisible(true);
+}
+
 void Control::enableDrops()
 {
     self_.setAcceptDrops(true);

@@ -60,6 +60,10 @@ public:
     static QWidget* containerOf(QWidget* parent);
 
 protected:
+    // For constructors: places the new control and shows it, so that a control made
+    // while its window is on screen appears too; the program hides it when it wants.
+    void place(int left, int top, int width, int height);
+
     QWidget& self_;
 
 private:

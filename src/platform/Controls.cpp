@@ -36,7 +36,7 @@ PushButton::PushButton(QWidget* parent, int left, int top, int width, int height
     setFont(programFont(0));
     setAutoDefault(false);
     setFocusPolicy(Qt::NoFocus);
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     connect(this, &QPushButton::clicked, this, [this] {
         if (onAction)
             guarded([&] { onAction(); });
@@ -58,7 +58,7 @@ StaticText::StaticText(QWidget* parent, int left, int top, int width, int height
 {
     setFont(programFont(0));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     setText(text);
 }
 
@@ -99,7 +99,7 @@ EditField::EditField(QWidget* parent, int left, int top, int width, int height)
 {
     setFont(programFont(0));
     setFrameShape(QFrame::NoFrame);
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (onTextChange)
             guarded([&] { onTextChange(); });
@@ -142,7 +142,7 @@ CheckBox::CheckBox(QWidget* parent, int left, int top, int width, int height, co
 {
     setFont(programFont(0));
     setFocusPolicy(Qt::NoFocus);
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     connect(this, &QCheckBox::toggled, this, [this] {
         if (onAction)
             guarded([&] { onAction(); });
@@ -156,7 +156,7 @@ TabPanel::TabPanel(QWidget* parent, int left, int top, int width, int height)
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setDrawBase(false);
     connect(bar_, &QTabBar::currentChanged, this, [this](int) { layoutPages(); });
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     layoutPages();
 }
 
@@ -215,13 +215,13 @@ ProgressBar::ProgressBar(QWidget* parent, int left, int top, int width, int heig
     setTextVisible(false);
     setRange(0, 100);
     setValue(0);
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
 }
 
 Rectangle::Rectangle(QWidget* parent, int left, int top, int width, int height)
     : QWidget(Control::containerOf(parent)), Control(static_cast<QWidget&>(*this))
 {
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
 }
 
 void Rectangle::paintEvent(QPaintEvent*)

@@ -161,7 +161,8 @@ private:
         if (key.isEmpty())
             return false;
         QPointer<Window> alive(win);
-        if (guarded([&] { return win->KeyDown(key); }, false))
+        // A KeyDown that fails counts as taken: the key goes nowhere else.
+        if (guarded([&] { return win->KeyDown(key); }, true))
             return true;
         if (!alive)
             return true;
@@ -276,9 +277,18 @@ void mouse::pressEvent(QWidget* self, Target& target, QMouseEvent* e)
     QPointer<QWidget> alive(self);
     ++s.pressDepth;
     s.pressGlobal = e->globalPosition().toPoint();
-    const bool taken = guarded([&] { return target.pressAt(e->position().toPoint()); }, false);
+    bool taken = false;
+    bool failed = false;
+    try {
+        taken = target.pressAt(e->position().toPoint());
+    } catch (...) {
+        errors::reportCurrentException();
+        failed = true;
+    }
     --s.pressDepth;
-    if (!alive) {
+    if (!alive || failed) {
+        // A failed press is abandoned: it goes on to no parent and opens no gesture.
+        s.pending.reset();
         e->accept();
         return;
     }

@@ -36,7 +36,7 @@ ListBox::ListBox(QWidget* parent, int left, int top, int width, int height)
         placeEditor();
         update();
     });
-    setBounds(left, top, width, height);
+    place(left, top, width, height);
     updateScrollRange();
 }
 

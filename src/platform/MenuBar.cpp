@@ -128,6 +128,11 @@ MenuItem* MenuItem::child(int position) const
     return children_[size_t(position)].get();
 }
 
+QMenu* MenuItem::qMenu() const
+{
+    return menu_.data();
+}
+
 QMenu* MenuItem::ensureMenu()
 {
     if (!menu_) {
@@ -299,24 +304,30 @@ bool MenuBar::choose(MenuItem* item)
     update();
     if (!item->enabled() || item->isSeparator())
         return false;
+    // An exception abandons the whole command: no later handler runs.
+    return guarded([&] { return dispatch(item); }, false);
+}
+
+bool MenuBar::dispatch(MenuItem* item)
+{
     // The handlers may close windows or rebuild menus: keep what is needed up front.
     const QString name = item->name();
     const int index = item->index();
     const bool quitItem = item->role() == MenuItem::Role::quit;
-    if (guarded([&] { return item->Action(); }, false))
+    if (item->Action())
         return true;
     // Handlers run from copies: a handler may rebind its own table.
     bool handled = false;
     if (Window* front = windows::front())
         if (const MenuHandlers::Handler* h = front->menuHandlers().find(name)) {
-            MenuHandlers::Handler handler = *h;
-            handled = guarded([&] { return handler(index); }, false);
+            const MenuHandlers::Handler handler = *h;
+            handled = handler(index);
         }
     Application* app = Application::current();
     if (!handled && app)
         if (const MenuHandlers::Handler* h = app->menuHandlers().find(name)) {
-            MenuHandlers::Handler handler = *h;
-            handled = guarded([&] { return handler(index); }, false);
+            const MenuHandlers::Handler handler = *h;
+            handled = handler(index);
         }
     if (!handled && quitItem && app)
         app->quit();

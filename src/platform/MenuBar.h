@@ -75,7 +75,7 @@ public:
     // The menu bar this item belongs to, through its menu.
     MenuBar* bar() const;
     QAction* qAction() const { return action_; }
-    QMenu* qMenu() const { return menu_.data(); }
+    QMenu* qMenu() const;
 
     // Qt key sequences for an old shortcut ("Ctrl+K", both forms for shifted keys).
     static QStringList keySequencesFor(const QString& shortcut);
@@ -135,6 +135,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool dispatch(MenuItem* item);
     MenuItem* find(const std::function<bool(const MenuItem*)>& match) const;
 
     std::vector<std::unique_ptr<MenuItem>> menus_;

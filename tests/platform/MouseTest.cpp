@@ -122,6 +122,15 @@ TEST_F(MouseTest, AGestureWhoseReleaseWasLostIsClosedWhenTheButtonIsSeenUp)
     EXPECT_EQ(taker->log, (std::vector<QString>{"down 10,10", "up 5,5"}));
 }
 
+TEST_F(MouseTest, AControlMadeWhileItsWindowIsShownAppearsAndTakesPresses)
+{
+    showAndActivate(w);
+    auto* late = new RecordingCanvas(w, 300, 200, 20, 20, true);
+    EXPECT_TRUE(late->isVisible());
+    testinput::click(*w, {305, 205});
+    EXPECT_EQ(late->log, (std::vector<QString>{"down 5,5", "up 5,5"}));
+}
+
 TEST_F(MouseTest, ADisabledControlGetsNoMouseEvents)
 {
     w->down = [](int, int) { return true; };
