@@ -42,7 +42,7 @@ void DragItem::drag()
     if (mouse::inPress())
         mouse::setPendingDrag(*this);
     else
-        dragdrop::start(*this);
+        mouse::runDrag(*this);
 }
 
 QMimeData* DragItem::toMime() const

@@ -36,6 +36,10 @@ struct State {
     std::optional<DragItem> pending;
     QPoint pendingGlobal;
 
+    // A drag handler is running, and a drag it started has ended.
+    int dragDepth = 0;
+    bool dragEndedInHandler = false;
+
     // A key being passed on after KeyDown left it.
     bool keyBypass = false;
 };
@@ -64,17 +68,30 @@ PushButton* buttonAnswering(Window* win, bool cancel)
 }
 
 void closeGesture(bool deliverRelease, QPoint global);
+void finishAfterDrag();
+
+// Runs a drag handler of the open gesture.
+void deliverDrag(mouse::Target& target, QPoint local)
+{
+    State& s = state();
+    ++s.dragDepth;
+    guarded([&] { target.dragAt(local); });
+    --s.dragDepth;
+    if (s.dragDepth == 0 && s.dragEndedInHandler) {
+        s.dragEndedInHandler = false;
+        finishAfterDrag();
+    }
+}
 
 // The layer's application-wide event handling.
 class LayerEvents : public QObject {
 public:
     LayerEvents() : QObject(qApp)
     {
-        repeat_.setParent(this);
         connect(&repeat_, &QTimer::timeout, this, [] {
             State& s = state();
             if (s.owner && services().mouseButtonDown())
-                guarded([&] { s.target->dragAt(s.owner->mapFromGlobal(s.globalPos)); });
+                deliverDrag(*s.target, s.owner->mapFromGlobal(s.globalPos));
         });
     }
 
@@ -132,18 +149,7 @@ private:
         State& s = state();
         DragItem item = std::move(*s.pending);
         s.pending.reset();
-        QPointer<QWidget> owner = s.owner;
-        mouse::Target* target = s.target;
-        repeat_.stop();
-        dragdrop::start(item);
-        // The drag took the release. The press's control is asked again whether it
-        // takes the release, which then comes at the pointer's position.
-        if (owner && s.owner == owner) {
-            s.owner = nullptr;
-            s.target = nullptr;
-            if (guarded([&] { return target->takesReleaseAfterDrag(); }, false))
-                guarded([&] { target->releaseAt(owner->mapFromGlobal(s.globalPos)); });
-        }
+        mouse::runDrag(item);
     }
 
     bool keyPress(QObject* watched, QKeyEvent* e)
@@ -189,6 +195,21 @@ QPointer<LayerEvents>& layerEvents()
 {
     static QPointer<LayerEvents> filter;
     return filter;
+}
+
+// A drag has ended and took the release of the press that led to it. The control of
+// that press is asked again whether it takes the release, which then comes at the
+// pointer's position.
+void finishAfterDrag()
+{
+    State& s = state();
+    QPointer<QWidget> owner = s.owner;
+    mouse::Target* target = s.target;
+    if (!owner)
+        return;
+    closeGesture(false, s.globalPos);
+    if (guarded([&] { return target->takesReleaseAfterDrag(); }, false))
+        guarded([&] { target->releaseAt(owner->mapFromGlobal(s.globalPos)); });
 }
 
 void closeGesture(bool deliverRelease, QPoint global)
@@ -310,7 +331,7 @@ void mouse::moveEvent(QWidget* self, Target& target, QMouseEvent* e)
         e->ignore();
         return;
     }
-    guarded([&] { target.dragAt(e->position().toPoint()); });
+    deliverDrag(target, e->position().toPoint());
     e->accept();
 }
 
@@ -334,6 +355,19 @@ void mouse::setPendingDrag(const DragItem& item)
     State& s = state();
     s.pending = item;
     s.pendingGlobal = s.pressGlobal;
+}
+
+void mouse::runDrag(DragItem& item)
+{
+    State& s = state();
+    if (layerEvents())
+        layerEvents()->repeat_.stop();
+    dragdrop::start(item);
+    // Started from a drag handler: the release comes once that handler has returned.
+    if (s.dragDepth > 0)
+        s.dragEndedInHandler = true;
+    else
+        finishAfterDrag();
 }
 
 bool mouse::gestureOpen()

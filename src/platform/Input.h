@@ -61,6 +61,9 @@ void releaseEvent(QWidget* self, Target& target, QMouseEvent* e);
 bool inPress();
 // Registers a drag begun inside a press handler.
 void setPendingDrag(const DragItem& item);
+// Runs a drag now and ends the press gesture it came from, if any: the drag took the
+// release (see Target::takesReleaseAfterDrag).
+void runDrag(DragItem& item);
 // Whether a press gesture is open (for tests).
 bool gestureOpen();
 }

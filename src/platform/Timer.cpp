@@ -3,7 +3,6 @@
 
 Timer::Timer(QObject* parent, int periodMs, Mode mode) : QObject(parent), period_(periodMs)
 {
-    timer_.setParent(this);
     connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
     setMode(mode);
 }

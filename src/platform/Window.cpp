@@ -91,7 +91,13 @@ int Window::menuBarHeight() const
 
 void Window::setContentSize(int width, int height)
 {
-    resize(width, height + menuBarHeight());
+    const int bar = menuBarHeight();
+    if (resizable_) {
+        setMinimumSize(minimumContent_.width(), minimumContent_.height() + bar);
+        resize(width, height + bar);
+    } else {
+        setFixedSize(width, height + bar);
+    }
     layoutChildren();
 }
 
@@ -129,17 +135,16 @@ void Window::setBackgroundColor(Color c)
 
 void Window::setResizable(bool resizable)
 {
-    if (resizable) {
-        setMinimumSize(0, 0);
+    resizable_ = resizable;
+    if (resizable)
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(size());
-    }
+    setContentSize(contentWidth(), contentHeight());
 }
 
 void Window::setMinimumContentSize(int width, int height)
 {
-    setMinimumSize(width, height + menuBarHeight());
+    minimumContent_ = QSize(width, height);
+    setContentSize(contentWidth(), contentHeight());
 }
 
 void Window::setMenuBar(MenuBar* bar)

@@ -126,6 +126,8 @@ private:
     bool opened_ = false;
     bool closing_ = false;
     bool skipCancelClose_ = false;
+    bool resizable_ = true;
+    QSize minimumContent_;
     int watchDepth_ = 0;
     class QEventLoop* modalLoop_ = nullptr;
 };

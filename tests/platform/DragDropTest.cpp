@@ -169,6 +169,33 @@ TEST_F(DragDropTest, DragsCrossWindowsWithTheDropPositionInTheTargetsWindow)
     EXPECT_EQ(source->log.back(), QStringLiteral("up %1,%2").arg(500 + 100 - 10).arg(80 - 10));
 }
 
+TEST_F(DragDropTest, ADragFromADragHandlerStartsAtOnceAndEndsTheGesture)
+{
+    // As the studio picture and the magnifier drag themselves out.
+    auto* picture = new Canvas(w, 10, 100, 60, 40);
+    std::vector<QString> log;
+    picture->onMouseDown = [](int, int) { return true; };
+    picture->onMouseDrag = [&](int x, int y) {
+        log.push_back(QStringLiteral("drag %1,%2").arg(x).arg(y));
+        DragItem item(picture, picture->left(), picture->top(), picture->width(), picture->height());
+        item.setText(QStringLiteral("TVXlab2"));
+        item.drag();
+        log.push_back(QStringLiteral("drag returned"));
+    };
+    picture->onMouseUp = [&](int x, int y) { log.push_back(QStringLiteral("up %1,%2").arg(x).arg(y)); };
+    scripted->dropTargets.push_back({textTarget, QPoint(150, 40)});
+    testinput::press(*w, {20, 110});
+    testinput::move(*w, {21, 111}); // no drag distance for these
+    ASSERT_EQ(textTarget->drops.size(), 1u);
+    EXPECT_EQ(textTarget->drops.front().hotspot(), QPoint(11, 11));
+    EXPECT_EQ(textTarget->drops.front().dropLeft(), 139);
+    testinput::move(*w, {40, 120});
+    testinput::release(*w, {40, 120});
+    // The release comes after the handler, at the drop point; no second drag follows.
+    EXPECT_EQ(log, (std::vector<QString>{"drag 11,11", "drag returned", "up 140,-60"}));
+    EXPECT_EQ(scripted->drags.size(), 1u);
+}
+
 TEST_F(DragDropTest, DropsFromOtherProgramsCarryWhatTheirDataHolds)
 {
     QMimeData mime;

@@ -1,6 +1,7 @@
 #include "LayerFixture.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/MenuBar.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -29,6 +30,15 @@ TEST_F(WindowTest, OpenRunsOnceAfterConstructionAndContentHasTheAskedSize)
     EXPECT_EQ(w->contentHeight(), 200);
     w->setPosition(50, 90);
     EXPECT_EQ(w->left(), 50);
+    EXPECT_EQ(w->top(), 90);
+    // A fixed-size window keeps its content size when it takes a menu bar.
+    MenuBar bar;
+    w->setResizable(false);
+    w->setMenuBar(&bar);
+    EXPECT_EQ(w->contentWidth(), 320);
+    EXPECT_EQ(w->contentHeight(), 200);
+    EXPECT_EQ(w->top(), 90 + w->content()->y()); // the bar came in above the content
+    w->setPosition(50, 90);
     EXPECT_EQ(w->top(), 90);
 }
 
