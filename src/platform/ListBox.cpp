@@ -76,6 +76,7 @@ void ListBox::removeRow(int row)
         --editRow_;
     hadPress_ = false;
     updateScrollRange();
+    placeEditor();
     update();
 }
 
@@ -329,7 +330,14 @@ void ListBox::paintCell(QPainter& painter, int row, int column, const QRect& rec
     painter.setClipRect(rect);
     painter.translate(rect.topLeft());
     Graphics g(painter, rect.width(), rect.height());
-    g.textSize = textSize_;
+    // Each step starts from the list's own drawing state, whatever a hook left.
+    const auto plain = [&] {
+        g.textSize = textSize_;
+        g.foreColor = colors::black;
+        g.bold = g.italic = g.underline = false;
+        g.penWidth = g.penHeight = 1;
+    };
+    plain();
     const bool background = onCellBackgroundPaint
         && guarded([&] { return onCellBackgroundPaint(g, row, column); }, false);
     if (!background && rows_[size_t(row)].selected)
@@ -346,13 +354,10 @@ void ListBox::paintCell(QPainter& painter, int row, int column, const QRect& rec
     else if (align & Qt::AlignRight)
         x = rect.width() - textWidth - 2;
     const int y = (rect.height() + fm.ascent() - fm.descent()) / 2;
-    g.textSize = textSize_;
-    g.foreColor = colors::black;
+    plain();
     const bool textDrawn = onCellTextPaint && guarded([&] { return onCellTextPaint(g, row, column, x, y); }, false);
     if (!textDrawn && !text.isEmpty()) {
-        g.textSize = textSize_;
-        g.foreColor = colors::black;
-        g.bold = g.italic = g.underline = false;
+        plain();
         g.drawString(text, x, y);
     }
     painter.restore();

@@ -24,7 +24,7 @@ std::vector<Window*>& registry()
 // for presses no control took.
 class WindowContent : public QWidget, public mouse::Target {
 public:
-    WindowContent(Window* owner) : QWidget(owner), owner_(owner) {}
+    explicit WindowContent(Window* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
