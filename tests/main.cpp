@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "platform/GuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -6,7 +7,7 @@ int main(int argc, char** argv)
     // Tests never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "platform/QtServices.h"
+#include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
+#include "platform/Printing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +9,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QDrag>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace {
@@ -129,4 +136,48 @@ void QtServices::openUrl(const QString& url)
     const QString scheme = u.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         QDesktopServices::openUrl(u);
+}
+
+void QtServices::runDrag(DragItem& item)
+{
+    QObject* source = item.source() ? static_cast<QObject*>(item.source()) : qApp;
+    auto* drag = new QDrag(source);
+    drag->setMimeData(item.toMime());
+    // The picture, where there is one, else the outline of the dragged rectangle.
+    const QSize size = item.rect().size().expandedTo(QSize(1, 1));
+    QPixmap pixmap;
+    if (item.picture()) {
+        pixmap = QPixmap::fromImage(item.picture()->image()).scaled(size);
+    } else {
+        pixmap = QPixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    }
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(item.hotspot());
+    drag->exec(Qt::CopyAction); // deletes the drag when it ends
+}
+
+std::optional<QPageLayout> QtServices::pageSetupDialog(const QPageLayout& start)
+{
+    QPrinter printer;
+    printer.setPageLayout(start);
+    QPageSetupDialog dialog(&printer);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.pageLayout();
+}
+
+std::unique_ptr<PrintSurface> QtServices::printDialog(const QPageLayout& setup)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(setup);
+    QPrintDialog dialog(printer.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return std::make_unique<PrinterSurface>(std::move(printer));
 }

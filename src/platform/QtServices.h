@@ -22,6 +22,9 @@ public:
     Modifiers modifiers() override;
     bool mouseButtonDown() override;
     void openUrl(const QString& url) override;
+    void runDrag(DragItem& item) override;
+    std::optional<QPageLayout> pageSetupDialog(const QPageLayout& start) override;
+    std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) override;
 
 private:
     QElapsedTimer clock_;

@@ -1,12 +1,19 @@
 #pragma once
+#include "platform/DragDrop.h"
+#include "platform/Printing.h"
 #include "platform/Services.h"
 
+#include <QPoint>
+#include <QPointer>
 #include <deque>
 #include <vector>
 
 // Services for tests: dialogs answer from queues (an empty queue answers "cancel"),
 // messages are recorded, the clock and the input state are set by the test, and
 // random numbers come from a script (then from lo when the script is empty).
+// Drags run in-process: each started drag is recorded and dropped on the next scripted
+// target through the same drop handlers a person's drop reaches. Printed pages are
+// rendered to pictures.
 class ScriptedServices : public Services {
 public:
     std::vector<QString> messages;
@@ -53,14 +60,58 @@ public:
     bool mouseButtonDown() override { return buttonDown; }
     void openUrl(const QString& url) override { openedUrls.push_back(url); }
 
+    // A control to drop on and the pointer's place in its window's coordinates.
+    struct DropTarget {
+        QPointer<QWidget> control;
+        QPoint windowPoint;
+    };
+    std::deque<DropTarget> dropTargets; // with none left a drag ends without a drop
+    std::vector<DragItem> drags;        // every drag started, in order
+    std::vector<bool> dropsTaken;       // per drag: whether its target took the drop
+
+    void runDrag(DragItem& item) override
+    {
+        drags.push_back(item);
+        bool taken = false;
+        if (!dropTargets.empty()) {
+            DropTarget target = dropTargets.front();
+            dropTargets.pop_front();
+            taken = dragdrop::dropOn(target.control, item, target.windowPoint);
+        }
+        dropsTaken.push_back(taken);
+    }
+
+    // Page-setup answers (empty: cancel) and print answers (the first page asked for;
+    // empty: cancel); an empty queue cancels. Pages printed, in order.
+    std::deque<std::optional<QPageLayout>> pageSetupAnswers;
+    std::deque<std::optional<int>> printAnswers;
+    int pageSetupDialogs = 0;
+    int printDialogs = 0;
+    std::vector<PicturePtr> printedPages;
+
+    std::optional<QPageLayout> pageSetupDialog(const QPageLayout&) override
+    {
+        ++pageSetupDialogs;
+        return pop(pageSetupAnswers);
+    }
+    std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) override
+    {
+        ++printDialogs;
+        const std::optional<int> firstPage = pop(printAnswers);
+        if (!firstPage)
+            return nullptr;
+        return std::make_unique<PicturePrintSurface>(setup, *firstPage,
+                                                     [this](PicturePtr page) { printedPages.push_back(std::move(page)); });
+    }
+
 private:
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {
-        if (q.empty())
-            return std::nullopt;
         std::optional<T> v;
-        v.swap(q.front());
-        q.pop_front();
+        if (!q.empty()) {
+            v.swap(q.front());
+            q.pop_front();
+        }
         return v;
     }
 };

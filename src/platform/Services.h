@@ -2,11 +2,15 @@
 #include "platform/Color.h"
 #include "platform/Picture.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class DragItem;
+class PrintSurface;
 
 // Keyboard modifiers as the program asks for them. Command and Control are one key
 // here (Ctrl); Option is Alt.
@@ -48,6 +52,16 @@ public:
 
     // Opens a web or mail address with the system's programs.
     virtual void openUrl(const QString& url) = 0;
+
+    // Carries a drag that has started to its end: when it returns, the drop handler of
+    // the target, if any, has run.
+    virtual void runDrag(DragItem& item) = 0;
+
+    // The page-setup dialog, starting from `start`; nothing when cancelled.
+    virtual std::optional<QPageLayout> pageSetupDialog(const QPageLayout& start) = 0;
+    // The print dialog for a page setup: the surface to draw the pages on, or null
+    // when cancelled.
+    virtual std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) = 0;
 };
 
 // The services in force. Production installs QtServices at start-up; tests install

@@ -1,0 +1,65 @@
+#include "platform/Canvas.h"
+#include "platform/Errors.h"
+#include "platform/Graphics.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Canvas::Canvas(QWidget* parent, int left, int top, int width, int height)
+    : QWidget(Control::containerOf(parent)), Control(static_cast<QWidget&>(*this))
+{
+    place(left, top, width, height);
+}
+
+void Canvas::setBackdrop(PicturePtr picture)
+{
+    backdrop_ = std::move(picture);
+    update();
+}
+
+void Canvas::Paint(Graphics& g)
+{
+    if (onPaint)
+        onPaint(g);
+}
+
+bool Canvas::MouseDown(int x, int y)
+{
+    return onMouseDown ? onMouseDown(x, y) : false;
+}
+
+void Canvas::MouseDrag(int x, int y)
+{
+    if (onMouseDrag)
+        onMouseDrag(x, y);
+}
+
+void Canvas::MouseUp(int x, int y)
+{
+    if (onMouseUp)
+        onMouseUp(x, y);
+}
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Graphics g(painter, width(), height());
+    if (backdrop_)
+        g.drawPicture(*backdrop_, 0, 0);
+    guarded([&] { Paint(g); });
+}
+
+void Canvas::mousePressEvent(QMouseEvent* e)
+{
+    mouse::pressEvent(this, *this, e);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* e)
+{
+    mouse::moveEvent(this, *this, e);
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* e)
+{
+    mouse::releaseEvent(this, *this, e);
+}

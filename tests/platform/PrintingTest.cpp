@@ -1,0 +1,133 @@
+#include "LayerFixture.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/Printing.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+using PrintingTest = LayerTest;
+
+TEST_F(PrintingTest, APrintedPageIsRenderedToAPicture)
+{
+    scripted->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    scripted->printAnswers.push_back(1);
+    // A window drawn onto the page, as the studio prints its rig.
+    auto* w = new TestWindow(QStringLiteral("studio"), 80, 40);
+    w->setBackgroundColor(Color(0, 0, 255));
+    auto* canvas = new Canvas(w, 20, 10, 10, 10);
+    canvas->onPaint = [](Graphics& g) {
+        g.foreColor = Color(255, 0, 0);
+        g.fillRect(0, 0, 10, 10);
+    };
+    {
+        std::unique_ptr<PrintSurface> page = printing::begin();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->width(), 576);
+        EXPECT_EQ(page->height(), 734);
+        EXPECT_EQ(page->firstPage(), 1);
+        auto grid = Picture::create(80, 40, colors::black);
+        w->drawInto(*grid, 0, 0);
+        Graphics& g = page->graphics();
+        g.drawPicture(*grid, QRect(0, 0, 160, 80), grid->bounds()); // scaled to twice its size
+        g.foreColor = colors::black;
+        g.drawRect(page->width() - 11, 70, 10, 10);
+        g.italic = true;
+        g.textSize = 9;
+        g.drawString(QStringLiteral("Tarvex 3 - "), 2, page->height() - 12);
+        EXPECT_TRUE(scripted->printedPages.empty()); // the page goes out at the end
+    }
+    ASSERT_EQ(scripted->printedPages.size(), 1u);
+    const Picture& out = *scripted->printedPages[0];
+    EXPECT_EQ(out.width(), 576);
+    EXPECT_EQ(out.pixel(10, 10), Color(0, 0, 255));
+    EXPECT_EQ(out.pixel(45, 25), Color(255, 0, 0));
+    EXPECT_EQ(out.pixel(59, 39), Color(255, 0, 0));
+    EXPECT_EQ(out.pixel(61, 41), Color(0, 0, 255));
+    EXPECT_EQ(out.pixel(300, 300), colors::white);
+    EXPECT_EQ(out.pixel(565, 70), colors::black);
+    EXPECT_EQ(out.pixel(570, 75), colors::white);
+    // Some ink on the footer's line, none far below it.
+    bool ink = false;
+    for (int y = 734 - 22; y < 734 - 10; ++y)
+        for (int x = 2; x < 60; ++x)
+            ink = ink || out.pixel(x, y) != colors::white;
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(PrintingTest, TheFirstPrintAsksForAPageSetupThatLaterPrintsShare)
+{
+    // Cancelled: nothing printed, nothing kept, asked again next time.
+    EXPECT_EQ(printing::begin(), nullptr);
+    EXPECT_EQ(scripted->pageSetupDialogs, 1);
+    EXPECT_EQ(scripted->printDialogs, 0);
+    EXPECT_FALSE(app.printerSetup);
+
+    QPageLayout landscape = printing::defaultPageSetup();
+    landscape.setOrientation(QPageLayout::Landscape);
+    scripted->pageSetupAnswers.push_back(landscape);
+    scripted->printAnswers.push_back(std::nullopt); // print dialog cancelled
+    EXPECT_EQ(printing::begin(), nullptr);
+    EXPECT_EQ(scripted->pageSetupDialogs, 2);
+    ASSERT_TRUE(app.printerSetup); // the confirmed setup stays
+    scripted->printAnswers.push_back(2);
+    auto surface = printing::begin();
+    EXPECT_EQ(scripted->pageSetupDialogs, 2); // no second page-setup dialog
+    ASSERT_TRUE(surface);
+    EXPECT_GT(surface->width(), surface->height());
+    EXPECT_EQ(surface->firstPage(), 2);
+
+    // Page Setup cancelled keeps the earlier setup; confirmed replaces it.
+    EXPECT_FALSE(printing::runPageSetup());
+    EXPECT_EQ(app.printerSetup->orientation(), QPageLayout::Landscape);
+    scripted->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    EXPECT_TRUE(printing::runPageSetup());
+    EXPECT_EQ(app.printerSetup->orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintingTest, PagesFollowOneAnotherWithOneGraphics)
+{
+    scripted->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    scripted->printAnswers.push_back(1);
+    {
+        auto surface = printing::begin();
+        Graphics& g = surface->graphics();
+        g.foreColor = Color(10, 20, 30);
+        g.fillRect(0, 0, 5, 5);
+        surface->newPage();
+        EXPECT_EQ(&surface->graphics(), &g);
+        g.fillRect(10, 10, 5, 5);
+    }
+    ASSERT_EQ(scripted->printedPages.size(), 2u);
+    EXPECT_EQ(scripted->printedPages[0]->pixel(2, 2), Color(10, 20, 30));
+    EXPECT_EQ(scripted->printedPages[0]->pixel(12, 12), colors::white);
+    EXPECT_EQ(scripted->printedPages[1]->pixel(2, 2), colors::white); // a new page starts empty
+    EXPECT_EQ(scripted->printedPages[1]->pixel(12, 12), Color(10, 20, 30));
+}
+
+TEST_F(PrintingTest, PrintingToAFileWritesAPdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageLayout(printing::defaultPageSetup());
+    {
+        PrinterSurface surface(std::move(printer));
+        EXPECT_EQ(surface.width(), 576);
+        EXPECT_EQ(surface.firstPage(), 1);
+        surface.graphics().fillRect(0, 0, 100, 100);
+        surface.newPage();
+        surface.graphics().drawString(QStringLiteral("Tarvex 3 - "), 2, 700);
+    }
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}
+
+} // namespace

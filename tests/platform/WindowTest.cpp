@@ -1,0 +1,298 @@
+#include "LayerFixture.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/MenuBar.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+using WindowTest = LayerTest;
+
+std::vector<QString> names(const std::vector<QPointer<Window>>& list)
+{
+    std::vector<QString> out;
+    for (const auto& w : list)
+        out.push_back(w ? w->title() : QStringLiteral("(gone)"));
+    return out;
+}
+
+TEST_F(WindowTest, OpenRunsOnceAfterConstructionAndContentHasTheAskedSize)
+{
+    auto* w = new TestWindow(QStringLiteral("W"), 320, 200);
+    EXPECT_TRUE(w->log.empty()); // nothing of the program ran in the constructor
+    EXPECT_FALSE(w->isVisible());
+    w->open();
+    w->open();
+    EXPECT_EQ(w->log, (std::vector<QString>{"Open"}));
+    EXPECT_EQ(w->contentWidth(), 320);
+    EXPECT_EQ(w->contentHeight(), 200);
+    w->setPosition(50, 90);
+    EXPECT_EQ(w->left(), 50);
+    EXPECT_EQ(w->top(), 90);
+    // A fixed-size window keeps its content size when it takes a menu bar.
+    MenuBar bar;
+    w->setResizable(false);
+    w->setMenuBar(&bar);
+    EXPECT_EQ(w->contentWidth(), 320);
+    EXPECT_EQ(w->contentHeight(), 200);
+    EXPECT_EQ(w->top(), 90 + w->content()->y()); // the bar came in above the content
+    w->setPosition(50, 90);
+    EXPECT_EQ(w->top(), 90);
+}
+
+TEST_F(WindowTest, TheListRunsFrontToBackWithHiddenWindowsAndTheFrontIsTheFirstShown)
+{
+    auto* a = new TestWindow(QStringLiteral("a"));
+    auto* b = new TestWindow(QStringLiteral("b"));
+    new TestWindow(QStringLiteral("c"));
+    EXPECT_EQ(windows::front(), nullptr);
+    a->show();
+    b->show();
+    // c is newest but hidden: listed first, yet not the front window.
+    EXPECT_EQ(names(windows::list()), (std::vector<QString>{"b", "a", "c"}));
+    EXPECT_EQ(windows::front(), b);
+    a->bringToFront();
+    EXPECT_EQ(windows::front(), a);
+    EXPECT_EQ(names(windows::list()), (std::vector<QString>{"a", "b", "c"}));
+    a->hide();
+    EXPECT_EQ(windows::front(), b);
+    EXPECT_EQ(names(windows::list()), (std::vector<QString>{"a", "b", "c"})); // hiding keeps the place
+    delete b;
+    EXPECT_EQ(names(windows::list()), (std::vector<QString>{"a", "c"}));
+    EXPECT_EQ(windows::front(), nullptr);
+}
+
+TEST_F(WindowTest, AWalkGoesOverASnapshotEachWindowOnce)
+{
+    new TestWindow(QStringLiteral("a"));
+    new TestWindow(QStringLiteral("b"));
+    std::vector<QString> visited;
+    for (const QPointer<Window>& w : windows::list()) {
+        visited.push_back(w->title());
+        // Windows made or brought forward during the walk do not disturb it.
+        auto* made = new TestWindow(QStringLiteral("made"));
+        made->bringToFront();
+    }
+    EXPECT_EQ(visited, (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(windows::list().size(), 4u);
+}
+
+TEST_F(WindowTest, ActivateRunsWhenAWindowComesToTheFront)
+{
+    auto* a = new TestWindow(QStringLiteral("a"));
+    auto* b = new TestWindow(QStringLiteral("b"));
+    a->show();
+    b->show();
+    a->log.clear();
+    b->log.clear();
+    a->bringToFront();
+    a->bringToFront(); // already in front: no second Activate
+    EXPECT_EQ(a->log, (std::vector<QString>{"Activate"}));
+    EXPECT_TRUE(b->log.empty());
+}
+
+// Windows of a start-up in which getters are asked again while their window opens:
+// the face server's Open asks for the stage, whose Open makes a studio that asks for
+// the stage again and must get the one still opening.
+int stagesMade = 0;
+class StageWindow;
+class StudioWindow : public Window {
+public:
+    StudioWindow() : Window(100, 100) {}
+    void Open() override;
+    StageWindow* stageSeen = nullptr;
+};
+class StageWindow : public Window {
+public:
+    StageWindow() : Window(100, 100, QStringLiteral("Stage")) { ++stagesMade; }
+    static StageWindow* get()
+    {
+        return openSingleInstance(instance);
+    }
+    void Open() override
+    {
+        studio = new StudioWindow;
+        studio->open();
+        opened = true;
+    }
+    static inline QPointer<StageWindow> instance;
+    StudioWindow* studio = nullptr;
+    bool opened = false;
+};
+void StudioWindow::Open()
+{
+    stageSeen = StageWindow::get();
+}
+
+TEST_F(WindowTest, ASingleInstanceIsReachableWhileItsOpenRuns)
+{
+    stagesMade = 0;
+    auto* face = new StudioWindow;
+    face->open();
+    StageWindow* stage = StageWindow::get();
+    EXPECT_EQ(stagesMade, 1);
+    EXPECT_EQ(face->stageSeen, stage);
+    EXPECT_EQ(stage->studio->stageSeen, stage);
+    EXPECT_TRUE(stage->opened);
+}
+
+TEST_F(WindowTest, AClosedSingleInstanceIsMadeAgainByItsGetter)
+{
+    stagesMade = 0;
+    StageWindow* first = StageWindow::get();
+    QPointer<StageWindow> watch(first);
+    EXPECT_TRUE(first->close());
+    EXPECT_TRUE(first->isClosing());
+    StageWindow* second = StageWindow::get();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(stagesMade, 2);
+    EXPECT_TRUE(second->opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watch); // a closed window is gone
+}
+
+TEST_F(WindowTest, AHideOnlyWindowHidesInsteadOfClosingUntilTheApplicationQuits)
+{
+    auto* studio = new TestWindow(QStringLiteral("studio"));
+    studio->cancelClose = [&] {
+        if (app.isQuitting())
+            return false;
+        studio->hide();
+        return true;
+    };
+    studio->show();
+    EXPECT_FALSE(studio->close());
+    EXPECT_FALSE(studio->isVisible());
+    EXPECT_FALSE(studio->isClosing());
+    EXPECT_EQ(windows::list().size(), 1u); // still listed, hidden
+    EXPECT_EQ(std::count(studio->log.begin(), studio->log.end(), "Close"), 0);
+    studio->show(); // shown again, as the Windows menu does
+    EXPECT_TRUE(studio->isVisible());
+
+    app.quit();
+    EXPECT_TRUE(studio->isClosing());
+    EXPECT_EQ(std::count(studio->log.begin(), studio->log.end(), "Close"), 1);
+    EXPECT_TRUE(app.closed);
+}
+
+TEST_F(WindowTest, QuitAsksEveryWindowBeforeAnyCloses)
+{
+    auto* a = new TestWindow(QStringLiteral("a"));
+    auto* b = new TestWindow(QStringLiteral("b"));
+    a->show();
+    b->show();
+    // The back window refuses (as the stage does when its question is cancelled).
+    a->cancelClose = [] { return true; };
+    app.quit();
+    EXPECT_FALSE(app.isQuitting());
+    EXPECT_FALSE(app.closed);
+    EXPECT_FALSE(a->isClosing());
+    EXPECT_FALSE(b->isClosing());
+    EXPECT_EQ(std::count(b->log.begin(), b->log.end(), "CancelClose"), 1);
+    // A second attempt that nobody refuses closes them, asking each once more only.
+    a->cancelClose = nullptr;
+    app.quit();
+    EXPECT_TRUE(a->isClosing());
+    EXPECT_TRUE(b->isClosing());
+    EXPECT_EQ(std::count(b->log.begin(), b->log.end(), "CancelClose"), 2);
+    EXPECT_TRUE(app.closed);
+    EXPECT_TRUE(app.exited);
+}
+
+TEST_F(WindowTest, AWindowWhoseCloseQuitsIsAskedAndClosedOnce)
+{
+    // The stage closes by the user's hand and its Close quits the application.
+    class ClosingStage : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void Close() override
+        {
+            TestWindow::Close();
+            Application::current()->quit();
+        }
+    };
+    auto* stage = new ClosingStage(QStringLiteral("stage"));
+    auto* other = new TestWindow(QStringLiteral("other"));
+    stage->show();
+    other->show();
+    EXPECT_TRUE(stage->close());
+    EXPECT_TRUE(app.closed);
+    EXPECT_TRUE(other->isClosing());
+    EXPECT_EQ(std::count(stage->log.begin(), stage->log.end(), "CancelClose"), 1);
+    EXPECT_EQ(std::count(stage->log.begin(), stage->log.end(), "Close"), 1);
+}
+
+TEST_F(WindowTest, BusyCursorCountsNeverGoBelowZero)
+{
+    auto* w = new TestWindow(QStringLiteral("w"));
+    w->showWatch(false);
+    EXPECT_EQ(w->watchDepth(), 0);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    w->showWatch(true);
+    w->showWatch(true);
+    w->showWatch(false);
+    EXPECT_EQ(w->watchDepth(), 1);
+    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+    w->showWatch(false);
+    w->showWatch(false);
+    EXPECT_EQ(w->watchDepth(), 0);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+
+    app.showWatch(false);
+    EXPECT_EQ(app.watchDepth(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    app.showWatch(true);
+    app.showWatch(true);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    app.showWatch(false);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    app.showWatch(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // pushed once, popped once
+}
+
+TEST_F(WindowTest, AWindowDrawsIntoAPictureWithItsControls)
+{
+    auto* w = new TestWindow(QStringLiteral("w"), 60, 40);
+    w->setBackgroundColor(Color(0, 0, 255));
+    auto* canvas = new Canvas(w, 10, 10, 20, 10);
+    canvas->onPaint = [](Graphics& g) {
+        g.foreColor = Color(255, 0, 0);
+        g.fillRect(0, 0, 20, 10);
+    };
+    auto* hidden = new Canvas(w, 40, 10, 10, 10);
+    hidden->onPaint = [](Graphics& g) {
+        g.foreColor = Color(0, 255, 0);
+        g.fillRect(0, 0, 10, 10);
+    };
+    hidden->hide();
+    auto pic = Picture::create(70, 50, colors::black);
+    w->drawInto(*pic, 5, 5); // never shown, drawn all the same
+    EXPECT_EQ(pic->pixel(2, 2), colors::black);
+    EXPECT_EQ(pic->pixel(5, 5), Color(0, 0, 255));
+    EXPECT_EQ(pic->pixel(15, 15), Color(255, 0, 0));
+    EXPECT_EQ(pic->pixel(34, 24), Color(255, 0, 0));
+    EXPECT_EQ(pic->pixel(35, 25), Color(0, 0, 255));
+    EXPECT_EQ(pic->pixel(47, 17), Color(0, 0, 255)); // the hidden control is not drawn
+}
+
+TEST_F(WindowTest, ResizedRunsWhenTheContentChangesSize)
+{
+    class Resizing : public TestWindow {
+    public:
+        using TestWindow::TestWindow;
+        void Resized() override { sizes.push_back(QSize(contentWidth(), contentHeight())); }
+        std::vector<QSize> sizes;
+    };
+    auto* w = new Resizing(QStringLiteral("w"), 200, 100);
+    w->open();
+    w->show();
+    w->resize(300, 150);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->sizes.empty());
+    EXPECT_EQ(w->sizes.back(), QSize(300, 150));
+}
+
+} // namespace
