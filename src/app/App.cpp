@@ -1,0 +1,179 @@
+#include "app/App.h"
+
+#include "lighting/studioSetup.h"
+#include "BuildInfo.h"
+#include "platform/Folders.h"
+#include "platform/Printing.h"
+#include "platform/Services.h"
+
+#include <QDir>
+
+namespace {
+bool crossFadeOn = true;
+}
+
+App::App()
+{
+    MenuBar1::instance();
+    ColorLibrary::setGelFamilySource(this);
+    bindMenuHandlers();
+}
+
+App::~App()
+{
+    ColorLibrary::setGelFamilySource(nullptr);
+}
+
+App* App::instance()
+{
+    return dynamic_cast<App*>(Application::current());
+}
+
+ColorLibrary::GelFamilies App::gelFamilies() const
+{
+    ColorLibrary::GelFamilies f;
+    f.showApollo = showApollo;
+    f.showGAM = showGAM;
+    f.showLEE = showLEE;
+    f.showRoscolux = showRoscolux;
+    f.showPermacolor = showPermacolor;
+    f.showCXI = showCXI;
+    return f;
+}
+
+// ---- Shut-down and errors
+
+void App::Close()
+{
+    appIsQuitting = true;
+    writePrefsFile();
+}
+
+QString App::unhandledExceptionText(int releaseStage, const RuntimeException& error)
+{
+    if (releaseStage == 3)
+        return QStringLiteral("Unknown Tarvex error occurred. Continue with care.");
+    return QStringLiteral("Unhandled exception. ") + QString::number(error.errorNumber) + QLatin1Char(' ')
+           + error.message;
+}
+
+QString App::versionText()
+{
+    return versionText(QString::fromLatin1(buildinfo::versionText), buildinfo::releaseStage,
+                       buildinfo::nonReleaseVersion);
+}
+
+QString App::versionText(const QString& version, int releaseStage, int nonReleaseVersion)
+{
+    static const char* const words[] = {" development ", " alpha ", " beta "};
+    if (releaseStage >= 0 && releaseStage <= 2)
+        return version + QLatin1String(words[releaseStage]) + QString::number(nonReleaseVersion);
+    if (releaseStage == 3)
+        return version;
+    return QString();
+}
+
+void App::UnhandledException(const RuntimeException& error)
+{
+    services().messageBox(unhandledExceptionText(buildinfo::releaseStage, error));
+}
+
+bool App::crossFadeAvailable()
+{
+    return crossFadeOn;
+}
+
+void App::setCrossFadeAvailableForTesting(bool available)
+{
+    crossFadeOn = available;
+}
+
+// ---- Window numbers
+
+int App::getNextWindowNumber()
+{
+    return ++TVXwindowCount;
+}
+
+// ---- Model > Add
+
+QString App::modelsFolder()
+{
+    return QDir(folders::appFolder()).filePath(QStringLiteral("Models"));
+}
+
+void App::createModelsMenu()
+{
+    models_.createModelsMenu(modelsFolder());
+    MenuBar1* bar = MenuBar1::instance();
+    MenuItem* add = bar->modelAddMenu();
+    // Element 0, "Sphere", stays; every other element is made anew.
+    for (int p = add->count() - 1; p >= 1; --p)
+        add->remove(p);
+    const QStringList& items = models_.items();
+    for (int i = 1; i < items.size(); ++i)
+        modelAddName::appendTo(*bar, items[i]);
+}
+
+PicturePtr App::getMenuModel(int i)
+{
+    return models_.getMenuModel(i, modelsFolder());
+}
+
+int App::getModelIndexFromName(const QString& name) const
+{
+    return models_.getModelIndexFromName(name);
+}
+
+// ---- Menus
+
+void App::EnableMenuItems()
+{
+    MenuBar1* bar = MenuBar1::instance();
+    // While Model > Add shows the missing-folder message, the message cannot be chosen.
+    if (MenuItem* second = bar->item(modelAddName::itemName, 1))
+        second->setEnabled(!modelMsg());
+    if (MenuItem* save = bar->item(QStringLiteral("FileSave")))
+        save->setEnabled(canEnableFileSave());
+}
+
+void App::disableAppBackdropCommands()
+{
+    MenuBar1* bar = MenuBar1::instance();
+    for (const char* name : {"BackdropBlack", "BackdropBlue", "BackdropColors", "BackdropCustom", "BackdropGrey",
+                             "BackdropWhite", "BackdropWorklight"})
+        if (MenuItem* item = bar->item(QString::fromLatin1(name)))
+            item->setEnabled(false);
+}
+
+void App::nextPictureFile()
+{
+    ++pictureFileNum;
+    pictureFilename = QStringLiteral("tvxpic") + QStringLiteral("%1").arg(pictureFileNum, 6, 10, QLatin1Char('0'))
+                      + QStringLiteral(".jpg");
+}
+
+void App::bindMenuHandlers()
+{
+    bindMenuHandler(QStringLiteral("FilePageSetup"), [this] { return FilePageSetup_Action(); });
+    bindMenuHandler(QStringLiteral("FileQuit"), [this] { return FileQuit_Action(); });
+    bindStageHandlers();
+}
+
+bool App::FilePageSetup_Action()
+{
+    // A new page setup each time; only a confirmed one replaces the shared one.
+    printing::runPageSetup();
+    return true;
+}
+
+bool App::FileQuit_Action()
+{
+    // Set before any window is asked, so studio windows and the slide show close
+    // instead of hiding. A quit that some window refused leaves the program as it was.
+    appIsQuitting = true;
+    quit();
+    if (!isQuitting())
+        appIsQuitting = false;
+    return true;
+}

@@ -1,0 +1,192 @@
+#pragma once
+#include "app/MenuBar1.h"
+#include "app/ModelLibrary.h"
+#include "lighting/ColorLibrary.h"
+#include "platform/Application.h"
+#include "platform/Picture.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QDomDocument;
+class QDomElement;
+class QDomNode;
+class Window;
+class studioSetup;
+class winTVX;
+
+// The Windows-menu entry of one studio window: captioned with the window's title, it
+// shows that window when chosen, also after the user closed (hid) it. It has no item
+// name, so no menu handler answers it; its own Action does.
+class lightingWindowMenuItem : public MenuItem {
+public:
+    lightingWindowMenuItem();
+    void haveWindow(winTVX* w);
+    // The studio window shown by this entry; null when none is bound or it is gone.
+    winTVX* getWindow() const;
+
+    bool answersItself() const override { return true; }
+    bool Action() override;
+
+private:
+    QPointer<Window> myWindow_;
+};
+
+// The application object: the one object that lives for the whole run. It holds the
+// program-wide state, runs the start-up (Open, then initTVX), numbers the studio
+// windows and keeps their Windows-menu entries, carries news between the studio
+// windows and the stage, lists the models of Model > Add, answers the application's
+// own commands and every exception that nothing else caught.
+//
+// There is one App at a time. Windows reach it with App::instance(), which is null
+// while no App exists (for instance in tests that make none). Making an App builds
+// the shared menu bar (MenuBar1::instance()), binds the application's handlers and
+// makes the App the owner of the six gel-family flags; nothing else runs until Open.
+class App : public Application, public ColorLibrary::GelFamilySource {
+public:
+    App();
+    ~App() override;
+
+    // The running application object, or null when there is none.
+    static App* instance();
+
+    // ---- Program-wide state. Every value is what start-up leaves, so an App made
+    // without running Open (tests) already behaves like a started one.
+
+    // The last window number handed out (getNextWindowNumber).
+    int TVXwindowCount = 0;
+    // Set by Quit, by closing the stage and by Close; cleared when the user cancels one
+    // of the stage's closing questions. While false, studio windows and the slide show
+    // only hide when closed.
+    bool appIsQuitting = false;
+    // A page setup in text form handed to a new help window; nothing assigns it.
+    QString printSettings;
+    // The folder of the current show; empty while there is none. File > Save is
+    // enabled only while it is set.
+    QString showFolder;
+    // The name of the next picture file of a show being saved, and its counter.
+    QString pictureFilename;
+    int pictureFileNum = 0;
+    // The stage's lighting clipboard (Model > Copy Lighting / Paste Lighting).
+    std::shared_ptr<studioSetup> studioSetupClip;
+    // The hidden studio window that lights the built-in face for every face view.
+    // Made by start-up and kept, hidden, for the whole run.
+    winTVX* faceServer = nullptr;
+    // Which makers' gel families the gel library loads.
+    bool showApollo = true;
+    bool showGAM = true;
+    bool showLEE = true;
+    bool showRoscolux = true;
+    bool showPermacolor = true;
+    bool showCXI = true;
+    // The fade time, in seconds, of a newly recorded scene.
+    QString defaultFadeTime = QStringLiteral("5");
+
+    ColorLibrary::GelFamilies gelFamilies() const override;
+
+    // ---- Start-up and shut-down.
+
+    // The application's Open event: runs initTVX.
+    void Open();
+    // The whole start-up: splash, family flags, preferences, globals, Model > Add, the
+    // cross-fade check, the grid, the face server (whose set-up makes the stage and
+    // the default studio window 2), face installed, face server hidden, splash hidden.
+    void initTVX();
+    // Writes the preferences file when the application quits.
+    void Close() override;
+    // "Unknown Tarvex error occurred. Continue with care." in a final build, else
+    // "Unhandled exception. " with the error number and message; the program goes on.
+    void UnhandledException(const RuntimeException& error) override;
+    static QString unhandledExceptionText(int releaseStage, const RuntimeException& error);
+    // This build's version as the about window shows it after "v" and the preferences
+    // file records it: the version, then for a development, alpha or beta build the
+    // stage word and the non-release number ("3.0.0 beta 4"); nothing for an unknown
+    // stage.
+    static QString versionText();
+    static QString versionText(const QString& version, int releaseStage, int nonReleaseVersion);
+
+    // The preferences file "tvxprefs" in the user's preferences folder: readPrefs takes
+    // the six flags from the attributes of `node` ("T" in any case is true, anything
+    // else false); writePrefs appends the element "prefs" with them to `root`.
+    void readPrefs(const QDomNode& node);
+    void writePrefs(QDomElement& root, QDomDocument& doc) const;
+    // Reads the file when it exists (a file that is no XML document changes nothing)
+    // and writes it anew (silently nothing when it cannot be written).
+    void readPrefsFile();
+    void writePrefsFile() const;
+    static QString prefsFilePath();
+
+    // Whether the slide show's cross-fade can run. Ours always can; tests switch it off
+    // to reach the missing cross-fade window.
+    static bool crossFadeAvailable();
+    static void setCrossFadeAvailableForTesting(bool available);
+
+    // ---- Studio windows: numbers, Windows-menu entries, look-up.
+
+    // 1, 2, 3 ... in the order of the calls; never 0, never given twice.
+    int getNextWindowNumber();
+    // Appends an entry for w to the Windows menu, captioned with w's title.
+    void lightingWindowAdd(winTVX* w);
+    // Gives w's entry (the last one bound to w) w's current title; nothing without one.
+    void lightingWindowTitle(winTVX* w);
+    // Removes every Windows-menu entry bound to w; w itself is not touched.
+    void lightingWindowDelete(winTVX* w);
+    // The studio window numbered n, shown or hidden; null when there is none.
+    winTVX* getStudioWindowByNumber(int n) const;
+
+    // ---- Broadcasts, front to back over every window, hidden ones included.
+
+    // The stage's lit backdrop, to every studio window (the picture itself, no copy).
+    void stageDropChanged(const PicturePtr& pic);
+    // The Quick Colors changed: the stage redraws them first, then every studio window.
+    void specialColorChanged();
+    // The gel families shown changed: reloads the gel library once, then every studio
+    // window and the stage rebuild their main palettes.
+    void colorFamiliesChanged();
+
+    // ---- Relays to the stage alone.
+
+    // A studio's freshly lit model picture and window number.
+    void studioLightingChanged(const PicturePtr& pic, int num);
+    // A studio window installed a model.
+    void modelChanged(winTVX* w);
+
+    // ---- Model > Add.
+
+    // Rebuilds Model > Add from the folder "Models" beside the program.
+    void createModelsMenu();
+    // The picture of element i's model, opened afresh; null (after a message where
+    // the user can act on it) when there is none.
+    PicturePtr getMenuModel(int i);
+    // The element whose text is name (blanks trimmed, case ignored); 0 ("Sphere")
+    // when none is.
+    int getModelIndexFromName(const QString& name) const;
+    static QString stripExtension(const QString& s) { return ModelLibrary::stripExtension(s); }
+    // The highest index of Model > Add, separators included.
+    int modelNameMaxIndex() const { return models_.modelNameMaxIndex(); }
+    // True while Model > Add holds the missing-folder message instead of models.
+    bool modelMsg() const { return models_.modelMsg(); }
+    const ModelLibrary& modelLibrary() const { return models_; }
+    static QString modelsFolder();
+
+    // ---- Menus.
+
+    void EnableMenuItems() override;
+    // True while a current show folder is set.
+    bool canEnableFileSave() const { return !showFolder.isEmpty(); }
+    // Disables the seven Backdrop commands the application answers (the slide show
+    // does this while it is in front).
+    void disableAppBackdropCommands();
+    // The next picture file of a show being saved: "tvxpic", six digits, ".jpg".
+    void nextPictureFile();
+
+private:
+    void bindMenuHandlers();
+    void bindStageHandlers();
+    // The application's own commands.
+    bool FilePageSetup_Action();
+    bool FileQuit_Action();
+
+    ModelLibrary models_;
+};

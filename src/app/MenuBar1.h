@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/MenuBar.h"
+
+// The program's one menu bar: every menu and item, with their names, captions and
+// shortcuts. The application and every window that shows a menu bar show this same
+// instance, so enabled and checked states, the Model > Add elements and the Windows
+// menu's studio entries are one list each for the whole program.
+class MenuBar1 : public MenuBar {
+public:
+    // The single instance, built on the first call.
+    static MenuBar1* instance();
+    // Destroys the instance so that the next call builds a fresh one. Only for tests,
+    // after every window showing it has gone.
+    static void destroyInstance();
+
+    // The Windows menu's fixed items (Close, separator, Stage, Slideshow, Magnify,
+    // separator, Preferences); the studio windows' entries follow them.
+    static constexpr int windowsFixedItems = 7;
+
+    // The Windows menu and the submenu of Model > Add.
+    MenuItem* windowsMenu() const;
+    MenuItem* modelAddMenu() const;
+
+private:
+    MenuBar1();
+};
+
+// An element of the Model > Add item set: named "modelAddName", its index its
+// position in the submenu; its caption is a model name, or "-" for a separator.
+class modelAddName : public MenuItem {
+public:
+    static inline const QString itemName = QStringLiteral("modelAddName");
+    explicit modelAddName(const QString& caption = QStringLiteral("Sphere"));
+    // Appends a new element to Model > Add with the next index and returns it.
+    static MenuItem* appendTo(MenuBar1& bar, const QString& caption);
+};
