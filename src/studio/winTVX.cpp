@@ -61,6 +61,8 @@ StaticText* label(QWidget* parent, const char* name, int left, int top, int widt
 winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
 {
     setBackgroundColor(colors::black);
+    // Every control stands at a fixed place, so the window keeps its size.
+    setResizable(false);
     setMenuBar(MenuBar1::instance());
     createControls();
     bindMenuHandlers();
