@@ -233,6 +233,7 @@ void LightControl::renderLight()
     if (modelMaskPic_ && modelMaskPic_->bounds() == finalPic_->bounds())
         layer.modelMask = modelMaskPic_.get();
     renderContribution(layer, *colorMaskPic_, *finalPic_);
+    onRendered();
 }
 
 void LightControl::loadModelPic()

@@ -151,6 +151,8 @@ protected:
     virtual void onRedraw() {}
     // left, top, width or height changed.
     virtual void onBoundsChanged() {}
+    // The contribution was rendered again.
+    virtual void onRendered() {}
 
 private:
     void setBounds(int& field, int v);

@@ -1,0 +1,213 @@
+#pragma once
+#include "lighting/cModel.h"
+#include "platform/Color.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <memory>
+
+class Canvas;
+class Group2D;
+class ListBox;
+class PushButton;
+class StaticText;
+class Timer;
+class cLight;
+
+// A lighting studio: one model lit from the 70 positions of the rig. Made by the
+// application (the hidden face server) or by the stage (one per model it shows),
+// numbered by the application, listed in the Windows menu, and alive for the rest
+// of the run: closing it only hides it until the program quits.
+//
+// Creation is two-phase like every window: construct, then open(), whose Open event
+// sets the window up, lists it in the Windows menu and places it in the cascade.
+// create() does both and shows the window when asked.
+class winTVX : public Window {
+public:
+    // The content size; the menu bar lies outside it.
+    static constexpr int layoutWidth = 797;
+    static constexpr int layoutHeight = 520;
+    // The studio picture: every render buffer, light contribution and model view.
+    static constexpr int frameWidth = cModel::viewWidth;
+    static constexpr int frameHeight = cModel::viewHeight;
+    // Models stand on this row; the floor strip lies below it.
+    static constexpr int floorY = 150;
+    static constexpr int lightCount = 70;
+    static constexpr int renderBufferCount = 5;
+
+    winTVX();
+    ~winTVX() override;
+
+    // A new studio window, set up, listed and placed; shown unless visible is false
+    // (the face server is never shown).
+    static winTVX* create(bool visible = true);
+
+    // --- Set-up --------------------------------------------------------------------
+    // The one-time set-up; later calls do nothing.
+    void initWindow();
+    bool isInited() const { return inited_; }
+
+    // --- Identity, read by the application and the stage -------------------------
+    // The window number, 1, 2, 3 ... in order of set-up; 0 before set-up.
+    int winNum() const { return winNum_; }
+    bool isFaceServer() const { return isFaceServer_; }
+    // The application marks its face server right after making it.
+    void setFaceServer(bool on) { isFaceServer_ = on; }
+    // The text of the Model > Add item the model came from, untrimmed.
+    const QString& modelName() const { return modelName_; }
+    bool modelIsFlat() const { return modelIsFlat_; }
+    bool modelIsFixedSize() const { return modelIsFixedSize_; }
+    Color modelColor() const { return modelColor_; }
+    // The model is mirrored left to right.
+    bool flip() const { return flip_; }
+    bool hasModel() const { return modelStrip_ != nullptr; }
+    const ModelPtr& modelStrip() const { return modelStrip_; }
+
+    // The title: the model's name trimmed, then " lighting"; the Windows-menu entry follows.
+    void setWindowTitle();
+
+    // --- Broadcasts -------------------------------------------------------------------
+    // The stage's lit backdrop: kept itself (not a copy) and drawn at every render.
+    // Null is ignored.
+    void haveStageDropPic(const PicturePtr& pic);
+    const PicturePtr& stageDropPic() const { return stageDropPic_; }
+    // The Quick Colors changed in some window.
+    void specialColorChanged();
+    // The gel library was loaded again with other families.
+    void colorFamiliesChanged();
+
+    // --- The model -----------------------------------------------------------------
+    // Makes pic the model, mirrored when flip is set; every light takes it and the
+    // hung ones render again. The studio picture itself is not rendered.
+    void installModel(const PicturePtr& pic, bool flip);
+    // Loads the model of Model > Add item i, mirrored or not, then renders. A model
+    // that cannot be had leaves the window's model, name and title as they were.
+    void loadMenuModel(int i, bool flip);
+    // Sets the model box and rounds it for summing in 4 x 2 pixel blocks.
+    void setObjectBounds(int left, int right, int top, int deck);
+    int objectLeft() const { return objectLeft_; }
+    int objectRight() const { return objectRight_; }
+    int objectTop() const { return objectTop_; }
+    int deckY() const { return deckY_; }
+    // A new picture of the lit model for the stage: cut from the last render at the
+    // model box, black outside the silhouette and masked by it. Without a model a
+    // fully transparent 10 x 10 picture.
+    PicturePtr getObjectPicture() const;
+    // The installed model's box as its reader gives it (0 without a model).
+    int getModelTop() const;
+    int getModelLeft() const;
+    int getModelWidth() const;
+    int getModelHeight() const;
+
+    // --- Rendering -------------------------------------------------------------------
+    // Renders the studio picture and hands the lit model to the stage.
+    void imageTheScene();
+    // The sum of all lights of the last render, the picture itself.
+    const PicturePtr& getFinalPicture() const { return finalPic_; }
+
+    // --- Parts, for the other parts of the studio and for checking ---------------------
+    // Light i, 1 to 70 (null for any other i).
+    cLight* light(int i) const;
+    int selectedCount() const { return selectedCount_; }
+    // Render buffers 1 to 5: the model view's picture, the render seen through the
+    // silhouette and the floor, through the silhouette alone, the cached sum of the
+    // unselected lights, and the sum of all lights.
+    const PicturePtr& renderBuffer(int n) const;
+    bool staticImageValid() const { return staticImageValid_; }
+    Canvas* stageView() const { return canStage_; }
+    // The one-shot timer that fetches the stage's backdrop again after a Backdrop command.
+    Timer& backdropTimer() const { return *timer1_; }
+
+    // --- Events ----------------------------------------------------------------------
+    void Open() override;
+    bool CancelClose() override;
+    void Paint(Graphics& g) override;
+
+protected:
+    // Makes render buffer n (1 to 5); null when it cannot be made.
+    virtual PicturePtr makeRenderBuffer(int n);
+    // Makes the control of light position i on the rig canvas.
+    virtual cLight* makeLight(QWidget* rig, int i);
+
+private:
+    // Layout and controls.
+    void createControls();
+    void bindMenuHandlers();
+    void makeLights();
+    // Makes the five render buffers; false (after telling the user and quitting)
+    // when one cannot be made.
+    bool makeRenderBuffers();
+    void renderBufferFailed(int n);
+    void hangFirstLight();
+    void backdropTimerAction();
+    bool startBackdropTimer();
+
+    // Model installation steps.
+    void prepareMasks(const Picture& silhouette);
+    void giveLightsModel(const PicturePtr& silhouette);
+    bool ModelFlip();
+
+    // Rendering.
+    void addLights(Picture& dest, bool selected) const;
+    void paintRig(Graphics& g) const;
+    void paintModelView(Graphics& g) const;
+
+    // Controls, in the order they are made.
+    Canvas* canGrid_ = nullptr;
+    Canvas* canStage_ = nullptr;
+    StaticText* stLocation_ = nullptr;
+    cLight* lightTemplate_ = nullptr;
+    Canvas* lightBox_ = nullptr;
+    Canvas* goboBox_ = nullptr;
+    Canvas* bgBox_ = nullptr;
+    Canvas* paintBucket_ = nullptr;
+    Canvas* canInfo_ = nullptr;
+    Canvas* canvControlPane_ = nullptr;
+    ListBox* lbColorSel_ = nullptr;
+    ListBox* lbColorSpecial_ = nullptr;
+    Canvas* canvLevel_ = nullptr;
+    std::array<PushButton*, 5> pbLevel_{};
+    StaticText* stCmdLine_ = nullptr;
+    StaticText* staticText1_ = nullptr;
+    StaticText* staticText2_ = nullptr;
+    Timer* timer1_ = nullptr;
+    Canvas* canFace_ = nullptr;
+
+    // Light i is element i; element 0 stays empty (the template is not a light).
+    std::array<cLight*, lightCount + 1> theLightControls_{};
+
+    // Render buffers 1 to 5 (element 0 unused).
+    std::array<PicturePtr, renderBufferCount + 1> buffers_;
+    PicturePtr maskPic_;      // buffer 2
+    PicturePtr modelMaskPic_; // buffer 3
+    PicturePtr staticImage_;  // buffer 4
+    PicturePtr finalPic_;     // buffer 5
+    bool staticImageValid_ = false;
+
+    PicturePtr stageDropPic_;
+    bool showStageDrop_ = true;
+    PicturePtr facePic_;
+    std::unique_ptr<Group2D> beamGroup_;
+
+    int winNum_ = 0;
+    bool setUpStarted_ = false;
+    bool inited_ = false;
+    bool isFaceServer_ = false;
+    bool showInfo_ = false;
+    bool solo_ = false;
+    Color bgColor_ = colors::black;
+    Color custBgColor_ = Color(64, 64, 64);
+    Color modelColor_ = colors::white;
+    int selectedCount_ = 1;
+
+    ModelPtr modelStrip_;
+    QString modelName_;
+    bool flip_ = false;
+    bool modelIsFlat_ = false;
+    bool modelIsFixedSize_ = false;
+    int objectLeft_ = 0;
+    int objectRight_ = frameWidth;
+    int objectTop_ = 0;
+    int deckY_ = 198;
+};

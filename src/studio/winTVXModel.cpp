@@ -1,0 +1,153 @@
+// A studio window's model: installing it, its box, and the lit model the stage shows.
+#include "studio/winTVX.h"
+
+#include "app/App.h"
+#include "studio/ModelBox.h"
+#include "studio/cLight.h"
+
+#include <algorithm>
+
+namespace {
+
+// The object picture's rows reach at least down to this row of the studio picture,
+// so that a short model still stands on the stage's floor.
+constexpr int objectPictureBottom = 178;
+
+void fillRows(Picture& p, int fromRow, int toRow, Color c)
+{
+    const uint32_t v = c.argb();
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, p.height()); ++y)
+        std::fill_n(p.row(y), p.width(), v);
+}
+
+// A 10 x 10 picture that shows nothing.
+PicturePtr transparentPicture()
+{
+    PicturePtr p = Picture::create(10, 10, colors::black);
+    if (p && !p->createMask(255))
+        return nullptr;
+    return p;
+}
+
+} // namespace
+
+void winTVX::installModel(const PicturePtr& pic, bool mirrored)
+{
+    if (!pic)
+        return;
+    showWatch(true);
+    flip_ = mirrored;
+    auto model = std::make_shared<cModel>();
+    model->init(pic, mirrored);
+    modelStrip_ = model;
+    modelIsFlat_ = model->isFlat();
+    modelIsFixedSize_ = model->isFixedSize();
+    const ModelBox box = modelBoxOf(*model, mirrored, floorY);
+    setObjectBounds(box.left, box.right, box.top, box.deck);
+
+    if (PicturePtr silhouette = model->getModelMask()) {
+        prepareMasks(*silhouette);
+        giveLightsModel(silhouette);
+    }
+    staticImageValid_ = false;
+    if (App* app = App::instance())
+        app->modelChanged(this);
+    showWatch(false);
+}
+
+void winTVX::prepareMasks(const Picture& silhouette)
+{
+    // The render shows through the figure and through the whole floor strip.
+    if (const PicturePtr& mask = maskPic_->mask()) {
+        mask->drawPicture(silhouette, 0, 0);
+        fillRows(*mask, floorY, frameHeight, colors::black);
+    }
+    if (const PicturePtr& mask = modelMaskPic_->mask())
+        mask->drawPicture(silhouette, 0, 0);
+}
+
+void winTVX::giveLightsModel(const PicturePtr& silhouette)
+{
+    // One picture masked by the figure, shared by every light.
+    PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
+    if (lightMask)
+        lightMask->setMask(silhouette);
+    for (int i = 1; i <= lightCount; ++i) {
+        cLight* lc = theLightControls_[size_t(i)];
+        lc->haveModelStrip(modelStrip_);
+        lc->haveModelMaskPic(lightMask);
+        if (lc->isHanging()) {
+            lc->loadModelPic();
+            lc->renderLight();
+        }
+    }
+}
+
+void winTVX::loadMenuModel(int i, bool mirrored)
+{
+    App* app = App::instance();
+    if (PicturePtr pic = app ? app->getMenuModel(i) : nullptr) {
+        installModel(pic, mirrored);
+        modelName_ = app->modelLibrary().itemText(i);
+        setWindowTitle();
+    }
+    imageTheScene();
+}
+
+bool winTVX::ModelFlip()
+{
+    // The flag follows the model actually installed: a mirrored copy that cannot be
+    // loaded leaves both as they were.
+    const App* app = App::instance();
+    loadMenuModel(app ? app->getModelIndexFromName(modelName_) : 0, !flip_);
+    return false;
+}
+
+void winTVX::setObjectBounds(int left, int right, int top, int deck)
+{
+    const ModelBox box = roundModelBox({left, right, top, deck});
+    objectLeft_ = box.left;
+    objectRight_ = box.right;
+    objectTop_ = box.top;
+    deckY_ = box.deck;
+}
+
+PicturePtr winTVX::getObjectPicture() const
+{
+    if (!modelStrip_ || !modelMaskPic_)
+        return transparentPicture();
+    const ModelBox box = modelBoxOf(*modelStrip_, false, floorY);
+    const int width = box.right - box.left;
+    const int height = std::max(std::clamp(modelStrip_->getHeight(), 0, frameHeight - box.top),
+                                objectPictureBottom - box.top);
+    if (width <= 0 || height <= 0)
+        return transparentPicture();
+    PicturePtr pic = Picture::create(width, height, colors::black);
+    // Outside the studio picture nothing shows.
+    if (!pic || !pic->createMask(255))
+        return nullptr;
+    if (const PicturePtr& silhouette = modelMaskPic_->mask())
+        pic->mask()->drawPicture(*silhouette, -objectLeft_, -objectTop_);
+    pic->drawPicture(*modelMaskPic_, -objectLeft_, -objectTop_);
+    return pic;
+}
+
+int winTVX::getModelTop() const
+{
+    return modelStrip_ ? modelStrip_->getTop() : 0;
+}
+
+int winTVX::getModelLeft() const
+{
+    return modelStrip_ ? modelStrip_->getLeft() : 0;
+}
+
+int winTVX::getModelWidth() const
+{
+    return modelStrip_ ? modelStrip_->getWidth() : 0;
+}
+
+int winTVX::getModelHeight() const
+{
+    return modelStrip_ ? modelStrip_->getHeight() : 0;
+}
