@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -116,6 +117,7 @@ TEST_F(CancelOKTest, ModalAndSheetAreBothApplicationModalAndReturnOnceAnswered)
     EXPECT_EQ(sheet->modality, Qt::ApplicationModal);
     EXPECT_EQ(sheet->modalWidget, q);
     EXPECT_EQ(sheet->place, QPoint(100 + (520 - 341) / 2, 120)); // hangs from the stage's top
+    EXPECT_EQ(q->windowHandle()->transientParent(), stage->windowHandle()); // and stays above it
     EXPECT_TRUE(winCancelOK::get()->ok());
 
     q->setText(QStringLiteral("Delete selected scene?"));
