@@ -129,12 +129,14 @@ int App::getModelIndexFromName(const QString& name) const
 
 void App::EnableMenuItems()
 {
+    // These only ever disable: an item nobody answers is never switched on here, so a
+    // command that would do nothing cannot be chosen.
     MenuBar1* bar = MenuBar1::instance();
     // While Model > Add shows the missing-folder message, the message cannot be chosen.
-    if (MenuItem* second = bar->item(modelAddName::itemName, 1))
-        second->setEnabled(!modelMsg());
-    if (MenuItem* save = bar->item(QStringLiteral("FileSave")))
-        save->setEnabled(canEnableFileSave());
+    if (MenuItem* second = bar->item(modelAddName::itemName, 1); second && modelMsg())
+        second->setEnabled(false);
+    if (MenuItem* save = bar->item(QStringLiteral("FileSave")); save && !canEnableFileSave())
+        save->setEnabled(false);
 }
 
 void App::disableAppBackdropCommands()

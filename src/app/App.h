@@ -93,6 +93,9 @@ public:
     // cross-fade check, the grid, the face server (whose set-up makes the stage and
     // the default studio window 2), face installed, face server hidden, splash hidden.
     void initTVX();
+    // The stage, made and opened by start-up, is the application's default window:
+    // brought to the front once start-up is done.
+    void showDefaultWindow();
     // Writes the preferences file when the application quits.
     void Close() override;
     // "Unknown Tarvex error occurred. Continue with care." in a final build, else

@@ -1,53 +1,179 @@
-// The App's links to the studio and stage windows. Until those windows exist these
-// stand-ins keep every caller linking: no entries, no walks, no relays.
+// The application object's side of the studio windows and the stage: start-up, the
+// Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
-#include "platform/Window.h"
+#include "lighting/Globals.h"
+#include "lighting/Grid.h"
+#include "lighting/LightControl.h"
+#include "platform/Resources.h"
+#include "stage/winStage.h"
+#include "studio/winTVX.h"
+
+namespace {
+// The built-in pictures start-up hands out.
+constexpr int goboPicture = 176;
+constexpr int facePicture = 177;
+// The width of the studio's lighting grid, in pixels.
+constexpr int gridWidth = 800;
+
+// Every studio window, front to back, hidden ones included, each once. The list is a
+// snapshot: a window made or closed meanwhile changes nothing here.
+template <class F> void forEachStudio(F&& f)
+{
+    for (const QPointer<Window>& w : windows::list())
+        if (auto* studio = dynamic_cast<winTVX*>(w.data()))
+            f(*studio);
+}
+}
+
+// ---- Windows-menu entries
 
 lightingWindowMenuItem::lightingWindowMenuItem() : MenuItem(QString(), QString()) {}
 
-void lightingWindowMenuItem::haveWindow(winTVX*) {}
+void lightingWindowMenuItem::haveWindow(winTVX* w)
+{
+    myWindow_ = w;
+}
 
 winTVX* lightingWindowMenuItem::getWindow() const
 {
-    return nullptr;
+    return static_cast<winTVX*>(myWindow_.data());
 }
 
 bool lightingWindowMenuItem::Action()
 {
+    // Shows the window also after the user closed (hid) it.
     if (!myWindow_)
         return false;
     myWindow_->bringToFront();
     return true;
 }
 
-void App::Open()
+void App::lightingWindowAdd(winTVX* w)
 {
-    initTVX();
+    if (!w)
+        return;
+    auto entry = std::make_unique<lightingWindowMenuItem>();
+    entry->haveWindow(w);
+    entry->setText(w->title());
+    MenuBar1::instance()->windowsMenu()->append(std::move(entry));
 }
 
-void App::initTVX() {}
-
-void App::lightingWindowAdd(winTVX*) {}
-void App::lightingWindowTitle(winTVX*) {}
-void App::lightingWindowDelete(winTVX*) {}
-
-winTVX* App::getStudioWindowByNumber(int) const
+void App::lightingWindowTitle(winTVX* w)
 {
+    MenuItem* menu = MenuBar1::instance()->windowsMenu();
+    for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
+        auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
+        if (entry && entry->getWindow() == w) {
+            entry->setText(w->title());
+            return;
+        }
+    }
+}
+
+void App::lightingWindowDelete(winTVX* w)
+{
+    MenuItem* menu = MenuBar1::instance()->windowsMenu();
+    for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
+        auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
+        if (entry && entry->getWindow() == w)
+            menu->remove(p);
+    }
+}
+
+// ---- Walks and relays
+
+winTVX* App::getStudioWindowByNumber(int n) const
+{
+    if (n <= 0)
+        return nullptr;
+    for (const QPointer<Window>& w : windows::list())
+        if (auto* studio = dynamic_cast<winTVX*>(w.data()); studio && studio->winNum() == n)
+            return studio;
     return nullptr;
 }
 
-void App::stageDropChanged(const PicturePtr&) {}
+void App::stageDropChanged(const PicturePtr& pic)
+{
+    forEachStudio([&](winTVX& studio) { studio.haveStageDropPic(pic); });
+}
 
-void App::specialColorChanged() {}
+void App::specialColorChanged()
+{
+    // The stage's Quick Colors have no list of their own yet; the studios redraw theirs.
+    forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
+}
 
 void App::colorFamiliesChanged()
 {
     ColorLibrary::colorIsLoaded = false;
     ColorLibrary::loadColorList();
+    // The stage's main palette is not built yet; the studios rebuild theirs.
+    forEachStudio([](winTVX& studio) { studio.colorFamiliesChanged(); });
 }
 
-void App::studioLightingChanged(const PicturePtr&, int) {}
-void App::modelChanged(winTVX*) {}
+void App::studioLightingChanged(const PicturePtr& pic, int num)
+{
+    if (winStage* stage = winStage::existing())
+        stage->studioLightingChanged(pic, num);
+}
+
+void App::modelChanged(winTVX* w)
+{
+    if (winStage* stage = winStage::existing())
+        stage->modelChanged(w);
+}
+
+// ---- Start-up
+
+void App::Open()
+{
+    initTVX();
+}
+
+void App::initTVX()
+{
+    showWatch(true);
+
+    showApollo = showCXI = showGAM = showLEE = showPermacolor = showRoscolux = true;
+    defaultFadeTime = QStringLiteral("5");
+    // The families must be final before the gel library is first loaded.
+    readPrefsFile();
+    Globals::initGlobals();
+    createModelsMenu();
+
+    if (!crossFadeAvailable()) {
+        // Without the slide show's cross-fade the program cannot run: nothing more starts.
+        appIsQuitting = true;
+        quit();
+        showWatch(false);
+        return;
+    }
+
+    Grid::initGrid(gridWidth);
+    LightControl::setGoboPicture(resourcePicture(goboPicture));
+
+    // The face server is window 1. Its set-up asks for the stage's backdrop, which
+    // makes the stage, whose own set-up makes the default model's studio window 2.
+    faceServer = winTVX::create(false);
+    faceServer->setFaceServer(true);
+    // The face is installed as a copy: the built-in picture is shared and never drawn into.
+    if (PicturePtr face = resourcePicture(facePicture)) {
+        if (PicturePtr copy = Picture::create(face->width(), face->height(), colors::black)) {
+            copy->drawPicture(*face, 0, 0);
+            faceServer->installModel(copy, false);
+        }
+    }
+    faceServer->hide();
+    lightingWindowDelete(faceServer);
+
+    showWatch(false);
+}
+
+void App::showDefaultWindow()
+{
+    if (winStage* stage = winStage::existing())
+        stage->bringToFront();
+}
 
 void App::bindStageHandlers() {}

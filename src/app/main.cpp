@@ -1,17 +1,25 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/App.h"
+#include "platform/GuardedApplication.h"
+#include "platform/QtServices.h"
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvex 3"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvex 3"));
-    QApplication::setQuitOnLastWindowClosed(true);
+    // The program quits by its Quit command or by closing the stage, never because
+    // its last visible window went away.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installServices(std::make_unique<QtServices>());
 
-    QLabel window(QStringLiteral("Tarvex 3"));
-    window.setWindowTitle(QStringLiteral("Tarvex 3"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(640, 400);
-    window.show();
+    // The document types live in a fixed table (platform/FileTypes.h) that the file
+    // dialogs read; there is nothing to register at run time.
+    App app; // builds the menu bar and binds the application's handlers
+    app.Open();
+    if (app.isQuitting())
+        return 0; // start-up ended in a quit (no cross-fade): no event loop to run
+    app.showDefaultWindow();
     return QApplication::exec();
 }

@@ -1,0 +1,63 @@
+#pragma once
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "platform/Folders.h"
+#include "platform/ScriptedServices.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The program's application object as tests run it: no event loop to end.
+class TestApp : public App {
+public:
+    bool exited = false;
+
+protected:
+    void exitEventLoop() override { exited = true; }
+};
+
+// A fresh application object and menu bar for every test, scripted services, and the
+// preferences folder in a temporary folder so no test touches the user's file.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prefsDir.isValid());
+        folders::setPrefsFolderOverride(prefsDir.path());
+        auto s = std::make_unique<ScriptedServices>();
+        scripted = s.get();
+        previous_ = installServices(std::move(s));
+        app = std::make_unique<TestApp>();
+    }
+    void TearDown() override
+    {
+        for (const QPointer<Window>& w : windows::list())
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        MenuBar1::destroyInstance();
+        App::setCrossFadeAvailableForTesting(true);
+        folders::setPrefsFolderOverride(QString());
+        folders::setAppFolderOverride(QString());
+        installServices(std::move(previous_));
+    }
+
+    MenuBar1& bar() { return *MenuBar1::instance(); }
+    // Brings the menus up to date as a menu opening does, and reads one item's state.
+    bool enabled(const QString& name, int index = -1)
+    {
+        bar().update();
+        MenuItem* i = index < 0 ? bar().item(name) : bar().item(name, index);
+        return i && i->enabled();
+    }
+
+    QTemporaryDir prefsDir;
+    ScriptedServices* scripted = nullptr;
+    std::unique_ptr<TestApp> app;
+
+private:
+    std::unique_ptr<Services> previous_;
+};

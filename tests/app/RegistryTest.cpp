@@ -1,0 +1,142 @@
+#include "AppFixture.h"
+
+#include "lighting/ColorLibrary.h"
+#include "lighting/Globals.h"
+#include "lighting/Grid.h"
+#include "stage/winStage.h"
+#include "studio/winTVX.h"
+
+namespace {
+
+// Studio windows made as the program makes them, with the application object serving
+// them: numbers, Windows-menu entries, look-up and broadcasts.
+class RegistryTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Grid::initGrid(800);
+        Globals::initGlobals();
+        app->createModelsMenu();
+    }
+    QStringList entries()
+    {
+        QStringList out;
+        MenuItem* menu = bar().windowsMenu();
+        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+            out << menu->child(p)->text();
+        return out;
+    }
+    MenuItem* entry(int n) { return bar().windowsMenu()->child(MenuBar1::windowsFixedItems + n); }
+    winTVX* studio(const char* model)
+    {
+        winTVX* w = winTVX::create();
+        w->loadMenuModel(app->getModelIndexFromName(QString::fromLatin1(model)), false);
+        return w;
+    }
+};
+
+TEST_F(RegistryTest, StudioWindowsAreNumberedInOrderAndListedByTitle)
+{
+    winTVX* a = studio("Torsa");
+    winTVX* b = studio("Sphere");
+    winTVX* c = winTVX::create();
+    EXPECT_EQ(a->winNum(), 1);
+    EXPECT_EQ(b->winNum(), 2);
+    EXPECT_EQ(c->winNum(), 3);
+    EXPECT_EQ(entries(), (QStringList{"Torsa lighting", "Sphere lighting", " lighting"}));
+    EXPECT_EQ(static_cast<lightingWindowMenuItem*>(entry(0))->getWindow(), a);
+    // Entries have no name of their own: only their own action answers them.
+    EXPECT_TRUE(entry(0)->name().isEmpty());
+
+    // A new title reaches the window's own entry only.
+    c->loadMenuModel(app->getModelIndexFromName("Set-Steps"), false);
+    EXPECT_EQ(entries(), (QStringList{"Torsa lighting", "Sphere lighting", "Set-Steps lighting"}));
+
+    // Hiding frees no number; the next window is 4.
+    b->close();
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(winTVX::create()->winNum(), 4);
+    EXPECT_EQ(entries().size(), 4);
+}
+
+TEST_F(RegistryTest, ChoosingAnEntryShowsItsWindowAlsoAfterItWasClosed)
+{
+    winTVX* a = studio("Torsa");
+    winTVX* b = studio("Sphere");
+    a->close(); // closing a studio only hides it while the program is not quitting
+    ASSERT_FALSE(a->isVisible());
+    ASSERT_FALSE(a->isClosing());
+    EXPECT_EQ(windows::front(), b);
+    bar().update();
+    EXPECT_TRUE(entry(0)->enabled());
+    EXPECT_TRUE(bar().choose(entry(0)));
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(windows::front(), a);
+    // Choosing the front window's entry keeps it in front.
+    EXPECT_TRUE(bar().choose(entry(0)));
+    EXPECT_EQ(windows::front(), a);
+}
+
+TEST_F(RegistryTest, ADeletedEntryIsGoneForGoodButItsWindowLivesOn)
+{
+    winTVX* a = studio("Torsa");
+    winTVX* b = studio("Sphere");
+    app->lightingWindowDelete(a);
+    app->lightingWindowDelete(a); // twice changes nothing more
+    EXPECT_EQ(entries(), QStringList{"Sphere lighting"});
+    EXPECT_EQ(bar().windowsMenu()->count(), MenuBar1::windowsFixedItems + 1);
+    EXPECT_EQ(bar().windowsMenu()->child(0)->name(), "WindowsClose");
+    EXPECT_EQ(bar().windowsMenu()->child(6)->name(), "ApplePreferences");
+    // A later title change of the deleted window changes no entry.
+    a->loadMenuModel(app->getModelIndexFromName("Set-Column"), false);
+    EXPECT_EQ(entries(), QStringList{"Sphere lighting"});
+    a->hide();
+    EXPECT_EQ(app->getStudioWindowByNumber(1), a);
+    EXPECT_EQ(app->getStudioWindowByNumber(2), b);
+}
+
+TEST_F(RegistryTest, LookUpByNumberFindsHiddenWindowsAndNothingForUnknownNumbers)
+{
+    winTVX* a = studio("Torsa");
+    winTVX* b = studio("Sphere");
+    a->hide();
+    EXPECT_EQ(app->getStudioWindowByNumber(1), a);
+    EXPECT_EQ(app->getStudioWindowByNumber(2), b); // the front window is searched too
+    EXPECT_EQ(app->getStudioWindowByNumber(0), nullptr);
+    EXPECT_EQ(app->getStudioWindowByNumber(-1), nullptr);
+    EXPECT_EQ(app->getStudioWindowByNumber(99), nullptr);
+}
+
+TEST_F(RegistryTest, TheBackdropReachesEveryStudioWindowHiddenOrInFront)
+{
+    winTVX* front = studio("Torsa");
+    winTVX* hidden = studio("Sphere");
+    winTVX* closed = winTVX::create();
+    hidden->hide();
+    closed->close();
+    front->bringToFront();
+    ASSERT_EQ(windows::front(), front);
+    const PicturePtr drop = Picture::create(480, 264, Color(10, 20, 30));
+    app->stageDropChanged(drop);
+    for (winTVX* w : {front, hidden, closed})
+        EXPECT_EQ(w->stageDropPic(), drop) << w->winNum(); // the picture itself, no copy
+    // The walk changed neither the list nor the stacking.
+    EXPECT_EQ(windows::front(), front);
+    EXPECT_FALSE(hidden->isVisible());
+}
+
+TEST_F(RegistryTest, ChangedGelFamiliesReloadTheLibraryOnce)
+{
+    studio("Torsa")->hide();
+    const int all = ColorLibrary::colorLast;
+    app->showLEE = false;
+    app->colorFamiliesChanged();
+    EXPECT_TRUE(ColorLibrary::colorIsLoaded);
+    EXPECT_LT(ColorLibrary::colorLast, all);
+    app->showLEE = true;
+    app->colorFamiliesChanged();
+    EXPECT_EQ(ColorLibrary::colorLast, all);
+}
+
+} // namespace

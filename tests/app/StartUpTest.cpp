@@ -1,0 +1,134 @@
+#include "AppFixture.h"
+
+#include "lighting/ColorLibrary.h"
+#include "lighting/Globals.h"
+#include "lighting/LightControl.h"
+#include "platform/Resources.h"
+#include "stage/winStage.h"
+#include "studio/winTVX.h"
+
+#include <QFile>
+
+namespace {
+
+// The program's start-up as main() runs it, on the offscreen platform, with the models
+// built beside the test program.
+class StartUpTest : public AppTest {
+protected:
+    void start()
+    {
+        ColorLibrary::colorIsLoaded = false;
+        app->Open();
+        app->showDefaultWindow();
+    }
+    template <class W> std::vector<W*> all()
+    {
+        std::vector<W*> out;
+        for (const QPointer<Window>& w : windows::list())
+            if (auto* x = dynamic_cast<W*>(w.data()))
+                out.push_back(x);
+        return out;
+    }
+    QStringList windowsMenuEntries()
+    {
+        QStringList out;
+        MenuItem* menu = bar().windowsMenu();
+        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+            out << menu->child(p)->text();
+        return out;
+    }
+};
+
+TEST_F(StartUpTest, FaceServerIsWindowOneHiddenAndUnlistedAndTheStageIsInFront)
+{
+    start();
+    EXPECT_FALSE(app->isQuitting());
+
+    winStage* stage = winStage::existing();
+    ASSERT_TRUE(stage);
+    EXPECT_TRUE(stage->isVisible());
+    EXPECT_EQ(windows::front(), stage);
+
+    winTVX* face = app->faceServer;
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->winNum(), 1);
+    EXPECT_TRUE(face->isFaceServer());
+    EXPECT_FALSE(face->isVisible());
+    EXPECT_TRUE(face->hasModel());
+    EXPECT_EQ(app->getStudioWindowByNumber(1), face);
+    // Every studio window made so far has its number; only the face server is unlisted.
+    const std::vector<winTVX*> studios = all<winTVX>();
+    EXPECT_EQ(int(studios.size()), app->TVXwindowCount);
+    QStringList listed;
+    for (winTVX* s : studios)
+        if (s != face)
+            listed << s->title();
+    EXPECT_EQ(windowsMenuEntries(), listed);
+
+    // Start-up leaves no busy cursor behind.
+    EXPECT_EQ(app->watchDepth(), 0);
+    EXPECT_EQ(face->watchDepth(), 0);
+}
+
+TEST_F(StartUpTest, ModelsGelsGridAndGoboAreReadyBeforeTheFirstStudioWindow)
+{
+    start();
+    EXPECT_FALSE(app->modelMsg());
+    QStringList items;
+    for (int i = 0; i <= app->modelNameMaxIndex(); ++i)
+        items << bar().item("modelAddName", i)->text();
+    // By file name ("Torsa-" sorts before "Torsa."), grouped by the text before "-".
+    EXPECT_EQ(items, (QStringList{"Sphere", "-", "Set-Column", "Set-Steps", "-", "Torsa-Arms Wide", "Torsa-Reaching",
+                                  "Torsa"}));
+    EXPECT_TRUE(ColorLibrary::colorIsLoaded);
+    EXPECT_GT(ColorLibrary::colorLast, 0);
+    EXPECT_EQ(Globals::gDoubleClickTicks, 30);
+    EXPECT_EQ(LightControl::goboPicture(), resourcePicture(176));
+}
+
+TEST_F(StartUpTest, TheFaceServerLightsACopyOfTheBuiltInFace)
+{
+    const PicturePtr face = resourcePicture(177);
+    ASSERT_TRUE(face);
+    const PicturePtr before = face->clone();
+    start();
+    // The shared built-in picture is untouched.
+    for (int y = 0; y < face->height(); y += 7)
+        for (int x = 0; x < face->width(); x += 7)
+            ASSERT_EQ(face->pixel(x, y), before->pixel(x, y));
+}
+
+TEST_F(StartUpTest, PreferencesReadAtStartUpKeepAFamilyOutOfTheFirstPalette)
+{
+    QFile f(App::prefsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><tvxprefs version=\"x\"><prefs apollo=\"T\" gam=\"T\" lee=\"F\" "
+            "roscolux=\"T\" permacolor=\"T\" cxi=\"T\"/></tvxprefs>");
+    f.close();
+    start();
+    EXPECT_FALSE(app->showLEE);
+    EXPECT_TRUE(app->showGAM);
+    bool inLee = false;
+    int leeGels = 0;
+    for (int i = 0; i <= ColorLibrary::colorLast; ++i) {
+        const bool header = ColorLibrary::colorRGB[size_t(i)] == colors::black && !ColorLibrary::colorName[size_t(i)].isEmpty();
+        if (header)
+            inLee = ColorLibrary::colorName[size_t(i)].startsWith("LEE", Qt::CaseInsensitive);
+        else if (inLee && ColorLibrary::colorRGB[size_t(i)] != colors::black)
+            ++leeGels;
+    }
+    EXPECT_EQ(leeGels, 0);
+}
+
+TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
+{
+    App::setCrossFadeAvailableForTesting(false);
+    start();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->faceServer, nullptr);
+    EXPECT_EQ(app->TVXwindowCount, 0);
+    EXPECT_EQ(winStage::existing(), nullptr);
+    EXPECT_TRUE(all<winTVX>().empty());
+}
+
+} // namespace
