@@ -57,6 +57,22 @@ protected:
         folders::setPrefsFolderOverride(QString());
     }
 
+    // The captions of the Windows menu's studio entries, in order.
+    static QStringList windowsEntries()
+    {
+        QStringList captions;
+        MenuItem* menu = MenuBar1::instance()->windowsMenu();
+        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+            captions << menu->child(p)->text();
+        return captions;
+    }
+    static winTVX* windowOfEntry(int i)
+    {
+        MenuItem* entry = MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + i);
+        auto* studioEntry = dynamic_cast<lightingWindowMenuItem*>(entry);
+        return studioEntry ? studioEntry->getWindow() : nullptr;
+    }
+
     // The colour of a pixel without its alpha.
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
 

@@ -194,12 +194,25 @@ TEST_F(StudioTest, WindowsInSequence)
         // The cascade runs from (50, 90) in steps of 20.
         EXPECT_EQ(QPoint(w->left(), w->top()), QPoint(50 + 20 * i, 90 + 20 * i));
     }
-    // A hidden window keeps its number, and numbers are never given out again.
+    // Each has its Windows-menu entry, in the order made, captioned with its title.
+    EXPECT_EQ(windowsEntries(), QStringList(3, QStringLiteral(" lighting")));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(windowOfEntry(i), made[size_t(i)]);
+
+    // A hidden window keeps its number and its entry, and numbers are never given out again.
     made[1]->close();
     EXPECT_FALSE(made[1]->isVisible());
     winTVX* fourth = winTVX::create();
     EXPECT_EQ(fourth->winNum(), 4);
     EXPECT_EQ(made[1]->winNum(), 2);
+    EXPECT_EQ(QPoint(fourth->left(), fourth->top()), QPoint(110, 150));
+    EXPECT_EQ(windowsEntries().size(), 4);
+    EXPECT_EQ(windowOfEntry(1), made[1]);
+    EXPECT_EQ(windowOfEntry(3), fourth);
+    // Its entry shows it again.
+    MenuBar1::instance()->choose(MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + 1));
+    EXPECT_TRUE(made[1]->isVisible());
+    EXPECT_EQ(windows::front(), made[1]);
     // One stage for all of them.
     int stages = 0;
     for (const QPointer<Window>& w : windows::list())
@@ -213,6 +226,7 @@ TEST_F(StudioTest, TheFaceServerIsNeverShown)
     EXPECT_TRUE(face->isInited());
     EXPECT_FALSE(face->isVisible());
     EXPECT_EQ(face->winNum(), 1);
+    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral(" lighting")}));
 }
 
 TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
