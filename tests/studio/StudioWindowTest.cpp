@@ -311,6 +311,11 @@ TEST_F(StudioTest, RenderBufferThatCannotBeMadeQuitsTheProgram)
         EXPECT_TRUE(w->isClosing());
         // The set-up stopped: no stage was asked for, no render ran.
         EXPECT_EQ(winStage::existing(), nullptr);
+        // Until it is gone, the window takes no model and renders nothing.
+        w->installModel(Picture::create(300, 400, colors::white), false);
+        w->imageTheScene();
+        EXPECT_FALSE(w->hasModel());
+        EXPECT_EQ(w->getObjectPicture()->bounds(), QRect(0, 0, 10, 10));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
