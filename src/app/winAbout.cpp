@@ -1,0 +1,72 @@
+#include "app/winAbout.h"
+#include "BuildInfo.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+winAbout* winAbout::get(MenuBar* bar)
+{
+    return openSingleInstance(instance_, bar);
+}
+
+winAbout::winAbout(MenuBar* bar)
+    : Window(360, 273, QStringLiteral("About TVX")),
+      StaticText1(new StaticText(this, 30, 19, 300, 39, QStringLiteral("Tarvex 3"))),
+      stVersion(new StaticText(this, 30, 76, 300, 20, QStringLiteral("v"))),
+      stStartingup(new StaticText(this, 20, 233, 310, 20, QStringLiteral("Starting up...")))
+{
+    setResizable(false);
+    setBackgroundColor(colors::white);
+    if (bar)
+        setMenuBar(bar);
+
+    StaticText1->setTextSize(24);
+    StaticText1->setItalic(true);
+    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stStartingup->setTextSize(14);
+    stStartingup->setBold(true);
+    stStartingup->setTextColor(Color(0, 0, 255));
+    stStartingup->hide();
+
+    bindMenuHandler(QStringLiteral("WindowsClose"), [this] { return WindowsClose_Action(); });
+}
+
+QString winAbout::versionLine(const QString& versionText, int releaseStage, int nonReleaseVersion)
+{
+    static const char* const stageWords[] = {" development ", " alpha ", " beta "};
+    QString line = QStringLiteral("v");
+    if (releaseStage >= 0 && releaseStage <= 2)
+        line += versionText + QLatin1String(stageWords[releaseStage]) + QString::number(nonReleaseVersion);
+    else if (releaseStage == 3)
+        line += versionText;
+    return line;
+}
+
+QPoint winAbout::placement(QSize screen, QSize window)
+{
+    // C++ division truncates toward zero, also on a screen smaller than the window.
+    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 3};
+}
+
+void winAbout::startingUp(bool on)
+{
+    stStartingup->setVisible(on);
+}
+
+void winAbout::Open()
+{
+    stVersion->setText(versionLine(QString::fromUtf8(buildinfo::versionText), buildinfo::releaseStage,
+                                   buildinfo::nonReleaseVersion));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QPoint p = placement(area.size(), QSize(contentWidth(), contentHeight()));
+        setPosition(area.left() + p.x(), area.top() + p.y());
+    }
+}
+
+bool winAbout::WindowsClose_Action()
+{
+    close();
+    return true;
+}

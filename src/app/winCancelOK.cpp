@@ -1,0 +1,83 @@
+#include "app/winCancelOK.h"
+#include "platform/Application.h"
+
+#include <QShowEvent>
+#include <QWindow>
+
+winCancelOK* winCancelOK::get()
+{
+    return openSingleInstance(instance_);
+}
+
+winCancelOK::winCancelOK()
+    : Window(341, 129, QStringLiteral("Untitled")),
+      StaticText1(new StaticText(this, 20, 17, 295, 55, QStringLiteral("Proceed?"))),
+      pbOK(new PushButton(this, 217, 84, 100, 20, QStringLiteral("OK"))),
+      pbCancel(new PushButton(this, 20, 84, 100, 20, QStringLiteral("Cancel")))
+{
+    setWindowFlag(Qt::Dialog);
+    setResizable(false);
+    setBackgroundColor(colors::white);
+    StaticText1->setMultiline(true);
+    pbOK->setDefaultButton(true);
+    pbCancel->setCancelButton(true);
+    pbOK->onAction = [this] { pbOK_Action(); };
+    pbCancel->onAction = [this] { pbCancel_Action(); };
+}
+
+void winCancelOK::setText(const QString& text)
+{
+    StaticText1->setText(text);
+}
+
+void winCancelOK::showModalWithin(Window& parent)
+{
+    placeAsSheetOf(parent);
+    showModal();
+}
+
+void winCancelOK::placeAsSheetOf(Window& parent)
+{
+    setPosition(parent.left() + (parent.contentWidth() - contentWidth()) / 2, parent.top());
+    if (QWindow* parentHandle = parent.windowHandle()) {
+        winId(); // makes the native window, so that it can be bound to its parent
+        windowHandle()->setTransientParent(parentHandle);
+    }
+}
+
+void winCancelOK::pbOK_Action()
+{
+    answer(true);
+}
+
+void winCancelOK::pbCancel_Action()
+{
+    answer(false);
+}
+
+void winCancelOK::answer(bool isOK)
+{
+    ok_ = isOK;
+    hide(); // ends the caller's wait
+}
+
+bool winCancelOK::CancelClose()
+{
+    if (isVisible()) {
+        pbCancel_Action(); // the close box declines
+        return true;
+    }
+    // Hidden between questions the dialog waits for the next one, but never holds up
+    // the application's quit.
+    const Application* app = Application::current();
+    return !(app && app->isQuitting());
+}
+
+void winCancelOK::showEvent(QShowEvent* e)
+{
+    // A showing by the program starts a new question; the window system's own show
+    // events (a minimised window restored) do not.
+    if (!e->spontaneous())
+        ok_ = false;
+    Window::showEvent(e);
+}

@@ -1,0 +1,120 @@
+#include "app/winAbout.h"
+#include "BuildInfo.h"
+#include "platform/LayerFixture.h"
+#include "platform/MenuBar.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+using AboutTest = LayerTest;
+
+TEST_F(AboutTest, TheVersionLineNamesTheReleaseStageOutsideFinalBuilds)
+{
+    struct Case {
+        int stage;
+        int nonRelease;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 7, "v3.1.2 development 7"},
+        {1, 7, "v3.1.2 alpha 7"},
+        {2, 7, "v3.1.2 beta 7"},
+        {2, 0, "v3.1.2 beta 0"},
+        {3, 7, "v3.1.2"},
+        {4, 7, "v"},
+        {-1, 7, "v"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(winAbout::versionLine(QStringLiteral("3.1.2"), c.stage, c.nonRelease), c.line)
+            << "stage " << c.stage;
+}
+
+TEST_F(AboutTest, TheWindowShowsThisBuildsVersionAndStandsAThirdDownTheMainScreen)
+{
+    EXPECT_EQ(winAbout::placement({1024, 768}, {360, 273}), QPoint(332, 165));
+    // On a screen smaller than the window each quotient is truncated toward zero.
+    EXPECT_EQ(winAbout::placement({300, 200}, {360, 273}), QPoint(-30, -24));
+
+    winAbout* about = winAbout::get();
+    EXPECT_EQ(about->title(), "About TVX");
+    EXPECT_EQ(about->contentWidth(), 360);
+    EXPECT_EQ(about->contentHeight(), 273);
+    EXPECT_EQ(about->StaticText1->text(), "Tarvex 3");
+    EXPECT_EQ(about->stVersion->text(),
+              winAbout::versionLine(QString::fromUtf8(buildinfo::versionText), buildinfo::releaseStage,
+                                    buildinfo::nonReleaseVersion));
+    EXPECT_TRUE(about->stVersion->text().startsWith(QLatin1Char('v') + QString::fromUtf8(buildinfo::versionText)));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(QPoint(about->left(), about->top()), screen.topLeft() + winAbout::placement(screen.size(), {360, 273}));
+    EXPECT_FALSE(about->isVisible()); // shown only by its callers
+}
+
+// Pixels of the blue "Starting up..." line in its place on the window.
+int bluePixelsOfTheStartupLine(winAbout& about)
+{
+    PicturePtr shot = Picture::create(360, 273, colors::white);
+    about.drawInto(*shot, 0, 0);
+    int blue = 0;
+    for (int y = 233; y < 253; ++y)
+        for (int x = 20; x < 330; ++x)
+            blue += shot->pixel(x, y) == Color(0, 0, 255);
+    return blue;
+}
+
+TEST_F(AboutTest, TheStartupLineShowsOnlyWhileAsked)
+{
+    winAbout* about = winAbout::get();
+    EXPECT_FALSE(about->isStartingUp());
+    EXPECT_EQ(bluePixelsOfTheStartupLine(*about), 0);
+    about->startingUp(true);
+    EXPECT_TRUE(about->isStartingUp());
+    EXPECT_EQ(about->stStartingup->text(), "Starting up...");
+    EXPECT_GT(bluePixelsOfTheStartupLine(*about), 0);
+    about->startingUp(false);
+    EXPECT_FALSE(about->isStartingUp());
+    EXPECT_EQ(bluePixelsOfTheStartupLine(*about), 0);
+}
+
+TEST_F(AboutTest, TheSplashIsTheAboutWindowUntilClosedThenANewOneIsMade)
+{
+    MenuBar bar;
+    bar.addMenu(QStringLiteral("Windows"), QStringLiteral("Windows"))
+        ->append(QStringLiteral("WindowsClose"), QStringLiteral("Close"), QStringLiteral("W"));
+
+    // Start-up: the splash, hidden again at its end.
+    QPointer<winAbout> splash = winAbout::get(&bar);
+    splash->startingUp(true);
+    splash->bringToFront();
+    EXPECT_EQ(splash->contentWidth(), 360); // the menu bar stands outside the content
+    EXPECT_EQ(splash->contentHeight(), 273);
+    splash->hide();
+    splash->startingUp(false);
+
+    // The About command shows the same window; Windows > Close closes it.
+    winAbout* about = winAbout::get(&bar);
+    EXPECT_EQ(about, splash);
+    about->bringToFront();
+    EXPECT_FALSE(about->isStartingUp());
+    EXPECT_TRUE(bar.choose(QStringLiteral("WindowsClose")));
+    EXPECT_TRUE(about->isClosing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(splash);
+
+    // The next About makes a new window, placed and filled afresh.
+    QPointer<winAbout> again = winAbout::get(&bar);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(QPoint(again->left(), again->top()), screen.topLeft() + winAbout::placement(screen.size(), {360, 273}));
+    EXPECT_EQ(again->stVersion->text(), winAbout::versionLine(QString::fromUtf8(buildinfo::versionText),
+                                                              buildinfo::releaseStage, buildinfo::nonReleaseVersion));
+    // Closed by its close box while the line shows: the window after it has the line hidden.
+    again->startingUp(true);
+    again->bringToFront();
+    EXPECT_TRUE(again->close());
+    winAbout* third = winAbout::get(&bar);
+    EXPECT_NE(third, again.data());
+    EXPECT_FALSE(third->isStartingUp());
+}
+
+} // namespace
