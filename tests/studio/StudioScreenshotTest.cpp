@@ -1,6 +1,6 @@
 // A picture of a studio window on a real screen, for people to look at: runs only
 // when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves
-// the whole screen there as studio.png.
+// the whole screen there as studio.png and the model view alone as model-view.png.
 #include "StudioFixture.h"
 
 #include <QDir>
@@ -33,4 +33,5 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio.png"))));
+    EXPECT_TRUE(w->stageView()->grab().scaled(600, 400).save(QDir(folder).filePath(QStringLiteral("model-view.png"))));
 }
