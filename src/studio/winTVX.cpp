@@ -83,7 +83,8 @@ winTVX* winTVX::create(bool visible)
 
 void winTVX::createControls()
 {
-    // The rig: every light stands on it.
+    // The rig: every light stands on it. It is made at its final place, so the
+    // controls on it keep their window coordinates.
     canGrid_ = named(new Canvas(this, 0, 1, 800, 380), "canGrid");
     canGrid_->onPaint = [this](Graphics& g) { paintRig(g); };
 
@@ -184,7 +185,6 @@ void winTVX::initWindow()
         normal->setChecked(true);
     stageDropPic_ = Picture::create(18, 18, colors::black);
     showStageDrop_ = true;
-    canGrid_->setBounds(0, canGrid_->top(), 800, canGrid_->QWidget::height());
     makeLights();
     if (!makeRenderBuffers())
         return;
