@@ -275,9 +275,10 @@ TEST_F(StudioTest, HeaderBoxOutsideTheFrameIsLimitedToIt)
         for (bool mirrored : {false, true}) {
             w->installModel(boxModel(c.h), mirrored);
             w->imageTheScene();
-            if (!mirrored)
+            if (!mirrored) {
                 EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight(), w->objectTop(), w->deckY()}),
                           QList<int>({c.box.left, c.box.right, c.box.top, c.box.deck}));
+            }
             expectBlockGrid(*w);
             PicturePtr object = w->getObjectPicture();
             ASSERT_NE(object, nullptr);
@@ -458,8 +459,9 @@ TEST_F(StudioTest, BundledModelsInstallOnTheBlockGrid)
             const int left = w->getModelLeft(), width = w->getModelWidth(), top = w->getModelTop();
             const int boxLeft = mirrored ? 300 - left - width : left;
             EXPECT_GE(w->objectRight(), boxLeft + width);
-            if (boxLeft + width < 299)
+            if (boxLeft + width < 299) {
                 EXPECT_LE(w->objectLeft(), boxLeft);
+            }
             EXPECT_EQ(w->objectTop(), top - top % 2);
             PicturePtr object = w->getObjectPicture();
             ASSERT_NE(object, nullptr);

@@ -137,9 +137,10 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
         distinct.insert(b.get());
         // The masks of buffers 2 and 3 show nothing until a model arrives.
         EXPECT_EQ(b->hasMask(), n == 2 || n == 3);
-        if (b->hasMask())
+        if (b->hasMask()) {
             for (auto [x, y] : {std::pair{0, 0}, {150, 100}, {299, 199}})
                 EXPECT_EQ(b->maskLevel(x, y), 255);
+        }
     }
     EXPECT_EQ(distinct.size(), 5u);
     EXPECT_EQ(w->stageView()->backdrop(), w->renderBuffer(1));
