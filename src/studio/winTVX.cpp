@@ -66,6 +66,7 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
     setMenuBar(MenuBar1::instance());
     createControls();
     bindMenuHandlers();
+    bindSelectionControls();
 }
 
 winTVX::~winTVX() = default;
