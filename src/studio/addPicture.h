@@ -8,5 +8,10 @@
 // past bottom - 1. Pixels outside either picture are neither read nor written.
 void addPicture(Picture& dest, const Picture& src, int left, int right, int top, int bottom);
 
+// Adds `count` pictures to dest over the same rectangle, with the same result as
+// addPicture with each in turn (a held sum stays held, so the order does not matter),
+// but reading dest and each source once.
+void addPictures(Picture& dest, const Picture* const* srcs, int count, int left, int right, int top, int bottom);
+
 // Saturating add of n pixels of src onto dest (both 0xFFRRGGBB).
 void addPixelsSaturated(uint32_t* dest, const uint32_t* src, int n);

@@ -151,6 +151,15 @@ void winTVX::bindMenuHandlers()
     for (const char* name : backdropCommands)
         bindMenuHandler(QLatin1String(name), [this] { return startBackdropTimer(); });
     bindMenuHandler(QStringLiteral("ModelFlip"), [this] { return ModelFlip(); });
+    bindMenuHandler(QStringLiteral("LightsSolo"), [this] {
+        setSolo(true);
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("LightsNormal"), [this] {
+        setSolo(false);
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("LightsShowBeams"), [this] { return LightsShowBeams(); });
 }
 
 // --- Set-up --------------------------------------------------------------------------

@@ -104,10 +104,29 @@ public:
     int getModelHeight() const;
 
     // --- Rendering -------------------------------------------------------------------
-    // Renders the studio picture and hands the lit model to the stage.
+    // Renders the studio picture: the active lights summed over the model box and the
+    // floor strip (the unselected ones from the cache, the selected ones on top), seen
+    // through the model's masks over the backdrop; then hands the lit model to the
+    // stage, rebuilds the beams and shows the result at once. The face server stops
+    // after the sum.
     void imageTheScene();
+    // Marks the cached sum of the unselected lights out of date: every change to an
+    // unselected light, to the selection, the model or its colour calls this before
+    // the next render.
+    void invalidateStaticImage() { staticImageValid_ = false; }
     // The sum of all lights of the last render, the picture itself.
     const PicturePtr& getFinalPicture() const { return finalPic_; }
+    // Rebuilds the beams from the active lights (only the selected ones in solo).
+    void imageBeams();
+    // One wedge per light that shows a beam, in window coordinates.
+    const Group2D& beamGroup() const { return *beamGroup_; }
+    // Only the selected lights show.
+    bool solo() const { return solo_; }
+    bool showBeams() const { return showBeams_; }
+    // The plain background used when the stage's backdrop is not shown; a new colour
+    // renders.
+    Color bgColor() const { return bgColor_; }
+    void haveBgcolor(Color c);
 
     // --- Parts, for the other parts of the studio and for checking ---------------------
     // Light i, 1 to 70 (null for any other i).
@@ -132,6 +151,8 @@ protected:
     virtual PicturePtr makeRenderBuffer(int n);
     // Makes the control of light position i on the rig canvas.
     virtual cLight* makeLight(QWidget* rig, int i);
+    // The cached sum of the unselected lights was computed again.
+    virtual void onStaticImageSummed() {}
 
 private:
     // Layout and controls.
@@ -153,8 +174,16 @@ private:
 
     // Rendering.
     void addLights(Picture& dest, bool selected) const;
+    void drawBackdrop(Picture& view) const;
+    void showRender();
+    void repaintMagnifier();
+    void showFaceView();
     void paintRig(Graphics& g) const;
     void paintModelView(Graphics& g) const;
+    void paintBeams(Graphics& g, const Canvas& canvas) const;
+    // The Lights menu's Solo, Normal and Show Beams.
+    void setSolo(bool on);
+    bool LightsShowBeams();
 
     // Controls, in the order they are made.
     Canvas* canGrid_ = nullptr;
@@ -199,6 +228,8 @@ private:
     bool isFaceServer_ = false;
     bool showInfo_ = false;
     bool solo_ = false;
+    bool showBeams_ = false;
+    bool faceShowing_ = false;
     Color bgColor_ = colors::black;
     Color custBgColor_ = Color(64, 64, 64);
     Color modelColor_ = colors::white;
