@@ -98,7 +98,7 @@ void winTVX::clearSelection()
 
 void winTVX::selectionChanged()
 {
-    staticImageValid_ = false;
+    invalidateStaticImage();
     if (solo_)
         renderUnlessRestoring();
     selectedCount_ = 0;
@@ -203,7 +203,7 @@ void winTVX::doRandomColors()
         lc.haveColor(pick.theColor, pick.colorName);
     });
     // Unselected lights changed too.
-    staticImageValid_ = false;
+    invalidateStaticImage();
     imageTheScene();
 }
 
@@ -213,7 +213,7 @@ void winTVX::paintModel(Color c)
         return;
     modelColor_ = c;
     forEachLight(theLightControls_, [&](cLight& lc) { lc.haveModelColor(c); });
-    staticImageValid_ = false;
+    invalidateStaticImage();
     renderUnlessRestoring();
 }
 
