@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/winAbout.h"
+
 #include "lighting/studioSetup.h"
 #include "BuildInfo.h"
 #include "platform/Folders.h"
@@ -65,12 +67,8 @@ QString App::versionText()
 
 QString App::versionText(const QString& version, int releaseStage, int nonReleaseVersion)
 {
-    static const char* const words[] = {" development ", " alpha ", " beta "};
-    if (releaseStage >= 0 && releaseStage <= 2)
-        return version + QLatin1String(words[releaseStage]) + QString::number(nonReleaseVersion);
-    if (releaseStage == 3)
-        return version;
-    return QString();
+    // The about window's line less its leading "v".
+    return winAbout::versionLine(version, releaseStage, nonReleaseVersion).mid(1);
 }
 
 void App::UnhandledException(const RuntimeException& error)

@@ -2,6 +2,9 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
+#include "app/winAbout.h"
+#include "app/winNoQT.h"
+
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "lighting/LightControl.h"
@@ -134,6 +137,9 @@ void App::Open()
 void App::initTVX()
 {
     showWatch(true);
+    const QPointer<winAbout> splash = winAbout::get(MenuBar1::instance());
+    splash->startingUp(true);
+    splash->bringToFront();
 
     showApollo = showCXI = showGAM = showLEE = showPermacolor = showRoscolux = true;
     defaultFadeTime = QStringLiteral("5");
@@ -143,10 +149,12 @@ void App::initTVX()
     createModelsMenu();
 
     if (!crossFadeAvailable()) {
-        // Without the slide show's cross-fade the program cannot run: nothing more starts.
+        // Without the slide show's cross-fade the program cannot run: the user is told,
+        // and nothing more starts.
+        showWatch(false);
+        winNoQT::showModally();
         appIsQuitting = true;
         quit();
-        showWatch(false);
         return;
     }
 
@@ -167,6 +175,11 @@ void App::initTVX()
     faceServer->hide();
     lightingWindowDelete(faceServer);
 
+    // The user may have closed the splash meanwhile; then there is nothing to hide.
+    if (splash) {
+        splash->hide();
+        splash->startingUp(false);
+    }
     showWatch(false);
 }
 
@@ -176,4 +189,14 @@ void App::showDefaultWindow()
         stage->bringToFront();
 }
 
-void App::bindStageHandlers() {}
+void App::bindStageHandlers()
+{
+    bindMenuHandler(QStringLiteral("WindowsStage"), [] {
+        winStage::instance()->bringToFront();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {
+        winAbout::get(MenuBar1::instance())->bringToFront();
+        return true;
+    });
+}
