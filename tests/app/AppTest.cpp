@@ -367,6 +367,20 @@ TEST_F(ModelAddTest, AMissingFolderShowsADisabledMessage)
     EXPECT_TRUE(enabled("modelAddName", 2));
 }
 
+TEST_F(ModelAddTest, AModelFileThatIsNoPictureIsReportedWhenChosen)
+{
+    model("Torsa.tmd");
+    QFile broken(models + "/Broken.tmd");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    app->createModelsMenu();
+    ASSERT_EQ(captions(), (QStringList{"Sphere", "-", "Broken", "-", "Torsa"}));
+    EXPECT_EQ(app->getMenuModel(app->getModelIndexFromName("Broken")), nullptr);
+    EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot open Broken as model."});
+    EXPECT_TRUE(app->getMenuModel(4));
+}
+
 TEST_F(ModelAddTest, ElementsAreAnsweredOnlyWhereAHandlerIsBound)
 {
     model("Torsa.tmd");

@@ -174,4 +174,48 @@ TEST_F(StartUpTest, TheApplicationShowsTheStageAndTheAboutWindowWhateverIsInFron
     EXPECT_EQ(winStage::existing(), stage); // the same stage, never a second one
 }
 
+TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
+{
+    start();
+    QPointer<winTVX> face = app->faceServer;
+    QPointer<winStage> stage = winStage::existing();
+    EXPECT_TRUE(bar().choose("FileQuit"));
+    EXPECT_TRUE(app->exited);
+    EXPECT_TRUE(QFile::exists(App::prefsFilePath()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The hidden face server closed instead of hiding, since the flag was set first.
+    EXPECT_FALSE(face);
+    EXPECT_FALSE(stage);
+    EXPECT_TRUE(windows::list().empty());
+}
+
+TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAgain)
+{
+    start();
+    winTVX* studio = winTVX::create();
+    // A window at the back asks a question and the user cancels it.
+    class Refusing : public Window {
+    public:
+        Refusing() : Window(100, 100) {}
+        bool CancelClose() override { return true; }
+    };
+    auto* question = new Refusing;
+    question->show();
+    studio->bringToFront();
+    QPointer<winTVX> face = app->faceServer;
+    EXPECT_TRUE(bar().choose("FileQuit"));
+    EXPECT_FALSE(app->appIsQuitting);
+    EXPECT_FALSE(app->exited);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->isClosing());
+    EXPECT_FALSE(studio->isClosing());
+    EXPECT_TRUE(studio->isVisible());
+    EXPECT_EQ(app->getStudioWindowByNumber(studio->winNum()), studio);
+    // With the quit over, closing a studio window only hides it again.
+    studio->close();
+    EXPECT_FALSE(studio->isVisible());
+    EXPECT_FALSE(studio->isClosing());
+}
+
 } // namespace
