@@ -1,5 +1,7 @@
 #include "stage/winStage.h"
 
+#include "app/MenuBar1.h"
+
 namespace {
 QPointer<winStage> theStage;
 }
@@ -7,6 +9,8 @@ QPointer<winStage> theStage;
 winStage::winStage() : Window(width, height, QStringLiteral("Stage & Scenes"))
 {
     setBackgroundColor(Color(0x26, 0x26, 0x26));
+    setMinimumContentSize(64, 64);
+    setMenuBar(MenuBar1::instance());
 }
 
 winStage* winStage::instance()

@@ -61,6 +61,8 @@ StaticText* label(QWidget* parent, const char* name, int left, int top, int widt
 winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
 {
     setBackgroundColor(colors::black);
+    // Every control stands at a fixed place, so the window keeps its size.
+    setResizable(false);
     setMenuBar(MenuBar1::instance());
     createControls();
     bindMenuHandlers();
@@ -81,7 +83,8 @@ winTVX* winTVX::create(bool visible)
 
 void winTVX::createControls()
 {
-    // The rig: every light stands on it.
+    // The rig: every light stands on it. It is made at its final place, so the
+    // controls on it keep their window coordinates.
     canGrid_ = named(new Canvas(this, 0, 1, 800, 380), "canGrid");
     canGrid_->onPaint = [this](Graphics& g) { paintRig(g); };
 
@@ -182,7 +185,6 @@ void winTVX::initWindow()
         normal->setChecked(true);
     stageDropPic_ = Picture::create(18, 18, colors::black);
     showStageDrop_ = true;
-    canGrid_->setBounds(0, canGrid_->top(), 800, canGrid_->QWidget::height());
     makeLights();
     if (!makeRenderBuffers())
         return;

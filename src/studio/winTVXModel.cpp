@@ -33,7 +33,8 @@ PicturePtr transparentPicture()
 
 void winTVX::installModel(const PicturePtr& pic, bool mirrored)
 {
-    if (!pic)
+    // A window whose set-up could not finish has no lights or buffers to give it to.
+    if (!pic || !inited_)
         return;
     showWatch(true);
     flip_ = mirrored;

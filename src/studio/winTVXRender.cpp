@@ -7,6 +7,7 @@
 #include "lighting/Grid.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "studio/addPicture.h"
 #include "studio/cLight.h"
 
 #include <algorithm>
@@ -22,32 +23,6 @@ void copyPixels(Picture& dest, const Picture& src)
     const size_t bytes = size_t(std::min(dest.width(), src.width())) * sizeof(uint32_t);
     for (int y = 0; y < std::min(dest.height(), src.height()); ++y)
         std::memcpy(dest.row(y), src.row(y), bytes);
-}
-
-// Adds src to dest, channel by channel and limited to 255, in blocks of 4 x 2
-// pixels whose top-left corners lie in [left, right) x [top, bottom) at steps of 4
-// and 2 from (left, top). Block pixels outside the pictures are left alone.
-void addPicture(Picture& dest, const Picture& src, int left, int right, int top, int bottom)
-{
-    if (right <= left || bottom <= top)
-        return;
-    const int width = std::min(dest.width(), src.width());
-    const int height = std::min(dest.height(), src.height());
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min(left + (right - left + 3) / 4 * 4, width);
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(top + (bottom - top + 1) / 2 * 2, height);
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* d = dest.row(y);
-        const uint32_t* s = src.row(y);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t a = d[x], b = s[x];
-            const uint32_t r = std::min<uint32_t>(((a >> 16) & 0xFF) + ((b >> 16) & 0xFF), 0xFF);
-            const uint32_t g = std::min<uint32_t>(((a >> 8) & 0xFF) + ((b >> 8) & 0xFF), 0xFF);
-            const uint32_t bl = std::min<uint32_t>((a & 0xFF) + (b & 0xFF), 0xFF);
-            d[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
-        }
-    }
 }
 
 } // namespace
