@@ -2,7 +2,6 @@
 
 #include "app/winAbout.h"
 
-#include "lighting/studioSetup.h"
 #include "BuildInfo.h"
 #include "platform/Folders.h"
 #include "platform/Printing.h"
@@ -157,7 +156,7 @@ void App::bindMenuHandlers()
 {
     bindMenuHandler(QStringLiteral("FilePageSetup"), [this] { return FilePageSetup_Action(); });
     bindMenuHandler(QStringLiteral("FileQuit"), [this] { return FileQuit_Action(); });
-    bindStageHandlers();
+    bindWindowHandlers();
 }
 
 bool App::FilePageSetup_Action()

@@ -103,7 +103,6 @@ void App::stageDropChanged(const PicturePtr& pic)
 
 void App::specialColorChanged()
 {
-    // The stage's Quick Colors have no list of their own yet; the studios redraw theirs.
     forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
 }
 
@@ -111,7 +110,6 @@ void App::colorFamiliesChanged()
 {
     ColorLibrary::colorIsLoaded = false;
     ColorLibrary::loadColorList();
-    // The stage's main palette is not built yet; the studios rebuild theirs.
     forEachStudio([](winTVX& studio) { studio.colorFamiliesChanged(); });
 }
 
@@ -131,7 +129,14 @@ void App::modelChanged(winTVX* w)
 
 void App::Open()
 {
-    initTVX();
+    // A start-up cut short by an exception is reported like any other; the program
+    // goes on with what it made, without the watch.
+    if (!guarded([this] {
+            initTVX();
+            return true;
+        }, false))
+        while (watchDepth() > 0)
+            showWatch(false);
 }
 
 void App::initTVX()
@@ -189,7 +194,7 @@ void App::showDefaultWindow()
         stage->bringToFront();
 }
 
-void App::bindStageHandlers()
+void App::bindWindowHandlers()
 {
     bindMenuHandler(QStringLiteral("WindowsStage"), [] {
         winStage::instance()->bringToFront();
