@@ -169,6 +169,11 @@ void App::initTVX()
     // The face server is window 1. Its set-up asks for the stage's backdrop, which
     // makes the stage, whose own set-up makes the default model's studio window 2.
     faceServer = winTVX::create(false);
+    if (isQuitting()) {
+        // A render buffer could not be made: the user was told and the program quits.
+        showWatch(false);
+        return;
+    }
     faceServer->setFaceServer(true);
     // The face is installed as a copy: the built-in picture is shared and never drawn into.
     if (PicturePtr face = resourcePicture(facePicture)) {
