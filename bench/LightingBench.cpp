@@ -1,8 +1,8 @@
+#include "BenchApplication.h"
 #include "lighting/LightControl.h"
 #include "lighting/PictureArithmetic.h"
 #include "lighting/cModel.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,19 +14,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Hanging a light measures its text, which needs a GUI application.
-void ensureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarvex_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 PicturePtr studioPicture()
 {
@@ -111,7 +98,8 @@ BENCHMARK(BM_Colorize);
 // silhouette (a studio always gives it), whether it carries the leaf gobo.
 void BM_RenderLight(benchmark::State& state)
 {
-    ensureGuiApplication();
+    // Hanging a light measures its text, which needs the application.
+    ensureBenchApplication();
     const bool withSilhouette = state.range(0) != 0;
     const bool withGobo = state.range(1) != 0;
 

@@ -28,9 +28,15 @@ public:
     const PicturePtr& backdrop() const { return backdrop_; }
     void setBackdrop(PicturePtr picture);
 
+    // The canvas covers every pixel of its area itself (an opaque backdrop of its
+    // size), so what lies behind it is not painted first when it repaints.
+    void setOpaque(bool on) { setAttribute(Qt::WA_OpaquePaintEvent, on); }
+
     // Repaint later / at once.
     void refresh() { update(); }
     void refreshNow() { repaint(); }
+    // Repaints the part (x, y, w, h), in the canvas's own coordinates, at once.
+    void refreshNow(int x, int y, int w, int h) { repaint(x, y, w, h); }
 
     std::function<void(Graphics&)> onPaint;
     std::function<bool(int x, int y)> onMouseDown;

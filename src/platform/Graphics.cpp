@@ -244,6 +244,11 @@ void Graphics::drawPicture(const Picture& src, const QRect& to, const QRect& fro
     }
     if (to.width() <= 0 || to.height() <= 0)
         return;
+    // A picture without a mask drawn at its size is a plain blit of its opaque surface.
+    if (!src.hasMask() && to.size() == from.size() && src.bounds().contains(from)) {
+        painter_->drawImage(to.topLeft(), src.image(), from);
+        return;
+    }
     // Scale with the one nearest-neighbour mapping of Picture, then paint unscaled.
     if (PicturePtr scaled = src.scaled(from, to.width(), to.height()))
         painter_->drawImage(to.topLeft(), scaled->toARGB());

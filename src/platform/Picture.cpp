@@ -1,7 +1,9 @@
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 #include <algorithm>
 #include <vector>
+
 
 PicturePtr Picture::create(int width, int height, Color fill)
 {
@@ -60,15 +62,51 @@ PicturePtr Picture::clone() const
     return result;
 }
 
+
 void Picture::drawPicture(const Picture& src, int x, int y)
 {
-    drawPicture(src, QRect(x, y, src.width(), src.height()), src.bounds());
+    drawUnscaled(src, x, y, src.bounds());
+}
+
+void Picture::drawUnscaled(const Picture& src, int x, int y, const QRect& from)
+{
+    // Source pixel (tx + ox, ty + oy) lands on target pixel (tx, ty).
+    const int ox = from.x() - x;
+    const int oy = from.y() - y;
+    const QRect target = QRect(x, y, from.width(), from.height()) & bounds() & src.bounds().translated(-ox, -oy);
+    if (target.isEmpty())
+        return;
+    const Picture* mask = src.mask_.get();
+    const pixelrows::Loops& loops = pixelrows::best();
+    const int n = target.width();
+    // Row pointers step by each picture's own stride.
+    const auto stride = [](const Picture& p) { return p.image().bytesPerLine() / qsizetype(sizeof(uint32_t)); };
+    uint32_t* dstRow = row(target.top()) + target.left();
+    const uint32_t* srcRow = src.row(target.top() + oy) + target.left() + ox;
+    const uint32_t* maskRow = mask ? mask->row(target.top() + oy) + target.left() + ox : nullptr;
+    const qsizetype dstStride = stride(*this);
+    const qsizetype srcStride = stride(src);
+    const qsizetype maskStride = mask ? stride(*mask) : 0;
+    for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+        if (maskRow) {
+            loops.throughMask(dstRow, srcRow, maskRow, n);
+            maskRow += maskStride;
+        } else {
+            loops.copyOpaque(dstRow, srcRow, n);
+        }
+        dstRow += dstStride;
+        srcRow += srcStride;
+    }
 }
 
 void Picture::drawPicture(const Picture& src, const QRect& to, const QRect& from)
 {
     if (to.width() <= 0 || to.height() <= 0 || from.width() <= 0 || from.height() <= 0)
         return;
+    if (to.size() == from.size()) {
+        drawUnscaled(src, to.x(), to.y(), from);
+        return;
+    }
     const QRect target = to & bounds();
     if (target.isEmpty())
         return;
@@ -94,21 +132,10 @@ void Picture::drawPicture(const Picture& src, const QRect& to, const QRect& from
             const int sx = columnMap[i];
             if (sx < 0)
                 continue;
-            const uint32_t s = srcRow[sx];
-            if (!maskRow) {
-                dstRow[i] = s | 0xFF000000u;
-                continue;
-            }
-            const uint32_t a = 255u - greyOf(maskRow[sx]);
-            if (a == 255u) {
-                dstRow[i] = s | 0xFF000000u;
-            } else if (a != 0u) {
-                const uint32_t d = dstRow[i];
-                dstRow[i] = 0xFF000000u
-                    | (blendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a) << 16)
-                    | (blendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8)
-                    | blendChannel(s & 0xFF, d & 0xFF, a);
-            }
+            if (maskRow)
+                pixelrows::drawThroughMask(dstRow[i], srcRow[sx], maskRow[sx]);
+            else
+                dstRow[i] = srcRow[sx] | 0xFF000000u;
         }
     }
 }

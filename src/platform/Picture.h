@@ -92,6 +92,9 @@ public:
 
 private:
     explicit Picture(QImage image) : image_(std::move(image)) {}
+    // drawPicture without scaling: the part `from` of src with its top-left corner at
+    // (x, y), clipped to both pictures.
+    void drawUnscaled(const Picture& src, int x, int y, const QRect& from);
 
     QImage image_;
     PicturePtr mask_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -21,7 +21,7 @@ uint32_t addPixelSaturated(uint32_t d, uint32_t s)
 // is exactly the per-channel rule, and the alpha bytes (0xFF + 0xFF) stay 0xFF. Each
 // stretch of dest is held in registers while every source is added to it, so dest
 // is read and written once however many sources there are.
-void addRowsSaturated(uint32_t* dest, const uint32_t* const* srcs, int count, int n)
+void addRowsPlain(uint32_t* dest, const uint32_t* const* srcs, int count, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -57,11 +57,68 @@ void addRowsSaturated(uint32_t* dest, const uint32_t* const* srcs, int count, in
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same with 8 pixels to a register, for processors with AVX2.
+__attribute__((target("avx2"))) void addRowsAvx2(uint32_t* dest, const uint32_t* const* srcs, int count,
+                                                           int n)
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 8));
+        __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 16));
+        __m256i a3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 24));
+        for (int k = 0; k < count; ++k) {
+            const uint32_t* s = srcs[k] + i;
+            a0 = _mm256_adds_epu8(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+            a1 = _mm256_adds_epu8(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8)));
+            a2 = _mm256_adds_epu8(a2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 16)));
+            a3 = _mm256_adds_epu8(a3, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 24)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), a0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 8), a1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), a2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 24), a3);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        for (int k = 0; k < count; ++k)
+            a = _mm256_adds_epu8(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcs[k] + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), a);
+    }
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        for (int k = 0; k < count; ++k)
+            a = _mm_adds_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcs[k] + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), a);
+    }
+    for (; i < n; ++i) {
+        uint32_t a = dest[i];
+        for (int k = 0; k < count; ++k)
+            a = addPixelSaturated(a, srcs[k][i]);
+        dest[i] = a;
+    }
+}
+#endif
+
 } // namespace
+
+const std::vector<RowAdder>& rowAdders()
+{
+    static const std::vector<RowAdder> adders = [] {
+        std::vector<RowAdder> v{{"plain", addRowsPlain}};
+#if defined(__x86_64__) || defined(__i386__)
+        if (__builtin_cpu_supports("avx2"))
+            v.push_back({"avx2", addRowsAvx2});
+#endif
+        return v;
+    }();
+    return adders;
+}
 
 void addPixelsSaturated(uint32_t* dest, const uint32_t* src, int n)
 {
-    addRowsSaturated(dest, &src, 1, n);
+    rowAdders().back().add(dest, &src, 1, n);
 }
 
 void addPicture(Picture& dest, const Picture& src, int left, int right, int top, int bottom)
@@ -70,29 +127,48 @@ void addPicture(Picture& dest, const Picture& src, int left, int right, int top,
     addPictures(dest, &one, 1, left, right, top, bottom);
 }
 
-void addPictures(Picture& dest, const Picture* const* srcs, int count, int left, int right, int top, int bottom)
+QRect blockCover(int left, int right, int top, int bottom, int width, int height)
 {
-    if (count <= 0 || right - 1 < left || bottom - 1 < top)
-        return;
+    if (right - 1 < left || bottom - 1 < top)
+        return QRect();
     // The blocks cover whole columns left .. lastX + 3 and rows top .. lastY + 1.
     const int lastX = left + ((right - 1 - left) / 4) * 4;
     const int lastY = top + ((bottom - 1 - top) / 2) * 2;
+    const QPoint topLeft(std::max(left, 0), std::max(top, 0));
+    const QPoint bottomRight(std::min(lastX + 3, width - 1), std::min(lastY + 1, height - 1));
+    if (bottomRight.x() < topLeft.x() || bottomRight.y() < topLeft.y())
+        return QRect();
+    return QRect(topLeft, bottomRight);
+}
+
+void addPictures(Picture& dest, const Picture* const* srcs, int count, int left, int right, int top, int bottom)
+{
+    if (count <= 0)
+        return;
     int width = dest.width();
     int height = dest.height();
     for (int k = 0; k < count; ++k) {
         width = std::min(width, srcs[k]->width());
         height = std::min(height, srcs[k]->height());
     }
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min(lastX + 3, width - 1);
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(lastY + 1, height - 1);
-    if (x1 < x0)
+    const QRect cover = blockCover(left, right, top, bottom, width, height);
+    if (cover.isEmpty())
         return;
+    // Each source's row pointer steps by its own stride.
     std::vector<const uint32_t*> rows(static_cast<size_t>(count));
-    for (int y = y0; y <= y1; ++y) {
+    std::vector<qsizetype> strides(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        rows[size_t(k)] = srcs[k]->row(cover.top()) + cover.left();
+        strides[size_t(k)] = srcs[k]->image().bytesPerLine() / qsizetype(sizeof(uint32_t));
+    }
+    uint32_t* out = dest.row(cover.top()) + cover.left();
+    const qsizetype outStride = dest.image().bytesPerLine() / qsizetype(sizeof(uint32_t));
+    const int n = cover.width();
+    const auto add = rowAdders().back().add;
+    for (int y = cover.top(); y <= cover.bottom(); ++y) {
+        add(out, rows.data(), count, n);
+        out += outStride;
         for (int k = 0; k < count; ++k)
-            rows[size_t(k)] = srcs[k]->row(y) + x0;
-        addRowsSaturated(dest.row(y) + x0, rows.data(), count, x1 - x0 + 1);
+            rows[size_t(k)] += strides[size_t(k)];
     }
 }

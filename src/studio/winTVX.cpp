@@ -92,6 +92,8 @@ void winTVX::createControls()
     // The model view, placed on the rig by the set-up.
     canStage_ = named(new Canvas(canGrid_, 226, 249, 100, 100), "canStage");
     canStage_->onPaint = [this](Graphics& g) { paintModelView(g); };
+    // Render buffer 1 covers it: a render repaints the view without the rig behind it.
+    canStage_->setOpaque(true);
 
     stLocation_ = label(canGrid_, "stLocation", 588, 75, 100, 20, systemTextSize, colors::white);
 

@@ -55,8 +55,13 @@ public:
     // The window number, 1, 2, 3 ... in order of set-up; 0 before set-up.
     int winNum() const { return winNum_; }
     bool isFaceServer() const { return isFaceServer_; }
-    // The application marks its face server right after making it.
-    void setFaceServer(bool on) { isFaceServer_ = on; }
+    // The application marks its face server right after making it. The face server
+    // sums no floor strip, so its cached sum is out of date.
+    void setFaceServer(bool on)
+    {
+        isFaceServer_ = on;
+        staticImageValid_ = false;
+    }
     // The text of the Model > Add item the model came from, untrimmed.
     const QString& modelName() const { return modelName_; }
     bool modelIsFlat() const { return modelIsFlat_; }
@@ -172,7 +177,13 @@ private:
     void giveLightsModel(const PicturePtr& silhouette);
     bool ModelFlip();
 
-    // Rendering.
+    // Rendering. The lights are summed over at most two rectangles: the model box
+    // and, but for the face server, the floor strip.
+    using SumArea = std::array<QRect, 2>;
+    SumArea sumArea() const;
+    // What a render writes of a picture that was black outside `written`: only the sum
+    // area when that is the same, else the whole frame. `written` becomes the area.
+    static SumArea areaToWrite(SumArea& written, const SumArea& area);
     void addLights(Picture& dest, bool selected) const;
     void drawBackdrop(Picture& view) const;
     void showRender();
@@ -212,10 +223,16 @@ private:
     // Render buffers 1 to 5 (element 0 unused).
     std::array<PicturePtr, renderBufferCount + 1> buffers_;
     PicturePtr maskPic_;      // buffer 2
+    // The parts of maskPic above the floor and on it that its mask lets through at all.
+    std::array<QRect, 2> maskPicShown_;
     PicturePtr modelMaskPic_; // buffer 3
     PicturePtr staticImage_;  // buffer 4
     PicturePtr finalPic_;     // buffer 5
     bool staticImageValid_ = false;
+    // The sum areas of the last renders of finalPic and of maskPic and modelMaskPic:
+    // outside them those pictures are black (the sum is black outside its area).
+    SumArea finalArea_;
+    SumArea maskArea_;
 
     PicturePtr stageDropPic_;
     bool showStageDrop_ = true;

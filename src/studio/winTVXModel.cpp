@@ -20,6 +20,26 @@ void fillRows(Picture& p, int fromRow, int toRow, Color c)
         std::fill_n(p.row(y), p.width(), v);
 }
 
+// The bounds of the pixels of rows fromRow .. toRow - 1 that a mask does not hide
+// entirely; empty when it hides them all.
+QRect shownPart(const Picture& mask, int fromRow, int toRow)
+{
+    QRect shown;
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, mask.height()); ++y) {
+        const uint32_t* row = mask.row(y);
+        int x0 = 0;
+        while (x0 < mask.width() && (row[x0] & 0xFFFFFFu) == 0xFFFFFFu)
+            ++x0;
+        if (x0 == mask.width())
+            continue;
+        int x1 = mask.width() - 1;
+        while ((row[x1] & 0xFFFFFFu) == 0xFFFFFFu)
+            --x1;
+        shown |= QRect(x0, y, x1 - x0 + 1, 1);
+    }
+    return shown;
+}
+
 // A 10 x 10 picture that shows nothing.
 PicturePtr transparentPicture()
 {
@@ -62,6 +82,7 @@ void winTVX::prepareMasks(const Picture& silhouette)
     if (const PicturePtr& mask = maskPic_->mask()) {
         mask->drawPicture(silhouette, 0, 0);
         fillRows(*mask, floorY, frameHeight, colors::black);
+        maskPicShown_ = {shownPart(*mask, 0, floorY), shownPart(*mask, floorY, frameHeight)};
     }
     if (const PicturePtr& mask = modelMaskPic_->mask())
         mask->drawPicture(silhouette, 0, 0);
@@ -107,6 +128,9 @@ bool winTVX::ModelFlip()
 void winTVX::setObjectBounds(int left, int right, int top, int deck)
 {
     const ModelBox box = roundModelBox({left, right, top, deck});
+    // The cached sum covers the old box only.
+    if (box != ModelBox{objectLeft_, objectRight_, objectTop_, deckY_})
+        staticImageValid_ = false;
     objectLeft_ = box.left;
     objectRight_ = box.right;
     objectTop_ = box.top;

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace {
 
@@ -39,11 +38,18 @@ constexpr double beamOpacity = 50;
 // Turns a beam that points from right to left; the value the arithmetic has always used.
 constexpr double halfTurn = 3.1416;
 
-void copyPixels(Picture& dest, const Picture& src)
+void copyArea(Picture& dest, const Picture& src, const std::array<QRect, 2>& area)
 {
-    const size_t bytes = size_t(std::min(dest.width(), src.width())) * sizeof(uint32_t);
-    for (int y = 0; y < std::min(dest.height(), src.height()); ++y)
-        std::memcpy(dest.row(y), src.row(y), bytes);
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(dest.row(y) + r.left(), src.row(y) + r.left(), size_t(r.width()) * sizeof(uint32_t));
+}
+
+void fillArea(Picture& dest, const std::array<QRect, 2>& area, Color c)
+{
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(dest.row(y) + r.left(), r.width(), c.argb());
 }
 
 void setChecked(const char* item, bool on)
@@ -60,8 +66,10 @@ void winTVX::imageTheScene()
 {
     if (!finalPic_)
         return; // the set-up could not make the buffers
+    const SumArea area = sumArea();
+    const SumArea finalArea = areaToWrite(finalArea_, area);
     if (solo_) {
-        finalPic_->fill(colors::black);
+        fillArea(*finalPic_, finalArea, colors::black);
     } else {
         if (!staticImageValid_) {
             staticImage_->fill(colors::black);
@@ -69,7 +77,7 @@ void winTVX::imageTheScene()
             staticImageValid_ = true;
             onStaticImageSummed();
         }
-        copyPixels(*finalPic_, *staticImage_);
+        copyArea(*finalPic_, *staticImage_, finalArea);
     }
     addLights(*finalPic_, true);
     // The face server's picture is the sum alone: it has no view and reports to nobody.
@@ -78,12 +86,15 @@ void winTVX::imageTheScene()
 
     // The masks stay: they show the sum through the figure and the floor strip, and
     // through the figure alone.
-    copyPixels(*maskPic_, *finalPic_);
-    copyPixels(*modelMaskPic_, *finalPic_);
+    const SumArea maskArea = areaToWrite(maskArea_, area);
+    copyArea(*maskPic_, *finalPic_, maskArea);
+    copyArea(*modelMaskPic_, *finalPic_, maskArea);
     Picture& view = *buffers_[1];
     drawBackdrop(view);
     if (modelStrip_) {
-        view.drawPicture(*maskPic_, 0, 0);
+        // Elsewhere the mask hides maskPic entirely.
+        for (const QRect& shown : maskPicShown_)
+            view.drawPicture(*maskPic_, shown, shown);
         repaintMagnifier();
         if (App* app = App::instance())
             app->studioLightingChanged(getObjectPicture(), winNum_);
@@ -92,6 +103,19 @@ void winTVX::imageTheScene()
     showRender();
     if (faceShowing_)
         showFaceView();
+}
+
+winTVX::SumArea winTVX::sumArea() const
+{
+    return {blockCover(objectLeft_, objectRight_, objectTop_, deckY_, frameWidth, frameHeight),
+            isFaceServer_ ? QRect() : blockCover(0, frameWidth, deckY_ + 1, frameHeight, frameWidth, frameHeight)};
+}
+
+winTVX::SumArea winTVX::areaToWrite(SumArea& written, const SumArea& area)
+{
+    const SumArea result = written == area ? area : SumArea{QRect(0, 0, frameWidth, frameHeight), QRect()};
+    written = area;
+    return result;
 }
 
 void winTVX::addLights(Picture& dest, bool selected) const
@@ -127,11 +151,13 @@ void winTVX::showRender()
 {
     // A render changes the model view and, while they show, the beams over the rig;
     // the palettes and the level strip stay as they were. Either is on screen before
-    // the render returns, so a level drag shows every step.
+    // the render returns, so a level drag shows every step. Without beams the view's
+    // rows from the black band down look the same after every render, so they are
+    // left alone, and with them the footlights that stand over them.
     if (showBeams_)
         canGrid_->refreshNow();
     else
-        canStage_->refreshNow();
+        canStage_->refreshNow(0, 0, frameWidth, viewBottomBand);
 }
 
 // The magnifier follows every render of a studio with a model. There is no magnifier
@@ -176,9 +202,12 @@ void winTVX::imageBeams()
         beam->height = 2;
         beam->scale = beamReach * d;
         beam->arcAngle = beamArcLength / d;
-        // Straight above or below the target the slope is infinite: the wedge points
-        // straight down or up.
-        const double direction = dx != 0 ? std::atan(double(dy) / dx) : std::copysign(std::numbers::pi / 2, dy);
+        // The arctangent of the slope dy / dx, between -pi/2 and pi/2, taken from the two
+        // distances: straight above or below the target (dx = 0) it is pi/2 or -pi/2,
+        // and the wedge points straight down or up. Single precision is ample for a
+        // wedge drawn to a sixteenth of a degree, and it keeps clear of the slow cases
+        // of the double-precision arctangent, which cost more than the rest of the beams.
+        const double direction = std::atan2(float(dx < 0 ? -dy : dy), float(std::abs(dx)));
         beam->startAngle = direction - beam->arcAngle / 2 + (tx < px ? halfTurn : 0.0);
         beam->fillColor = lc->getDimmedColor();
         beam->fill = beamOpacity;

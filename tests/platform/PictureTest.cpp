@@ -2,7 +2,9 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +69,52 @@ TEST(Picture, DrawsThroughItsMask)
     EXPECT_EQ(dst->pixel(2, 0), Color(0, 0, 200));
     // The colour under the transparent pixel survives in the source.
     EXPECT_EQ(src->pixel(2, 0), Color(200, 100, 0));
+}
+
+TEST(Picture, DrawingThroughAMaskFollowsTheRuleAtEveryPlace)
+{
+    // A mask of runs of black and white with greys and near-blacks among them, at every
+    // alignment, drawn unscaled at offsets that clip on every side, with and without a
+    // source rectangle: each pixel against the rule written out.
+    auto src = Picture::create(37, 23, colors::black);
+    PicturePtr mask = src->createMask(255);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            src->setPixel(x, y, Color(x * 7, y * 11, (x * y) % 256));
+            const int k = (x + 3 * y) % 19;
+            mask->setPixel(x, y, k < 8 ? colors::black : k < 15 ? colors::white : k == 15 ? Color(1, 0, 0)
+                                                              : Color(40 * k % 256, 90, 200));
+        }
+    const PicturePtr backgroundPic = Picture::create(30, 20, colors::black);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            backgroundPic->setPixel(x, y, Color(250 - x, 3 * y, 128));
+    const Picture& background = *backgroundPic;
+    for (QPoint at : {QPoint(0, 0), QPoint(-5, -3), QPoint(3, 2), QPoint(-10, 4), QPoint(25, 15)})
+        for (QRect from : {src->bounds(), QRect(2, 1, 17, 9), QRect(-3, -2, 12, 40)}) {
+            SCOPED_TRACE(testing::Message() << at.x() << "," << at.y() << " from " << from.x() << "," << from.y());
+            PicturePtr dst = background.clone();
+            dst->drawPicture(*src, QRect(at, from.size()), from);
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const int sx = x - at.x() + from.x(), sy = y - at.y() + from.y();
+                    uint32_t expected = background.row(y)[x];
+                    if (from.contains(sx, sy) && src->bounds().contains(sx, sy)) {
+                        const uint32_t a = 255u - src->maskLevel(sx, sy);
+                        const uint32_t s = src->row(sy)[sx], d = expected;
+                        expected = 0;
+                        for (int shift : {16, 8, 0})
+                            expected |= Picture::blendChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, a) << shift;
+                    }
+                    ASSERT_EQ(rgbAt(*dst, x, y), expected & 0xFFFFFFu) << x << "," << y;
+                }
+            if (from == src->bounds()) {
+                PicturePtr byPlace = background.clone();
+                byPlace->drawPicture(*src, at.x(), at.y());
+                for (int y = 0; y < 20; ++y)
+                    ASSERT_EQ(std::memcmp(byPlace->row(y), dst->row(y), 30 * 4), 0) << y;
+            }
+        }
 }
 
 TEST(Picture, ScalesByNearestNeighbourWithTheMask)
@@ -157,6 +205,35 @@ TEST(Graphics, DiagonalLineIncludesBothEnds)
         EXPECT_EQ(p->pixel(i, i), colors::black) << i;
     EXPECT_EQ(p->pixel(0, 0), colors::white);
     EXPECT_EQ(p->pixel(5, 5), colors::white);
+}
+
+TEST(Graphics, PicturesPaintedOnScreenKeepTheirPixels)
+{
+    // On a widget's painter a picture is painted at its size as it is, or scaled, or
+    // through its mask; a fully opaque mask shows the same as none.
+    auto src = Picture::create(9, 7, colors::black);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            src->setPixel(x, y, Color(20 * x, 30 * y, 7 * x * y));
+    PicturePtr opaque = src->clone();
+    opaque->createMask(0);
+    const auto paint = [](const Picture& pic, const QRect& to, const QRect& from) {
+        QImage screen(12, 10, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(QColor(0, 0, 255));
+        QPainter painter(&screen);
+        Graphics g(painter, 12, 10);
+        g.drawPicture(pic, to, from);
+        return screen;
+    };
+    for (const auto& [to, from] : {std::pair{QRect(0, 0, 9, 7), QRect(0, 0, 9, 7)}, {QRect(2, 1, 4, 3), QRect(3, 2, 4, 3)},
+                                   {QRect(5, 4, 9, 7), QRect(0, 0, 9, 7)}, {QRect(1, 1, 6, 6), QRect(0, 0, 3, 3)}}) {
+        const QImage plain = paint(*src, to, from);
+        EXPECT_EQ(plain, paint(*opaque, to, from));
+        const QPoint inside = to.topLeft() + QPoint(1, 1);
+        const int sx = from.x() + (1 * from.width()) / to.width(), sy = from.y() + (1 * from.height()) / to.height();
+        EXPECT_EQ(plain.pixel(inside) & 0xFFFFFFu, src->row(sy)[sx] & 0xFFFFFFu);
+        EXPECT_EQ(plain.pixel(0, 9) & 0xFFFFFFu, 0x0000FFu);
+    }
 }
 
 TEST(Graphics, PixelAndPictureCallsMixWithPainting)

@@ -1,6 +1,8 @@
 #include "studio/addPicture.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,38 @@ TEST(AddPicture, SaturatesEachChannelAndKeepsPixelsOpaque)
     EXPECT_EQ(dest[3], 0xFF040404u);
     EXPECT_EQ(dest[4], 0xFFFF0000u);
     EXPECT_EQ(dest[5], 0xFF000000u);
+}
+
+TEST(AddPicture, EveryRowAdderSumsAnyNumberOfRowsAsAddingThemInTurn)
+{
+    // Channels near 255 and near 0, so sums both stay below and pass the limit.
+    std::mt19937 random(11);
+    const auto channel = [&] { return uint32_t(random() % 3 == 0 ? 200 + random() % 56 : random() % 40); };
+    const auto pixel = [&] { return 0xFF000000u | channel() << 16 | channel() << 8 | channel(); };
+    for (const RowAdder& adder : rowAdders()) {
+        SCOPED_TRACE(adder.name);
+        for (int count : {0, 1, 2, 3, 7, 70})
+            for (int n = 0; n <= 41; ++n) {
+                std::vector<std::vector<uint32_t>> rows(size_t(count), std::vector<uint32_t>(size_t(n) + 1));
+                std::vector<const uint32_t*> srcs;
+                for (auto& row : rows) {
+                    for (uint32_t& p : row)
+                        p = pixel();
+                    srcs.push_back(row.data());
+                }
+                std::vector<uint32_t> dest(size_t(n) + 1);
+                for (uint32_t& p : dest)
+                    p = pixel();
+                std::vector<uint32_t> expected = dest;
+                for (int i = 0; i < n; ++i)
+                    for (const auto& row : rows) {
+                        const Color d = Color::fromRgb32(expected[size_t(i)]), s = Color::fromRgb32(row[size_t(i)]);
+                        expected[size_t(i)] = Color(d.red + s.red, d.green + s.green, d.blue + s.blue).argb();
+                    }
+                adder.add(dest.data(), srcs.data(), count, n);
+                ASSERT_EQ(dest, expected) << count << " rows of " << n;
+            }
+    }
 }
 
 }

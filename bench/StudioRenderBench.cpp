@@ -1,0 +1,244 @@
+#include "BenchApplication.h"
+#include "app/App.h"
+#include "lighting/Globals.h"
+#include "lighting/Grid.h"
+#include "platform/Window.h"
+#include "studio/cLight.h"
+#include "studio/winTVX.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <QCoreApplication>
+#include <QRect>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// The studio's render, the program's hot path, on the bundled "Torsa" lit from all 70
+// positions, against the yardsticks of the same work:
+//   (a) a full render with the cache of the unselected lights cleared (all 70 summed);
+//   (b) a render with one selected light on top of a valid cache (a level drag's step);
+//   (c) pixman's saturating ADD of the same 70 pictures over the same two rectangles;
+//   (d) a plain memory copy of the same bytes.
+// BM_StudioRender_Ratios times the four interleaved, best of several rounds, and
+// reports a/c (goal: at most 1), a/d and b/a (goal: at most 0.1); the other four
+// benchmarks time each on its own.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int lights = winTVX::lightCount;
+
+// Writes into picture memory that Picture owns; the images are unref'd before it goes.
+pixman_image_t* wrap(const Picture& p)
+{
+    auto* bits = const_cast<uint32_t*>(p.row(0));
+    // The pictures are opaque (alpha 0xFF), so ADD on a8r8g8b8 gives exactly the
+    // studio's pixels, and it is pixman's fastest ADD path.
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.width(), p.height(), bits, int(p.image().bytesPerLine()));
+}
+
+class StudioScene {
+public:
+    StudioScene()
+    {
+        ensureBenchApplication();
+        Grid::initGrid(800);
+        Globals::initGlobals();
+        app_ = std::make_unique<App>();
+        app_->createModelsMenu();
+        studio_ = winTVX::create();
+        studio_->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
+        if (!studio_->hasModel()) {
+            std::fprintf(stderr, "The model \"Torsa\" was not found beside the benchmark.\n");
+            std::abort();
+        }
+        for (int i = 1; i <= lights; ++i) {
+            cLight* light = studio_->light(i);
+            light->setHang(true);
+            light->haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
+            light->haveLevel(40 + (i * 13) % 61);
+            light->setSelected(false);
+        }
+        for (int i = 1; i <= lights; ++i)
+            pictures_.push_back(studio_->light(i)->getImage().get());
+        // Shown and exposed, so that each render really paints the model view.
+        QCoreApplication::processEvents();
+        if (!studio_->isVisible() || !studio_->windowHandle() || !studio_->windowHandle()->isExposed())
+            std::fprintf(stderr, "The studio window is not on the (offscreen) screen; renders will not paint.\n");
+
+        // The columns and rows the 4 x 2 blocks cover: the model box and the floor strip.
+        const int left = studio_->objectLeft();
+        const int lastX = left + ((studio_->objectRight() - 1 - left) / 4) * 4;
+        box_ = QRect(QPoint(left, studio_->objectTop()),
+                     QPoint(std::min(lastX + 3, winTVX::frameWidth - 1), studio_->deckY()));
+        strip_ = QRect(QPoint(0, studio_->deckY() + 1), QPoint(winTVX::frameWidth - 1, winTVX::frameHeight - 1));
+
+        sum_ = Picture::create(winTVX::frameWidth, winTVX::frameHeight, colors::black);
+        dest_ = wrap(*sum_);
+        for (const Picture* p : pictures_)
+            sources_.push_back(wrap(*p));
+        checkSameWork();
+    }
+
+    ~StudioScene()
+    {
+        for (pixman_image_t* s : sources_)
+            pixman_image_unref(s);
+        pixman_image_unref(dest_);
+        // The windows go before the application object they report to.
+        for (const QPointer<Window>& w : windows::list())
+            delete w.data();
+        app_.reset();
+    }
+
+    // (a)
+    void fullRender()
+    {
+        studio_->invalidateStaticImage();
+        studio_->imageTheScene();
+    }
+
+    // (b): light 2 selected, the other 69 in the cache.
+    void selectOne(bool on)
+    {
+        studio_->light(2)->setSelected(on);
+        studio_->invalidateStaticImage();
+        studio_->imageTheScene();
+    }
+    void selectedRender() { studio_->imageTheScene(); }
+
+    // (c)
+    void pixmanAdd()
+    {
+        sum_->fill(colors::black);
+        for (pixman_image_t* src : sources_)
+            for (const QRect& r : {box_, strip_})
+                pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dest_, r.x(), r.y(), 0, 0, r.x(), r.y(),
+                                         r.width(), r.height());
+    }
+
+    // (d)
+    void plainCopy()
+    {
+        for (const Picture* p : pictures_)
+            for (const QRect& r : {box_, strip_})
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    std::memcpy(sum_->row(y) + r.x(), p->row(y) + r.x(), size_t(r.width()) * sizeof(uint32_t));
+    }
+
+    const Picture& sum() const { return *sum_; }
+
+private:
+    // pixman's sum is the studio's cached sum, pixel for pixel.
+    void checkSameWork()
+    {
+        fullRender();
+        pixmanAdd();
+        const Picture& cache = *studio_->renderBuffer(4);
+        for (int y = 0; y < winTVX::frameHeight; ++y)
+            for (int x = 0; x < winTVX::frameWidth; ++x)
+                if ((cache.row(y)[x] & 0xFFFFFFu) != (sum_->row(y)[x] & 0xFFFFFFu)) {
+                    std::fprintf(stderr, "pixman's sum differs from the studio's at (%d, %d).\n", x, y);
+                    std::abort();
+                }
+    }
+
+    std::unique_ptr<App> app_;
+    winTVX* studio_ = nullptr;
+    std::vector<const Picture*> pictures_;
+    QRect box_, strip_;
+    PicturePtr sum_;
+    pixman_image_t* dest_ = nullptr;
+    std::vector<pixman_image_t*> sources_;
+};
+
+StudioScene& scene()
+{
+    static StudioScene s;
+    return s;
+}
+
+// Nanoseconds per call of step over a batch of n calls.
+template <typename Step> double timeBatch(Step step, int n)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        step();
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+}
+
+void BM_StudioRender_Ratios(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    constexpr int rounds = 15;
+    double a = 1e300, b = 1e300, c = 1e300, d = 1e300;
+    for (auto _ : state) {
+        // Interleaved, so that a change of load on the machine touches all four alike.
+        for (int round = 0; round < rounds; ++round) {
+            s.selectOne(false);
+            a = std::min(a, timeBatch([&] { s.fullRender(); }, 10));
+            s.selectOne(true);
+            b = std::min(b, timeBatch([&] { s.selectedRender(); }, 50));
+            c = std::min(c, timeBatch([&] { s.pixmanAdd(); }, 10));
+            d = std::min(d, timeBatch([&] { s.plainCopy(); }, 10));
+        }
+        s.selectOne(false);
+    }
+    state.counters["a_us"] = a / 1000;
+    state.counters["b_us"] = b / 1000;
+    state.counters["c_us"] = c / 1000;
+    state.counters["d_us"] = d / 1000;
+    state.counters["a/c"] = a / c;
+    state.counters["a/d"] = a / d;
+    state.counters["b/a"] = b / a;
+}
+BENCHMARK(BM_StudioRender_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StudioRender_AllLightsCacheCleared(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    s.selectOne(false);
+    for (auto _ : state)
+        s.fullRender();
+}
+BENCHMARK(BM_StudioRender_AllLightsCacheCleared)->Unit(benchmark::kMicrosecond);
+
+void BM_StudioRender_OneSelectedCached(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    s.selectOne(true);
+    for (auto _ : state)
+        s.selectedRender();
+    s.selectOne(false);
+}
+BENCHMARK(BM_StudioRender_OneSelectedCached)->Unit(benchmark::kMicrosecond);
+
+void BM_StudioSum_PixmanAdd(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    for (auto _ : state) {
+        s.pixmanAdd();
+        benchmark::DoNotOptimize(s.sum().row(0));
+    }
+}
+BENCHMARK(BM_StudioSum_PixmanAdd)->Unit(benchmark::kMicrosecond);
+
+void BM_StudioSum_PlainCopy(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    for (auto _ : state) {
+        s.plainCopy();
+        benchmark::DoNotOptimize(s.sum().row(0));
+    }
+}
+BENCHMARK(BM_StudioSum_PlainCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
