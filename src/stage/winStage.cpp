@@ -6,6 +6,7 @@
 #include "app/MenuBar1.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
+#include "platform/Resources.h"
 
 #include <QLineEdit> // the list box's editor pointer needs the full type
 #include "platform/Timer.h"
@@ -282,6 +283,39 @@ void winStage::initStageWindow()
 
     dirtyScenes_ = false;
     dirtyStage_ = false;
+}
+
+void winStage::setRedo(bool b)
+{
+    isRedo_ = b;
+    if (MenuItem* item = MenuBar1::instance()->item(QStringLiteral("EditUndo")))
+        item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
+}
+
+// The slide show's button pictures, from the program's built-in pictures.
+PicturePtr winStage::btnStart()
+{
+    return resourcePicture(172);
+}
+
+PicturePtr winStage::btnBack()
+{
+    return resourcePicture(168);
+}
+
+PicturePtr winStage::btnPlay()
+{
+    return resourcePicture(171);
+}
+
+PicturePtr winStage::btnNext()
+{
+    return resourcePicture(170);
+}
+
+PicturePtr winStage::btnEnd()
+{
+    return resourcePicture(169);
 }
 
 void winStage::initColorSel()

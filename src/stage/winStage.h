@@ -116,6 +116,22 @@ public:
     // The stage keeps no undo snapshot: these discard one, and there never is one.
     void saveUndoState() {}
     void cannotUndo() {}
+    // The Edit menu's undo item reads "Redo" when b, else "Undo". Nothing calls it while
+    // the stage keeps no snapshot.
+    void setRedo(bool b);
+    bool isRedo() const { return isRedo_; }
+
+    // The window number that drag records and colour targets give the stage: studio
+    // windows are numbered from 1, the stage is always 0.
+    int winNum() const { return 0; }
+
+    // The pictures of the slide show's First, Back, Play, Next and Final buttons: loaded
+    // on first use and the same objects afterwards.
+    static PicturePtr btnStart();
+    static PicturePtr btnBack();
+    static PicturePtr btnPlay();
+    static PicturePtr btnNext();
+    static PicturePtr btnEnd();
 
     // --- Backdrop -----------------------------------------------------------------------
     // The lit backdrop: the same picture object for the whole run, redrawn in place, so
@@ -256,6 +272,7 @@ private:
     // Drop light n is element n; element 0 stays empty.
     std::array<cLight*, dropLightCount + 1> theLightControls_{};
     int selectedCount_ = 0;
+    bool isRedo_ = false;
 
     // The backdrop chain: the installed picture, the view cut from it, the drop lights'
     // gradient, and the lit backdrop that every studio holds.

@@ -6,6 +6,7 @@
 
 #include "lighting/studioSetup.h"
 #include "platform/ListBox.h"
+#include "platform/Resources.h"
 #include "platform/TestInput.h"
 #include "studio/cLight.h"
 
@@ -172,6 +173,30 @@ TEST_F(StageFrameTest, TheBusyCursorNests)
     stage->showWatch(false);
     EXPECT_EQ(stage->watchDepth(), 0);
     EXPECT_NE(stage->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(StageFrameTest, TheSlideShowButtonPicturesAreLoadedOnceAndTheUndoItemCanReadRedo)
+{
+    const std::pair<PicturePtr (*)(), int> buttons[] = {{&winStage::btnStart, 172}, {&winStage::btnBack, 168},
+                                                        {&winStage::btnPlay, 171},  {&winStage::btnNext, 170},
+                                                        {&winStage::btnEnd, 169}};
+    for (auto [getter, id] : buttons) {
+        SCOPED_TRACE(id);
+        const PicturePtr first = getter();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->bounds(), QRect(0, 0, 40, 40));
+        EXPECT_EQ(getter(), first);
+        EXPECT_EQ(resourcePicture(id), first);
+    }
+
+    winStage* stage = openStage();
+    stage->setRedo(true);
+    EXPECT_TRUE(stage->isRedo());
+    EXPECT_EQ(bar().item("EditUndo")->text(), "Redo");
+    stage->setRedo(false);
+    EXPECT_FALSE(stage->isRedo());
+    EXPECT_EQ(bar().item("EditUndo")->text(), "Undo");
+    EXPECT_EQ(stage->winNum(), 0);
 }
 
 // --- Closing -----------------------------------------------------------------------------
