@@ -7,12 +7,11 @@
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
 #include "platform/Resources.h"
-
-#include <QLineEdit> // the list box's editor pointer needs the full type
 #include "platform/Timer.h"
 #include "studio/winTVX.h"
 
 #include <QGuiApplication>
+#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
@@ -189,10 +188,9 @@ void winStage::createControls()
     for (const LevelButton& b : levelButtons)
         pbLevels_.set(b.index, new pbLevel(canvControlPane_, b.index, b.top, QLatin1String(b.caption)));
     stCmdLine_ = label(canvControlPane_, "stCmdLine", 20, 345, 561, 20, systemTextSize, colors::white);
-    StaticText1_ = label(canvControlPane_, "StaticText1", 616, 345, 72, 20, smallTextSize, captionGrey,
-                         QStringLiteral("Quick Colors"));
-    StaticText7_ = label(canvControlPane_, "StaticText7", 719, 346, 48, 20, smallTextSize, captionGrey,
-                         QStringLiteral("Intensity"));
+    label(canvControlPane_, "StaticText1", 616, 345, 72, 20, smallTextSize, captionGrey,
+          QStringLiteral("Quick Colors"));
+    label(canvControlPane_, "StaticText7", 719, 346, 48, 20, smallTextSize, captionGrey, QStringLiteral("Intensity"));
 
     for (const DropLightPlace& p : groundRow)
         makeDropLight(p, made++);
@@ -205,11 +203,11 @@ void winStage::createControls()
     ListBox1_->setColumnWidths(QStringLiteral("0,120, *,25"));
     ListBox1_->setTextSize(sceneTextSize);
     ListBox1_->setRowHeight(sceneRowHeight);
-    StaticText2_ = label(this, "StaticText2", 532, 11, 51, 11, smallTextSize, captionGrey, QStringLiteral("Scenes"));
-    StaticText3_ = label(rectStage_, "StaticText3", 38, 9, 111, 15, smallTextSize, captionGrey, QStringLiteral("Stage"));
-    StaticText4_ = label(this, "StaticText4", 568, 23, 51, 11, smallTextSize, captionGrey, QStringLiteral("Picture"));
-    StaticText5_ = label(this, "StaticText5", 679, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Note"));
-    StaticText6_ = label(this, "StaticText6", 745, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Secs"));
+    label(this, "StaticText2", 532, 11, 51, 11, smallTextSize, captionGrey, QStringLiteral("Scenes"));
+    label(rectStage_, "StaticText3", 38, 9, 111, 15, smallTextSize, captionGrey, QStringLiteral("Stage"));
+    label(this, "StaticText4", 568, 23, 51, 11, smallTextSize, captionGrey, QStringLiteral("Picture"));
+    label(this, "StaticText5", 679, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Note"));
+    label(this, "StaticText6", 745, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Secs"));
 
     // Nothing starts it.
     Timer1_ = new Timer(this, timerPeriod, Timer::Mode::off);

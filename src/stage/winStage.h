@@ -245,7 +245,7 @@ private:
     PicturePtr composeStagePicture(bool showKeys) const;
     void placeModels();
 
-    // Controls, in the order they are made.
+    // Controls, in the order they are made (the labels are found by name).
     Rectangle* rectStage_ = nullptr;
     stageCanvas* stageCanvas1_ = nullptr;
     Canvas* canvDrop_ = nullptr;
@@ -255,16 +255,9 @@ private:
     Canvas* canvLevel_ = nullptr;
     ControlArray<pbLevel> pbLevels_;
     StaticText* stCmdLine_ = nullptr;
-    StaticText* StaticText1_ = nullptr;
-    StaticText* StaticText7_ = nullptr;
     ControlArray<cLight> cLights_;
     ControlArray<stageObject1> stageObjects1_;
     ListBox* ListBox1_ = nullptr;
-    StaticText* StaticText2_ = nullptr;
-    StaticText* StaticText3_ = nullptr;
-    StaticText* StaticText4_ = nullptr;
-    StaticText* StaticText5_ = nullptr;
-    StaticText* StaticText6_ = nullptr;
     Timer* Timer1_ = nullptr;
     // The drop lights in the order they were made: that order numbers them.
     std::array<cLight*, dropLightCount> dropLightsMade_{};

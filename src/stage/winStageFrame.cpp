@@ -7,9 +7,9 @@
 #include "app/MenuBar1.h"
 #include "app/winCancelOK.h"
 #include "platform/ListBox.h"
+#include "platform/Services.h"
 
 #include <QLineEdit> // the list box's editor pointer needs the full type
-#include "platform/Services.h"
 
 namespace {
 

@@ -85,9 +85,10 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
     stageObject* model = stage->stageObjects();
     ASSERT_TRUE(model);
 
-    const char* const modelCommands[] = {"ModelPaint",       "ModelShowinStudio", "ModelShowColorKey", "ModelDelete",
-                                         "ModelMoveToBack",  "ModelMoveBack",     "ModelMoveForward",  "ModelMoveToFront",
-                                         "ModelFlip",        "ModelCopyLighting"};
+    const char* const modelCommands[] = {"ModelPaint",       "ModelShowinStudio", "ModelShowColorKey",
+                                         "ModelDelete",      "ModelMoveToBack",   "ModelMoveBack",
+                                         "ModelMoveForward", "ModelMoveToFront",  "ModelFlip",
+                                         "ModelCopyLighting"};
     // Nothing selected, no lighting in the clipboard, no scene row, no show folder.
     for (const char* name : {"EditUndo", "WindowsMagnify", "FileSave", "BackdropCustom", "ModelPasteLighting",
                              "SceneLoad", "SceneUpdate", "SceneDelete"})

@@ -312,10 +312,11 @@ TEST_F(StageStartUpTest, WithoutTorsaTheStageTakesTheFirstItemOfModelAdd)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString models = QDir(QCoreApplication::applicationDirPath()).filePath("Models");
-    ASSERT_TRUE(QDir().mkpath(QDir(dir.path()).filePath("Models")));
+    const QDir built(QDir(QCoreApplication::applicationDirPath()).filePath("Models"));
+    const QDir models(QDir(dir.path()).filePath("Models"));
+    ASSERT_TRUE(QDir().mkpath(models.path()));
     for (const char* file : {"Sphere.tmd", "Set-Column.tmd"})
-        ASSERT_TRUE(QFile::copy(QDir(models).filePath(file), QDir(dir.path()).filePath(QStringLiteral("Models/") + file)));
+        ASSERT_TRUE(QFile::copy(built.filePath(file), models.filePath(file)));
     folders::setAppFolderOverride(dir.path());
 
     winStage* stage = start();
