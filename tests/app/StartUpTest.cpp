@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "stage/ScriptedQuestions.h"
 
 #include "app/winAbout.h"
 #include "app/winNoQT.h"
@@ -179,7 +180,10 @@ TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
     start();
     QPointer<winTVX> face = app->faceServer;
     QPointer<winStage> stage = winStage::existing();
+    // The face server's model counts as a change of the stage: the user lets it go.
+    ScriptedQuestions questions({true});
     EXPECT_TRUE(bar().choose("FileQuit"));
+    EXPECT_EQ(questions.texts(), QStringList{"Discard STAGE changes?"});
     EXPECT_TRUE(app->exited);
     EXPECT_TRUE(QFile::exists(App::prefsFilePath()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -43,6 +43,8 @@ protected:
         previous_ = installServices(std::move(s));
         app = std::make_unique<TestApp>();
         Globals::staggerReset();
+        // The studio windows here are the tests' own: the stage makes none.
+        winStage::setDefaultModelForTesting(false);
     }
 
     void TearDown() override
@@ -53,6 +55,7 @@ protected:
         app.reset();
         MenuBar1::destroyInstance();
         installServices(std::move(previous_));
+        winStage::setDefaultModelForTesting(true);
         folders::setAppFolderOverride(QString());
         folders::setPrefsFolderOverride(QString());
     }
