@@ -22,6 +22,9 @@ public:
     using LightControl::width;
 
     void Paint(Graphics& g) override;
+    // Only a light still hung after its own drag takes the release of the press: one
+    // moved away or taken down by it takes none.
+    bool takesReleaseAfterDrag() override { return isHanging(); }
 
     // Where the template stands; new lights start there until the rig places them.
     static constexpr int templateLeft = 8;

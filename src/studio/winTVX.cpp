@@ -67,6 +67,7 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
     createControls();
     bindMenuHandlers();
     bindSelectionControls();
+    bindMouseHandlers();
 }
 
 winTVX::~winTVX() = default;
@@ -223,6 +224,7 @@ void winTVX::makeLights()
         light->setObjectName(QStringLiteral("cLight%1").arg(i));
         light->initLightControl(i, nullptr);
         Grid::setupLightControl(*light, canGrid_->left(), canGrid_->top());
+        bindLightHandlers(*light);
         light->show();
         theLightControls_[size_t(i)] = light;
     }

@@ -6,9 +6,12 @@
 #include "platform/Window.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class Canvas;
+class DragItem;
 class Group2D;
 class LightControl;
 class ListBox;
@@ -346,4 +349,54 @@ private:
     QString infoText_;
     int lastLevelY_ = 0;
     bool levelDrag_ = false;
+
+    // --- Mouse, drag and drop ------------------------------------------------------------
+    // Hand-work on the lights, the tool boxes, the studio picture and the window itself.
+    // Every drag carries text: a drag record, or the studio tag for the studio picture.
+public:
+    // "TVXlab" and the window number: names this studio's model to the stage.
+    QString studioTag() const;
+    // The rubber band, drawn over every control while the window is dragged on.
+    bool bandShown() const { return bandShown_; }
+    QRect bandRect() const;
+
+    bool MouseDown(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y) override;
+
+private:
+    void bindMouseHandlers();
+    void bindLightHandlers(cLight& lc);
+    bool cLight_MouseDown(cLight& lc);
+    void cLight_MouseUp(cLight& lc, int x, int y);
+    void cLight_DropObject(cLight& lc, const DragItem& item);
+    bool lightBox_MouseDown(int x, int y);
+    void lightBox_DropObject(const DragItem& item);
+    bool goboBox_MouseDown(int x, int y);
+    void goboBox_DropObject(const DragItem& item);
+    void paintBucket_MouseUp(int x, int y);
+    void paintBucket_DropObject(const DragItem& item);
+    void paintBucket_Paint(Graphics& g) const;
+    void canStage_MouseDrag();
+    bool EditCopy();
+    // The record a drop carries, checked as outside input; none when the drop is to
+    // be ignored.
+    std::optional<TVXDrag> readDrop(const DragItem& item) const;
+    // A "light" record of one of this window's own lights.
+    bool isOwnLight(const TVXDrag& d) const;
+    // Starts the drag of a tool box's record from a press at (x, y) in the box.
+    void dragFromBox(Canvas& box, int x, int y, const TVXDrag& d);
+    // Makes lc the only selected light and runs the selection-changed step.
+    void selectOnly(cLight& lc);
+    bool isDoubleClick() const;
+
+    int64_t clickTick_ = 0;
+    int dragStartX_ = 0;
+    int dragStartY_ = 0;
+    int dragEndX_ = 0;
+    int dragEndY_ = 0;
+    bool bandShown_ = false;
+    QWidget* bandOverlay_ = nullptr;
+    // The studio picture is dragged once per press.
+    bool stageDragged_ = false;
 };
