@@ -301,7 +301,6 @@ void winTVX::paintBucket_DropObject(const DragItem& item)
     if (!d || carriesLight(*d) || d->colorName.isEmpty())
         return;
     paintModel(d->theColor);
-    paintBucket_->refresh();
 }
 
 void winTVX::paintBucket_Paint(Graphics& g) const

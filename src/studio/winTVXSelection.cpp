@@ -214,6 +214,7 @@ void winTVX::paintModel(Color c)
     modelColor_ = c;
     forEachLight(theLightControls_, [&](cLight& lc) { lc.haveModelColor(c); });
     invalidateStaticImage();
+    paintBucket_->refresh();
     renderUnlessRestoring();
 }
 

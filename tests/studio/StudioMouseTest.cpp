@@ -405,6 +405,65 @@ TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
     EXPECT_EQ(scripted->clipText, QStringLiteral("TVXlab%1").arg(other->winNum()));
 }
 
+TEST_F(StudioMouseTest, ReleasesOnALightSelectOrPickItsColour)
+{
+    hang(3, Color(0, 30, 0), 40, true);
+    hang(4, Color(0, 0, 30), 40, false);
+    cLight* four = w->light(4);
+    // Released inside its width but below its 20-pixel height: not counted.
+    const QPoint press = at(4);
+    testinput::press(*w, press);
+    testinput::release(*w, QPoint(four->left() + 5, four->top() + 25));
+    EXPECT_EQ(selectedLights(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(w->undoState(), nullptr);
+
+    // A click counts at its release: the snapshot first, then the selection.
+    laterTicks();
+    testinput::click(*w, at(4));
+    EXPECT_EQ(selectedLights(), std::vector<int>{4});
+    ASSERT_NE(w->undoState(), nullptr);
+    EXPECT_TRUE(w->undoState()->selected[2]);
+    laterTicks();
+    scripted->heldModifiers.shift = true;
+    testinput::click(*w, at(2));
+    EXPECT_EQ(selectedLights(), (std::vector<int>{2, 4}));
+    laterTicks();
+    testinput::click(*w, at(4));
+    EXPECT_EQ(selectedLights(), std::vector<int>{2});
+
+    // Option: the picked colour goes to every selected light, not to the clicked one.
+    laterTicks();
+    scripted->heldModifiers = {};
+    scripted->heldModifiers.option = true;
+    scripted->colorAnswers.push_back(Color(10, 120, 90));
+    testinput::click(*w, at(3));
+    EXPECT_EQ(w->light(2)->getFilterColor(), Color(10, 120, 90));
+    EXPECT_EQ(w->light(2)->getColorName(), "CUST");
+    EXPECT_EQ(w->light(3)->getColorName(), "G3");
+    // Cancelled: nothing changes.
+    laterTicks();
+    testinput::click(*w, at(3));
+    EXPECT_EQ(w->light(3)->getColorName(), "G3");
+    EXPECT_EQ(selectedLights(), std::vector<int>{2});
+}
+
+TEST_F(StudioMouseTest, TheRubberBandIsDrawnOverTheRigAndRemoved)
+{
+    const QPoint start(2, 5);
+    const QPoint end(420, 200);
+    const QPoint onEdge(2, 100);
+    auto shown = [&] { return w->content()->grab().toImage().pixel(onEdge) & 0x00FFFFFFu; };
+    const uint32_t plain = shown();
+    ASSERT_NE(plain, 0x00FFFFFFu);
+    testinput::press(*w, start);
+    testinput::move(*w, end);
+    EXPECT_EQ(shown(), 0x00FFFFFFu);
+    testinput::move(*w, QPoint(300, 50)); // the frame follows the pointer
+    EXPECT_NE(shown(), 0x00FFFFFFu);
+    testinput::release(*w, QPoint(300, 50));
+    EXPECT_EQ(shown(), plain);
+}
+
 TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
 {
     dropText(paletteGel("RED", Color(200, 10, 10)), child("paintBucket"));
@@ -415,6 +474,17 @@ TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
     // The bucket shows the colour in its bottom strip.
     QImage shot = child("paintBucket")->grab().toImage();
     EXPECT_EQ(shot.pixel(20, 28) & 0x00FFFFFFu, Color(200, 10, 10).rgb() & 0x00FFFFFFu);
+
+    // A click on the bucket asks for the paint colour.
+    scripted->colorAnswers.push_back(Color(30, 200, 30));
+    testinput::click(*w, centre(child("paintBucket")));
+    EXPECT_EQ(w->modelColor(), Color(30, 200, 30));
+    ASSERT_NE(w->undoState(), nullptr);
+    EXPECT_EQ(w->undoState()->modelColor, Color(200, 10, 10));
+    // Undo brings the earlier colour back to the bucket.
+    choose("EditUndo");
+    EXPECT_EQ(child("paintBucket")->grab().toImage().pixel(20, 28) & 0x00FFFFFFu,
+              Color(200, 10, 10).rgb() & 0x00FFFFFFu);
 }
 
 } // namespace
