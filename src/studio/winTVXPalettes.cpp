@@ -184,7 +184,7 @@ void winTVX::deleteSpecialColor(int row, int column)
     ColorLibrary::colorSpecialName[size_t(slot)].clear();
     ColorLibrary::colorSpecialRGB[size_t(slot)] = colors::black;
     if (row < lbColorSpecial_->rowCount())
-        lbColorSpecial_->setCell(row, column, QString());
+        lbColorSpecial_->setCell(row, column, cellText(QString()));
     lbColorSpecial_->update();
 }
 
