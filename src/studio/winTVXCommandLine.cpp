@@ -9,6 +9,7 @@
 #include "platform/ListBox.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include "platform/TextFile.h"
 
 namespace {

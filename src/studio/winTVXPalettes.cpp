@@ -12,6 +12,7 @@
 #include "platform/ListBox.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
