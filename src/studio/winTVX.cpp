@@ -67,6 +67,8 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
     createControls();
     bindMenuHandlers();
     bindSelectionControls();
+    bindPalettes();
+    // Last: the rubber band is drawn above every control made before.
     bindMouseHandlers();
 }
 
@@ -198,6 +200,7 @@ void winTVX::initWindow()
     solo_ = false;
     if (MenuItem* normal = MenuBar1::instance()->item(QStringLiteral("LightsNormal")))
         normal->setChecked(true);
+    initColorSel();
     stageDropPic_ = Picture::create(18, 18, colors::black);
     showStageDrop_ = true;
     makeLights();
@@ -337,10 +340,6 @@ void winTVX::haveStageDropPic(const PicturePtr& pic)
     if (showStageDrop_)
         imageTheScene();
 }
-
-void winTVX::specialColorChanged() {}
-
-void winTVX::colorFamiliesChanged() {}
 
 // --- Backdrop timer ------------------------------------------------------------------------
 
