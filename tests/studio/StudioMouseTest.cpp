@@ -2,10 +2,13 @@
 // and gobos dropped on lights, the rubber band, double clicks and the studio tag.
 #include "SelectionFixture.h"
 
+#include "lighting/ColorLibrary.h"
 #include "platform/DragDrop.h"
+#include "platform/ListBox.h"
 #include "platform/TestInput.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -234,6 +237,25 @@ TEST_F(StudioMouseTest, GelsDroppedOnLightsColourTheSelection)
     EXPECT_FALSE(w->light(6)->isHanging());
     EXPECT_TRUE(sameLighting(*w->getState(), *lighting));
     EXPECT_TRUE(sameLighting(*w->undoState(), *lighting));
+}
+
+TEST_F(StudioMouseTest, ASwatchDraggedFromThePaletteGelsAnUnselectedLight)
+{
+    int gel = 0;
+    while (gel <= ColorLibrary::colorLast && ColorLibrary::colorRGB[size_t(gel)] == colors::black)
+        ++gel;
+    ASSERT_LE(gel, ColorLibrary::colorLast);
+    auto* palette = w->findChild<ListBox*>(QStringLiteral("lbColorSel"));
+    const QRect cell = palette->cellRect(gel / 8, gel % 8);
+    const QPoint swatch(palette->left() + cell.center().x(), palette->top() + cell.center().y());
+    hang(3, Color(0, 30, 0), 40, false);
+    dragTo(swatch, w->light(3), at(3));
+    ASSERT_EQ(scripted->drags.size(), 1u);
+    EXPECT_EQ(scripted->dropsTaken, std::vector<bool>{true});
+    EXPECT_EQ(selectedLights(), std::vector<int>{3});
+    EXPECT_EQ(w->light(3)->getColorName(), ColorLibrary::colorName[size_t(gel)]);
+    EXPECT_EQ(w->light(3)->getFilterColor(), ColorLibrary::colorRGB[size_t(gel)]);
+    EXPECT_EQ(w->light(2)->getColorName(), "G2");
 }
 
 TEST_F(StudioMouseTest, DroppedRecordsAreCheckedAsOutsideInput)
