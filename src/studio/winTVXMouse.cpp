@@ -10,6 +10,7 @@
 #include "studio/cLight.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace {
@@ -36,6 +37,12 @@ bool carriesLight(const TVXDrag& d)
 bool strictlyInside(int x, int y, int width, int height)
 {
     return x > 0 && x < width && y > 0 && y < height;
+}
+
+// The pixels the band's frame covers, with a pixel to spare on each side.
+QRegion frameRegion(const QRect& band)
+{
+    return QRegion(band.adjusted(-1, -1, 1, 1)) - QRegion(band.adjusted(2, 2, -2, -2));
 }
 
 // Draws the rubber band over every control of the window, without taking the mouse.
@@ -359,16 +366,24 @@ bool winTVX::MouseDown(int x, int y)
 
 void winTVX::MouseDrag(int x, int y)
 {
+    // Only the old frame and the new one are drawn again, not the rig inside them.
+    QRegion changed;
+    if (bandShown_)
+        changed = frameRegion(bandRect());
+    else
+        bandOverlay_->raise(); // above controls made since
     dragEndX_ = x;
     dragEndY_ = y;
     bandShown_ = true;
-    bandOverlay_->repaint();
+    bandOverlay_->update(changed + frameRegion(bandRect()));
 }
 
 void winTVX::MouseUp(int x, int y)
 {
-    bandShown_ = false;
-    bandOverlay_->repaint();
+    if (bandShown_) {
+        bandShown_ = false;
+        bandOverlay_->update(frameRegion(bandRect()));
+    }
     if (x == dragStartX_ && y == dragStartY_) {
         clearSelection();
         return;

@@ -110,6 +110,9 @@ TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
     scripted->heldModifiers.option = true;
     dragTo(at(2), w->light(5), at(5));
     scripted->heldModifiers = {};
+    ASSERT_EQ(scripted->drags.size(), 1u);
+    EXPECT_EQ(scripted->drags[0].text(), QStringLiteral("TVXDrag$R70$70$0$0$60$1$light$2$%1").arg(w->winNum()));
+    EXPECT_EQ(scripted->drags[0].rect(), QRect(two->left(), two->top(), 20, 20));
     EXPECT_FALSE(two->isHanging());
     cLight* five = w->light(5);
     EXPECT_TRUE(five->isHanging());
@@ -482,6 +485,7 @@ TEST_F(StudioMouseTest, TheRubberBandIsDrawnOverTheRigAndRemoved)
     EXPECT_EQ(shown(), 0x00FFFFFFu);
     testinput::move(*w, QPoint(300, 50)); // the frame follows the pointer
     EXPECT_NE(shown(), 0x00FFFFFFu);
+    EXPECT_EQ(w->content()->grab().toImage().pixel(150, 50) & 0x00FFFFFFu, 0x00FFFFFFu);
     testinput::release(*w, QPoint(300, 50));
     EXPECT_EQ(shown(), plain);
 }
