@@ -221,13 +221,20 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
     if (lc.isHanging()) {
         if (!lc.isSelected())
             selectOnly(lc);
+        // Each of these renders; a light dropped here only selects.
+        bool rendered = false;
         if (!carriesLight(*d)) {
-            if (!d->colorName.isEmpty() && d->theColor != colors::black)
+            if (!d->colorName.isEmpty() && d->theColor != colors::black) {
                 colorizeSelection(d->theColor, d->colorName);
-            if (d->gobo != LightControl::noGobo)
+                rendered = true;
+            }
+            if (d->gobo != LightControl::noGobo) {
                 goboizeSelection(d->gobo);
+                rendered = true;
+            }
         }
-        imageTheScene();
+        if (!rendered)
+            imageTheScene();
         return;
     }
     if (!carriesLight(*d)) {

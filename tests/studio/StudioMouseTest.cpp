@@ -216,7 +216,11 @@ TEST_F(StudioMouseTest, GelsDroppedOnLightsColourTheSelection)
 
     // On a selected light: every selected light.
     select({2, 3});
-    dropText(paletteGel("BLUE", Color(0, 0, 90)), w->light(2));
+    {
+        RenderCounter renders(*w);
+        dropText(paletteGel("BLUE", Color(0, 0, 90)), w->light(2));
+        EXPECT_EQ(renders.count, 1);
+    }
     EXPECT_EQ(w->light(2)->getColorName(), "BLUE");
     EXPECT_EQ(w->light(3)->getColorName(), "BLUE");
     EXPECT_EQ(w->light(4)->getColorName(), "G4");
