@@ -346,6 +346,18 @@ TEST_F(StudioMouseTest, DoubleClicksAreTimedInTicks)
     testinput::click(*w, at(3));
     EXPECT_EQ(w->light(3)->getLevel(), 100);
     EXPECT_EQ(selectedLights(), std::vector<int>{3});
+
+    // On an empty position only the stored level and the snapshot change.
+    laterTicks();
+    const auto lighting = w->getState();
+    const int stored = w->light(7)->getLevel();
+    testinput::click(*w, at(7));
+    scripted->tickCount += 10;
+    testinput::click(*w, at(7));
+    EXPECT_FALSE(w->light(7)->isHanging());
+    EXPECT_EQ(w->light(7)->getLevel(), stored == 0 ? 100 : 0);
+    EXPECT_TRUE(sameLighting(*w->undoState(), *lighting));
+    EXPECT_EQ(selectedLights(), std::vector<int>{3});
 }
 
 TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
@@ -355,14 +367,12 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     const QPoint start(2, 5);
     ASSERT_EQ(w->content()->childAt(start), child("canGrid"));
     const QPoint end(420, 200);
-    auto expectedInside = [&](const QRect& band) {
-        std::vector<int> in;
-        for (int i = 1; i <= winTVX::lightCount; ++i)
-            if (w->light(i)->isHanging() && band.adjusted(-1, -1, 1, 1).contains(w->light(i)->left(), w->light(i)->top()))
-                in.push_back(i);
-        return in;
-    };
-    const std::vector<int> inside = expectedInside(QRect(start, end));
+    // The hung lights whose top-left corner lies in the band, one pixel of slack around.
+    std::vector<int> inside;
+    const QRect band = QRect(start, end).adjusted(-1, -1, 1, 1);
+    for (int i = 1; i <= winTVX::lightCount; ++i)
+        if (w->light(i)->isHanging() && band.contains(w->light(i)->left(), w->light(i)->top()))
+            inside.push_back(i);
     ASSERT_FALSE(inside.empty());
     ASSERT_LT(inside.size(), 8u);
 
