@@ -369,10 +369,17 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     const QPoint end(420, 200);
     // The hung lights whose top-left corner lies in the band, one pixel of slack around.
     std::vector<int> inside;
+    int emptyInside = 0;
     const QRect band = QRect(start, end).adjusted(-1, -1, 1, 1);
-    for (int i = 1; i <= winTVX::lightCount; ++i)
-        if (w->light(i)->isHanging() && band.contains(w->light(i)->left(), w->light(i)->top()))
+    for (int i = 1; i <= winTVX::lightCount; ++i) {
+        if (!band.contains(w->light(i)->left(), w->light(i)->top()))
+            continue;
+        if (w->light(i)->isHanging())
             inside.push_back(i);
+        else
+            ++emptyInside;
+    }
+    ASSERT_GT(emptyInside, 0); // empty positions under the band stay unselected
     ASSERT_FALSE(inside.empty());
     ASSERT_LT(inside.size(), 8u);
 
