@@ -28,6 +28,11 @@ void winStage::Open()
     dropImage_ = Picture::create(dropWidth, dropHeight, colors::white);
 }
 
-void winStage::studioLightingChanged(const PicturePtr&, int) {}
+void winStage::studioLightingChanged(const PicturePtr& pic, int num)
+{
+    lastStudioPicture_ = pic;
+    lastStudioNumber_ = num;
+    ++studioPictureCount_;
+}
 
 void winStage::modelChanged(winTVX*) {}

@@ -5,7 +5,7 @@
 class winTVX;
 
 // The stage window: the one stage, with its lit backdrop that every studio window
-// draws behind its model. So far it holds a plain white backdrop and takes the
+// draws behind its model. So far it holds a plain white backdrop and keeps the
 // studios' reports without acting on them.
 class winStage : public Window {
 public:
@@ -24,8 +24,12 @@ public:
     // later change of it.
     const PicturePtr& getDropImage() const { return dropImage_; }
 
-    // A studio window's freshly lit model, with the studio's number.
+    // A studio window's freshly lit model, with the studio's number. The stage keeps
+    // the last one it was given, and counts them.
     void studioLightingChanged(const PicturePtr& pic, int num);
+    const PicturePtr& lastStudioPicture() const { return lastStudioPicture_; }
+    int lastStudioNumber() const { return lastStudioNumber_; }
+    int studioPictureCount() const { return studioPictureCount_; }
     // A studio window installed a model.
     void modelChanged(winTVX* studio);
 
@@ -36,4 +40,7 @@ private:
     friend winStage* openSingleInstance<winStage>(QPointer<winStage>&);
 
     PicturePtr dropImage_;
+    PicturePtr lastStudioPicture_;
+    int lastStudioNumber_ = 0;
+    int studioPictureCount_ = 0;
 };

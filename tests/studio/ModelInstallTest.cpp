@@ -2,7 +2,7 @@
 // model, the object picture for the stage, titles, Flip and models that cannot be had.
 #include "StudioFixture.h"
 
-#include "lighting/ModelPictures.h"
+#include "FixtureModels.h"
 #include "platform/Resources.h"
 #include "studio/ModelBox.h"
 
@@ -14,30 +14,6 @@ namespace {
 
 // A full white light through a fully lit view: the colour product (x * y) >> 8.
 constexpr uint32_t litWhite = 0xFEFEFEu;
-
-// A strip model: the silhouette a black rectangle at the header's box, and `views`
-// - 1 light views stored fully lit (negative black).
-PicturePtr boxModel(const modelpic::Header& h, int views = 3)
-{
-    PicturePtr p = Picture::create(modelpic::viewW, views * modelpic::viewH, colors::black);
-    for (int y = 0; y < modelpic::viewH; ++y)
-        for (int x = 0; x < modelpic::viewW; ++x) {
-            const bool inside = x >= h.left && x < h.left + h.width && y >= h.top && y < h.top + h.height;
-            p->setPixel(x, y, inside ? colors::black : colors::white);
-        }
-    modelpic::writeHeader(*p, h);
-    return p;
-}
-
-modelpic::Header header(int left, int top, int width, int height)
-{
-    modelpic::Header h;
-    h.left = left;
-    h.top = top;
-    h.width = width;
-    h.height = height;
-    return h;
-}
 
 // A light control that counts its renders.
 class CountingLight : public cLight {
