@@ -10,6 +10,8 @@
 #include "platform/Shapes.h"
 
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <cmath>
 
 namespace {
@@ -573,6 +575,46 @@ TEST_F(StudioRenderTest, BeamsAreDrawnOverTheRigAndTheViewOnlyWhileShown)
     EXPECT_NE(shown.second, hidden.second);
     choose("LightsShowBeams");
     EXPECT_EQ(paintedAt(), hidden);
+}
+
+TEST_F(StudioRenderTest, EachRenderAndTheBeamsReachTheScreenAtOnce)
+{
+    winTVX* w = studio();
+    hang(*w, 5, amber);
+    w->light(5)->haveColor(Color(255, 0, 0), QStringLiteral("R27")); // a red beam over the white backdrop
+    w->light(5)->getImage()->fill(amber);
+    w->imageTheScene();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // What the screen shows at a point of the window, from the window's backing store.
+    const auto onScreen = [&](QPoint p) {
+        const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+        const QPoint at = w->content()->mapTo(w, p) * shot.devicePixelRatio();
+        return shot.pixel(at) & 0xFFFFFFu;
+    };
+    const QPoint figure(250 + 60, 171 + 60), floor(250 + 150, 171 + 170);
+    EXPECT_EQ(onScreen(figure), rgbOf(amber));
+
+    // Renders show without any event processed in between, beams hidden or shown.
+    w->light(5)->getImage()->fill(blue);
+    w->invalidateStaticImage();
+    w->imageTheScene();
+    EXPECT_EQ(onScreen(figure), rgbOf(blue));
+    EXPECT_EQ(onScreen(floor), rgbOf(blue));
+    ASSERT_FALSE(choose("LightsShowBeams"));
+    // The beam's tip lies in the view: it shows over the picture there.
+    const auto* beam = dynamic_cast<const ArcShape*>(w->beamGroup().item(0));
+    ASSERT_NE(beam, nullptr);
+    const double axis = beam->startAngle + beam->arcAngle / 2;
+    const QPoint tip(int(beam->x + std::cos(axis) * beam->scale * 0.97), int(beam->y + std::sin(axis) * beam->scale * 0.97));
+    ASSERT_TRUE(QRect(250, 171, 300, 200).contains(tip));
+    const uint32_t withBeam = onScreen(tip);
+    w->light(5)->getImage()->fill(amber);
+    w->invalidateStaticImage();
+    w->imageTheScene();
+    EXPECT_EQ(onScreen(figure), rgbOf(amber));
+    EXPECT_EQ(onScreen(tip), withBeam);
+    ASSERT_FALSE(choose("LightsShowBeams"));
+    EXPECT_NE(onScreen(tip), withBeam);
 }
 
 } // namespace
