@@ -40,15 +40,6 @@ protected:
         winStage::setDefaultModelForTesting(true);
     }
 
-    // The captions of the Windows menu's studio entries, in order.
-    static QStringList windowsEntries()
-    {
-        QStringList captions;
-        MenuItem* menu = MenuBar1::instance()->windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
-            captions << menu->child(p)->text();
-        return captions;
-    }
     static winTVX* windowOfEntry(int i)
     {
         MenuItem* entry = MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + i);
