@@ -1,6 +1,7 @@
 #include "app/App.h"
 
-#include "lighting/studioSetup.h"
+#include "app/winAbout.h"
+
 #include "BuildInfo.h"
 #include "platform/Folders.h"
 #include "platform/Printing.h"
@@ -65,12 +66,8 @@ QString App::versionText()
 
 QString App::versionText(const QString& version, int releaseStage, int nonReleaseVersion)
 {
-    static const char* const words[] = {" development ", " alpha ", " beta "};
-    if (releaseStage >= 0 && releaseStage <= 2)
-        return version + QLatin1String(words[releaseStage]) + QString::number(nonReleaseVersion);
-    if (releaseStage == 3)
-        return version;
-    return QString();
+    // The about window's line less its leading "v".
+    return winAbout::versionLine(version, releaseStage, nonReleaseVersion).mid(1);
 }
 
 void App::UnhandledException(const RuntimeException& error)
@@ -159,7 +156,7 @@ void App::bindMenuHandlers()
 {
     bindMenuHandler(QStringLiteral("FilePageSetup"), [this] { return FilePageSetup_Action(); });
     bindMenuHandler(QStringLiteral("FileQuit"), [this] { return FileQuit_Action(); });
-    bindStageHandlers();
+    bindWindowHandlers();
 }
 
 bool App::FilePageSetup_Action()

@@ -186,7 +186,7 @@ public:
 
 private:
     void bindMenuHandlers();
-    void bindStageHandlers();
+    void bindWindowHandlers();
     // The application's own commands.
     bool FilePageSetup_Action();
     bool FileQuit_Action();

@@ -2,6 +2,9 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
+#include "app/winAbout.h"
+#include "app/winNoQT.h"
+
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "lighting/LightControl.h"
@@ -100,7 +103,6 @@ void App::stageDropChanged(const PicturePtr& pic)
 
 void App::specialColorChanged()
 {
-    // The stage's Quick Colors have no list of their own yet; the studios redraw theirs.
     forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
 }
 
@@ -108,7 +110,6 @@ void App::colorFamiliesChanged()
 {
     ColorLibrary::colorIsLoaded = false;
     ColorLibrary::loadColorList();
-    // The stage's main palette is not built yet; the studios rebuild theirs.
     forEachStudio([](winTVX& studio) { studio.colorFamiliesChanged(); });
 }
 
@@ -128,12 +129,22 @@ void App::modelChanged(winTVX* w)
 
 void App::Open()
 {
-    initTVX();
+    // A start-up cut short by an exception is reported like any other; the program
+    // goes on with what it made, without the watch.
+    if (!guarded([this] {
+            initTVX();
+            return true;
+        }, false))
+        while (watchDepth() > 0)
+            showWatch(false);
 }
 
 void App::initTVX()
 {
     showWatch(true);
+    const QPointer<winAbout> splash = winAbout::get(MenuBar1::instance());
+    splash->startingUp(true);
+    splash->bringToFront();
 
     showApollo = showCXI = showGAM = showLEE = showPermacolor = showRoscolux = true;
     defaultFadeTime = QStringLiteral("5");
@@ -143,10 +154,12 @@ void App::initTVX()
     createModelsMenu();
 
     if (!crossFadeAvailable()) {
-        // Without the slide show's cross-fade the program cannot run: nothing more starts.
+        // Without the slide show's cross-fade the program cannot run: the user is told,
+        // and nothing more starts.
+        showWatch(false);
+        winNoQT::showModally();
         appIsQuitting = true;
         quit();
-        showWatch(false);
         return;
     }
 
@@ -156,6 +169,11 @@ void App::initTVX()
     // The face server is window 1. Its set-up asks for the stage's backdrop, which
     // makes the stage, whose own set-up makes the default model's studio window 2.
     faceServer = winTVX::create(false);
+    if (isQuitting()) {
+        // A render buffer could not be made: the user was told and the program quits.
+        showWatch(false);
+        return;
+    }
     faceServer->setFaceServer(true);
     // The face is installed as a copy: the built-in picture is shared and never drawn into.
     if (PicturePtr face = resourcePicture(facePicture)) {
@@ -167,6 +185,11 @@ void App::initTVX()
     faceServer->hide();
     lightingWindowDelete(faceServer);
 
+    // The user may have closed the splash meanwhile; then there is nothing to hide.
+    if (splash) {
+        splash->hide();
+        splash->startingUp(false);
+    }
     showWatch(false);
 }
 
@@ -176,4 +199,14 @@ void App::showDefaultWindow()
         stage->bringToFront();
 }
 
-void App::bindStageHandlers() {}
+void App::bindWindowHandlers()
+{
+    bindMenuHandler(QStringLiteral("WindowsStage"), [] {
+        winStage::instance()->bringToFront();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {
+        winAbout::get(MenuBar1::instance())->bringToFront();
+        return true;
+    });
+}

@@ -16,10 +16,18 @@ int main(int argc, char** argv)
 
     // The document types live in a fixed table (platform/FileTypes.h) that the file
     // dialogs read; there is nothing to register at run time.
-    App app; // builds the menu bar and binds the application's handlers
-    app.Open();
-    if (app.isQuitting())
-        return 0; // start-up ended in a quit (no cross-fade): no event loop to run
-    app.showDefaultWindow();
-    return QApplication::exec();
+    int result = 0;
+    {
+        App app; // builds the menu bar and binds the application's handlers
+        app.Open();
+        // A start-up that ended in a quit (no cross-fade) has no event loop to run.
+        if (!app.isQuitting()) {
+            app.showDefaultWindow();
+            result = QApplication::exec();
+        }
+        // Windows closed by the quit go before the application object and its menus.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MenuBar1::destroyInstance();
+    return result;
 }

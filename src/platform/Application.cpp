@@ -46,7 +46,8 @@ void Application::quit()
             return;
         }
     }
-    for (const QPointer<Window>& w : all)
+    // Read again: a window made while they were asked (the question itself) closes too.
+    for (const QPointer<Window>& w : windows::list())
         if (w && !w->isClosing())
             w->closeWithoutAsking();
     guarded([&] { Close(); });

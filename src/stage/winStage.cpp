@@ -1,17 +1,122 @@
+// The stage window: its controls and their layout, its one-time set-up and its drop
+// lights.
 #include "stage/winStage.h"
 
+#include "app/App.h"
 #include "app/MenuBar1.h"
+#include "platform/Graphics.h"
+#include "platform/ListBox.h"
+#include "platform/Resources.h"
+#include "platform/Timer.h"
+#include "studio/winTVX.h"
+
+#include <QGuiApplication>
+#include <QLineEdit> // the list box's editor pointer needs the full type
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
+
 QPointer<winStage> theStage;
+bool placeDefaultModel = true;
+
+const Color captionGrey(0xBF, 0xBF, 0xBF);
+constexpr int systemTextSize = 12;
+constexpr int smallTextSize = 9;
+constexpr int sceneTextSize = 10;
+constexpr int paletteRowHeight = 15;
+// One scene row: its picture is a small stage.
+constexpr int sceneRowHeight = 66;
+constexpr int timerPeriod = 100;
+
+// The drop lights in the order the window makes them (which numbers them 1 to 8):
+// control index and place. The top row stands above the stage, the ground row below.
+struct DropLightPlace {
+    int index;
+    int left;
+    int top;
+};
+constexpr DropLightPlace topRow[] = {{8, 240, 11}, {1, 302, 11}, {2, 364, 11}, {6, 178, 11}};
+constexpr DropLightPlace groundRow[] = {{7, 364, 311}, {5, 302, 311}, {4, 237, 311}, {3, 178, 311}};
+// Reading each row from left to right: no gel, red, green, blue.
+constexpr int redMembers[] = {4, 8};
+constexpr int greenMembers[] = {1, 5};
+constexpr int blueMembers[] = {2, 7};
+// The one drop light that starts lit.
+constexpr int litMember = 2;
+
+// The level buttons in the order the window makes them: index, caption, top.
+struct LevelButton {
+    int index;
+    const char* caption;
+    int top;
+};
+constexpr LevelButton levelButtons[] = {{4, "FL", 365}, {1, "25", 431}, {2, "50", 409}, {3, "75", 387}, {0, "0", 453}};
+
+template <class C> C* named(C* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
 }
 
-winStage::winStage() : Window(width, height, QStringLiteral("Stage & Scenes"))
+StaticText* label(QWidget* parent, const char* name, int left, int top, int width, int height, int textSize,
+                  Color colour, const QString& text = QString())
 {
-    setBackgroundColor(Color(0x26, 0x26, 0x26));
-    setMinimumContentSize(64, 64);
-    setMenuBar(MenuBar1::instance());
+    auto* t = named(new StaticText(parent, left, top, width, height, text), name);
+    t->setTextSize(textSize);
+    t->setTextColor(colour);
+    return t;
 }
+
+bool isOneOf(int index, const int (&members)[2])
+{
+    return std::find(std::begin(members), std::end(members), index) != std::end(members);
+}
+
+} // namespace
+
+// --- The stage's own controls ---------------------------------------------------------------
+
+void stageCanvas::initStageCanvas()
+{
+    setBackdrop(Picture::create(QWidget::width(), QWidget::height(), colors::white));
+}
+
+winStage::cLight::cLight(QWidget* parent, int index, int left, int top)
+    : Canvas(parent, left, top, layoutWidth, layoutHeight), LightControl(index)
+{
+    setObjectName(QStringLiteral("cLight%1").arg(index));
+    LightControl::setLeft(left);
+    LightControl::setTop(top);
+    LightControl::setWidth(layoutWidth);
+    LightControl::setHeight(layoutHeight);
+}
+
+void winStage::cLight::Paint(Graphics& g)
+{
+    draw(g);
+}
+
+void winStage::cLight::onBoundsChanged()
+{
+    Control::setBounds(left(), top(), width(), height());
+}
+
+winStage::pbLevel::pbLevel(QWidget* parent, int index, int top, const QString& caption)
+    : PushButton(parent, 700, top, 32, 16, caption)
+{
+    setObjectName(QStringLiteral("pbLevel%1").arg(index));
+    setTextSize(systemTextSize);
+}
+
+winStage::stageObject1::stageObject1(QWidget* stageCanvas)
+    : stageObject(stageCanvas, templateLeft, templateTop, templateSize, templateSize)
+{
+    hide();
+}
+
+// --- The single instance ----------------------------------------------------------------
 
 winStage* winStage::instance()
 {
@@ -23,16 +128,219 @@ winStage* winStage::existing()
     return theStage && !theStage->isClosing() ? theStage.data() : nullptr;
 }
 
+winStage::winStage() : Window(layoutWidth, layoutHeight, QStringLiteral("Stage & Scenes"))
+{
+    setBackgroundColor(backgroundColor);
+    // Every control stands at a fixed place, so the window keeps its size.
+    setResizable(false);
+    setMinimumContentSize(64, 64);
+    setMenuBar(MenuBar1::instance());
+    createControls();
+    bindMenuHandlers();
+
+    // The stage stands in the lower right of the screen, so the studio windows that
+    // cascade from the upper left show beside it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        constexpr int margin = 20;
+        const int bar = qMenuBar() ? qMenuBar()->sizeHint().height() : 0;
+        setPosition(std::max(area.left(), area.right() + 1 - layoutWidth - margin),
+                    std::max(area.top() + bar, area.bottom() + 1 - layoutHeight - margin));
+    }
+}
+
+winStage::~winStage() = default;
+
+void winStage::setDefaultModelForTesting(bool placed)
+{
+    placeDefaultModel = placed;
+}
+
+void winStage::createControls()
+{
+    rectStage_ = named(new Rectangle(this, 27, 5, 500, 333), "rectStage");
+    rectStage_->fillColor = backgroundColor;
+
+    stageCanvas1_ = named(new stageCanvas(rectStage_, canvasLeft, canvasTop, dropWidth, dropHeight), "stageCanvas1");
+    stageCanvas1_->onPaint = [this](Graphics& g) { stageCanvas1_Paint(g); };
+    // Never shown: it only keeps a picture of its size.
+    canvDrop_ = named(new Canvas(stageCanvas1_, 106, 145, 200, 120), "canvDrop");
+    canvDrop_->hide();
+
+    auto makeDropLight = [this](const DropLightPlace& p, int made) {
+        auto* light = new cLight(rectStage_, p.index, p.left, p.top);
+        cLights_.set(p.index, light);
+        dropLightsMade_[size_t(made)] = light;
+    };
+    int made = 0;
+    for (const DropLightPlace& p : topRow)
+        makeDropLight(p, made++);
+
+    canvControlPane_ = named(new Canvas(this, 5, 337, 780, 153), "canvControlPane");
+    lbColorSel_ = named(new ListBox(canvControlPane_, 20, 365, 561, 121), "lbColorSel");
+    lbColorSel_->setTextSize(systemTextSize);
+    lbColorSel_->setRowHeight(paletteRowHeight);
+    lbColorSpecial_ = named(new ListBox(canvControlPane_, 593, 365, 95, 108), "lbColorSpecial");
+    lbColorSpecial_->setColumnCount(2);
+    lbColorSpecial_->setTextSize(systemTextSize);
+    lbColorSpecial_->setRowHeight(paletteRowHeight);
+    canvLevel_ = named(new Canvas(canvControlPane_, 737, 365, 30, 108), "canvLevel");
+    for (const LevelButton& b : levelButtons)
+        pbLevels_.set(b.index, new pbLevel(canvControlPane_, b.index, b.top, QLatin1String(b.caption)));
+    stCmdLine_ = label(canvControlPane_, "stCmdLine", 20, 345, 561, 20, systemTextSize, colors::white);
+    label(canvControlPane_, "StaticText1", 616, 345, 72, 20, smallTextSize, captionGrey,
+          QStringLiteral("Quick Colors"));
+    label(canvControlPane_, "StaticText7", 719, 346, 48, 20, smallTextSize, captionGrey, QStringLiteral("Intensity"));
+
+    for (const DropLightPlace& p : groundRow)
+        makeDropLight(p, made++);
+
+    stageObjects1_.set(0, named(new stageObject1(stageCanvas1_), "stageObject1"));
+
+    ListBox1_ = named(new ListBox(this, 530, 39, 254, 264), "ListBox1");
+    ListBox1_->setColumnCount(4);
+    // Scene number (hidden), picture, note, seconds.
+    ListBox1_->setColumnWidths(QStringLiteral("0,120, *,25"));
+    ListBox1_->setTextSize(sceneTextSize);
+    ListBox1_->setRowHeight(sceneRowHeight);
+    label(this, "StaticText2", 532, 11, 51, 11, smallTextSize, captionGrey, QStringLiteral("Scenes"));
+    label(rectStage_, "StaticText3", 38, 9, 111, 15, smallTextSize, captionGrey, QStringLiteral("Stage"));
+    label(this, "StaticText4", 568, 23, 51, 11, smallTextSize, captionGrey, QStringLiteral("Picture"));
+    label(this, "StaticText5", 679, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Note"));
+    label(this, "StaticText6", 745, 23, 30, 16, smallTextSize, captionGrey, QStringLiteral("Secs"));
+
+    // Nothing starts it.
+    Timer1_ = new Timer(this, timerPeriod, Timer::Mode::off);
+}
+
 void winStage::Open()
 {
-    dropImage_ = Picture::create(dropWidth, dropHeight, colors::white);
+    initStageWindow();
 }
 
-void winStage::studioLightingChanged(const PicturePtr& pic, int num)
+// --- Set-up -------------------------------------------------------------------------------
+
+void winStage::initStageWindow()
 {
-    lastStudioPicture_ = pic;
-    lastStudioNumber_ = num;
-    ++studioPictureCount_;
+    // The drop lights are numbered in the order they were made; every one is hung, and
+    // each row reads, left to right, no gel, red, green, blue.
+    for (int n = 1; n <= dropLightCount; ++n) {
+        cLight* light = dropLightsMade_[size_t(n - 1)];
+        light->initLightControl(n, nullptr);
+        light->setHang(true);
+        theLightControls_[size_t(n)] = light;
+        const int member = light->controlIndex();
+        if (isOneOf(member, redMembers))
+            light->haveColor(Color(0xFF, 0, 0), QStringLiteral("RED"));
+        else if (isOneOf(member, greenMembers))
+            light->haveColor(Color(0, 0xFF, 0), QStringLiteral("GRN"));
+        else if (isOneOf(member, blueMembers))
+            light->haveColor(Color(0, 0, 0xFF), QStringLiteral("BLUE"));
+    }
+
+    initColorSel();
+    canvDrop_->setBackdrop(Picture::create(canvDrop_->QWidget::width(), canvDrop_->QWidget::height(), colors::white));
+    colorLightPic_ = Picture::create(dropWidth, dropHeight, colors::white);
+    colorDropPic_ = Picture::create(dropWidth, dropHeight, colors::white);
+    dropImage_ = Picture::create(dropWidth, dropHeight, colors::white);
+    stageCanvas1_->initStageCanvas();
+
+    MenuBar1* bar = MenuBar1::instance();
+    zoomValue_ = 0.0; // 100 times the natural logarithm of a magnification of 1
+    worklight_ = false;
+    if (MenuItem* item = bar->item(QStringLiteral("BackdropWorklight")))
+        item->setChecked(worklight_);
+    cLights_.at(litMember)->haveLevel(LightControl::fullLevel);
+    dropLocked_ = false;
+    dropSelect(1);
+    showGrid_ = false;
+    if (MenuItem* item = bar->item(QStringLiteral("BackdropGrid")))
+        item->setChecked(false);
+
+    // The default model's studio: its set-up asks this stage, still opening, for the
+    // backdrop, which is complete by now.
+    if (placeDefaultModel) {
+        winTVX* studio = winTVX::create();
+        if (isClosing()) // the studio could not be made and the program quits
+            return;
+        const App* app = App::instance();
+        studio->loadMenuModel(app ? app->getModelIndexFromName(defaultModelName) : 0, false);
+        addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
+    }
+
+    nextSceneNumber_ = 0;
+    ListBox1_->setColumnEditable(3, true);
+    ListBox1_->setColumnEditable(2, true);
+    ListBox1_->setColumnAlignment(2, Qt::AlignHCenter);
+    ListBox1_->setGridLines(ListBox::GridLine::thinSolid, ListBox::GridLine::thinDotted);
+    // One row high while the list is empty; it grows as scenes are recorded.
+    ListBox1_->setBounds(ListBox1_->left(), ListBox1_->top(), ListBox1_->QWidget::width(), sceneRowHeight);
+
+    // The slide-show window, made hidden and handed this very scene list, belongs here;
+    // it does not exist yet.
+
+    dirtyScenes_ = false;
+    dirtyStage_ = false;
 }
 
-void winStage::modelChanged(winTVX*) {}
+void winStage::setRedo(bool b)
+{
+    isRedo_ = b;
+    if (MenuItem* item = MenuBar1::instance()->item(QStringLiteral("EditUndo")))
+        item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
+}
+
+// The slide show's button pictures, from the program's built-in pictures.
+PicturePtr winStage::btnStart()
+{
+    return resourcePicture(172);
+}
+
+PicturePtr winStage::btnBack()
+{
+    return resourcePicture(168);
+}
+
+PicturePtr winStage::btnPlay()
+{
+    return resourcePicture(171);
+}
+
+PicturePtr winStage::btnNext()
+{
+    return resourcePicture(170);
+}
+
+PicturePtr winStage::btnEnd()
+{
+    return resourcePicture(169);
+}
+
+void winStage::initColorSel()
+{
+    // The main palette and the Quick Colors are filled here once their cells paint
+    // the gels; until then both lists stay empty.
+}
+
+// --- Drop lights --------------------------------------------------------------------------
+
+winStage::cLight* winStage::dropLight(int n) const
+{
+    return n >= 1 && n <= dropLightCount ? theLightControls_[size_t(n)] : nullptr;
+}
+
+void winStage::clearLightSelection()
+{
+    for (int n = 1; n <= dropLightCount; ++n)
+        if (cLight* light = theLightControls_[size_t(n)])
+            light->setSelected(false);
+    lightSelectionChanged();
+}
+
+void winStage::lightSelectionChanged()
+{
+    selectedCount_ = 0;
+    for (int n = 1; n <= dropLightCount; ++n)
+        if (const cLight* light = theLightControls_[size_t(n)]; light && light->isSelected())
+            ++selectedCount_;
+}

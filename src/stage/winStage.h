@@ -1,46 +1,297 @@
 #pragma once
+#include "lighting/LightControl.h"
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+#include "platform/Control.h"
+#include "platform/Controls.h"
 #include "platform/Picture.h"
 #include "platform/Window.h"
+#include "stage/stageObject.h"
 
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class Graphics;
+class ListBox;
+class Timer;
 class winTVX;
 
-// The stage window: the one stage, with its lit backdrop that every studio window
-// draws behind its model. So far it holds a plain white backdrop and keeps the
-// studios' reports without acting on them.
+// The stage canvas: shows the stage picture over a blank picture of its own size.
+class stageCanvas : public Canvas {
+public:
+    using Canvas::Canvas;
+    // Gives the canvas a new blank picture of its own size as its backdrop.
+    void initStageCanvas();
+};
+
+// The stage: the lit backdrop with its eight drop lights, the models placed in front
+// of it (each lit by its own studio window), the gel palettes and level controls that
+// act on the drop lights, and the scene list. There is one stage for the whole run;
+// closing it quits the program, after asking before unrecorded changes are lost.
+//
+// Set-up is re-entrant: the stage is created while the first studio window sets itself
+// up (it asks for the backdrop), and the stage's own set-up creates the studio window
+// of its default model, which asks for the backdrop again while the stage is still
+// opening. instance() returns the stage under construction then, never a second one.
 class winStage : public Window {
 public:
-    static constexpr int width = 790;
-    static constexpr int height = 500;
+    // The content size; the menu bar lies outside it.
+    static constexpr int layoutWidth = 790;
+    static constexpr int layoutHeight = 500;
+    // The stage canvas, in window coordinates; every stage picture has its size.
+    static constexpr int canvasLeft = 38;
+    static constexpr int canvasTop = 39;
     static constexpr int dropWidth = 480;
     static constexpr int dropHeight = 264;
+    static constexpr int dropLightCount = 8;
+    // The window's background, which the stage's edge lines take on screen.
+    static inline const Color backgroundColor = Color(0x26, 0x26, 0x26);
+    // A model just placed stands this many pixels below the stage canvas's lower edge.
+    static constexpr int newModelBase = 3;
+    // The model the stage starts with; Model > Add's first item stands in without it.
+    static inline const QString defaultModelName = QStringLiteral("Torsa");
+    // The questions asked before a close throws changes away.
+    static inline const QString discardStageQuestion = QStringLiteral("Discard STAGE changes?");
+    static inline const QString discardScenesQuestion = QStringLiteral("Discard SCENE LIST changes?");
 
-    // The single stage window. The first call makes and opens it; a call made while
-    // it is still opening (by a studio window its set-up makes) gets that same window.
+    // A drop light: the lamp state of LightControl shown by a canvas. It keeps its left
+    // and top; its width follows the lamp's gel name and level.
+    class cLight : public Canvas, public LightControl {
+    public:
+        static constexpr int layoutWidth = 50;
+        static constexpr int layoutHeight = 20;
+        cLight(QWidget* parent, int index, int left, int top);
+        using LightControl::height;
+        using LightControl::left;
+        using LightControl::top;
+        using LightControl::width;
+        void Paint(Graphics& g) override;
+
+    protected:
+        void onRedraw() override { update(); }
+        void onBoundsChanged() override;
+    };
+
+    // A level button.
+    class pbLevel : public PushButton {
+    public:
+        pbLevel(QWidget* parent, int index, int top, const QString& caption);
+    };
+
+    // A model on the stage. Every model is a new member made from the hidden template
+    // member 0, at the template's place, on the stage canvas.
+    class stageObject1 : public stageObject {
+    public:
+        static constexpr int templateLeft = 330;
+        static constexpr int templateTop = 110;
+        static constexpr int templateSize = 32;
+        explicit stageObject1(QWidget* stageCanvas);
+    };
+
+    // The single stage window. The first call makes and opens it; a call made while it
+    // is still opening (by a studio window its set-up makes) gets that same window.
     static winStage* instance();
-    // The stage window if one exists, without making one.
+    // The stage window if one exists and is not closing, without making one.
     static winStage* existing();
 
-    // The lit backdrop: the same picture object on every call, so holders see each
-    // later change of it.
+    ~winStage() override;
+
+    // Whether a new stage places its default model. Always in the program; tests of
+    // other windows switch it off to have a stage that makes no studio window of its own.
+    static void setDefaultModelForTesting(bool placed);
+
+    // --- Set-up ---------------------------------------------------------------------
+    // The one-time set-up, run by Open.
+    void initStageWindow();
+
+    // --- Change flags ---------------------------------------------------------------
+    // The stage changed since a scene was last recorded, updated, loaded or deleted.
+    bool dirtyStage() const { return dirtyStage_; }
+    // The scene list changed since the show was last saved.
+    bool dirtyScenes() const { return dirtyScenes_; }
+    void touchStage() { dirtyStage_ = true; }
+    void touchScenes() { dirtyScenes_ = true; }
+
+    // The stage keeps no undo snapshot: these discard one, and there never is one.
+    void saveUndoState() {}
+    void cannotUndo() {}
+    // The Edit menu's undo item reads "Redo" when b, else "Undo". Nothing calls it while
+    // the stage keeps no snapshot.
+    void setRedo(bool b);
+    bool isRedo() const { return isRedo_; }
+
+    // The window number that drag records and colour targets give the stage: studio
+    // windows are numbered from 1, the stage is always 0.
+    int winNum() const { return 0; }
+
+    // The pictures of the slide show's First, Back, Play, Next and Final buttons: loaded
+    // on first use and the same objects afterwards.
+    static PicturePtr btnStart();
+    static PicturePtr btnBack();
+    static PicturePtr btnPlay();
+    static PicturePtr btnNext();
+    static PicturePtr btnEnd();
+
+    // --- Backdrop -----------------------------------------------------------------------
+    // The lit backdrop: the same picture object for the whole run, redrawn in place, so
+    // every studio that holds it sees each later change.
     const PicturePtr& getDropImage() const { return dropImage_; }
+    // Installs backdrop kind n (1 white, 2 blue, 3 black, 4 grey, 5 colour cells,
+    // 6 the custom image) and renders; checks the kind's Backdrop item.
+    void dropSelect(int n);
+    // Installs a plain picture of the stage's size in colour c, then renders.
+    void installCyc(Color c);
+    // Makes pic the installed backdrop, centred and fitted into the view; recomputes the
+    // view but does not render. `b` has no effect.
+    void dropInstall(const PicturePtr& pic, bool b);
+    // Magnification of the installed picture, kept within 0.1 to 10.
+    void setDropMag(float m);
+    // Cuts the visible part of the installed picture into the view.
+    void dropViewChanged();
+    // Recomputes the drop lights' gradient.
+    void dropLightingChanged();
+    // Renders the lit backdrop, repaints the stage and hands the backdrop to every studio.
+    void imageTheScene();
+    // True while a custom backdrop picture exists.
+    bool anyDropCustom() const { return dropCustom_[1] != nullptr; }
 
-    // A studio window's freshly lit model, with the studio's number. The stage keeps
-    // the last one it was given, and counts them.
-    void studioLightingChanged(const PicturePtr& pic, int num);
-    const PicturePtr& lastStudioPicture() const { return lastStudioPicture_; }
-    int lastStudioNumber() const { return lastStudioNumber_; }
-    int studioPictureCount() const { return studioPictureCount_; }
-    // A studio window installed a model.
+    int dropNum() const { return dropNum_; }
+    float dropMag() const { return dropMag_; }
+    int dropCenterX() const { return dropCenterX_; }
+    int dropCenterY() const { return dropCenterY_; }
+    bool worklight() const { return worklight_; }
+    bool dropLocked() const { return dropLocked_; }
+    bool showGrid() const { return showGrid_; }
+    const PicturePtr& dropPicture() const { return dropPicture_; }
+    const PicturePtr& originalDrop() const { return originalDrop_; }
+    const PicturePtr& colorDropPic() const { return colorDropPic_; }
+    const PicturePtr& colorLightPic() const { return colorLightPic_; }
+
+    // --- Drop lights ------------------------------------------------------------------
+    // Drop light n, 1 to 8 (1 to 4 the top row, 5 to 8 the ground row); null otherwise.
+    cLight* dropLight(int n) const;
+    int selectedCount() const { return selectedCount_; }
+    void clearLightSelection();
+    void lightSelectionChanged();
+
+    // --- Models on the stage --------------------------------------------------------
+    // The front-most model (the head of the list); null when the stage has none.
+    stageObject* stageObjects() const;
+    // Places a new model lit by `studio`, centred on x (window coordinates), standing just
+    // below the stage's lower edge, in front of every other model.
+    void addObjectFromWindow(winTVX* studio, int x);
+    // Puts a model's centre at x and its lower edge `base` pixels below the stage canvas.
+    void positionObjectOnCanvas(stageObject& obj, int x, int base);
+    // A studio window installed a model: every model measures its box again.
     void modelChanged(winTVX* studio);
+    // A studio window's freshly lit model, with the studio's number.
+    void studioLightingChanged(const PicturePtr& pic, int num);
+    void clearObjectSelection();
+    // Places every model from its picture and base line, then repaints the stage.
+    void refreshStage();
 
+    // --- The stage picture --------------------------------------------------------------
+    // Black, the lit backdrop, the worklight note, the grid, the models from the back
+    // to the front, and black lines along the left and bottom edges.
+    PicturePtr getStagePicture(bool showKeys);
+
+    // --- Scene list -----------------------------------------------------------------
+    int nextSceneNumber() const { return nextSceneNumber_; }
+
+    // --- Controls, for the stage's other parts and for checking -------------------------
+    Rectangle* rectStage() const { return rectStage_; }
+    stageCanvas* stageCanvas1() const { return stageCanvas1_; }
+    Canvas* canvDrop() const { return canvDrop_; }
+    Canvas* canvControlPane() const { return canvControlPane_; }
+    ListBox* lbColorSel() const { return lbColorSel_; }
+    ListBox* lbColorSpecial() const { return lbColorSpecial_; }
+    Canvas* canvLevel() const { return canvLevel_; }
+    // Level button 0 to 4 (0, 25, 50, 75 and full).
+    pbLevel* levelButton(int index) const { return pbLevels_.at(index); }
+    StaticText* stCmdLine() const { return stCmdLine_; }
+    ListBox* ListBox1() const { return ListBox1_; }
+    Timer& timer1() const { return *Timer1_; }
+    // The drop light of a control index, 1 to 8.
+    cLight* cLightMember(int index) const { return cLights_.at(index); }
+    stageObject1* stageObjectTemplate() const { return stageObjects1_.at(0); }
+
+    // --- Events -------------------------------------------------------------------------
     void Open() override;
+    bool MouseDown(int x, int y) override;
+    bool KeyDown(const QString& key) override;
+    void EnableMenuItems() override;
+    bool CancelClose() override;
+    void Close() override;
+
+    // The typed command line of the drop lights.
+    void handleKey(const QString& key);
 
 private:
     winStage();
     friend winStage* openSingleInstance<winStage>(QPointer<winStage>&);
 
+    // Layout.
+    void createControls();
+    void bindMenuHandlers();
+    void initColorSel();
+    // Asks the confirmation question as a sheet on the stage; true for OK.
+    bool askToDiscard(const QString& question);
+    // Refuses a close: the quit under way, if any, ends.
+    bool refuseClose();
+
+    void stageCanvas1_Paint(Graphics& g);
+    // The stage picture as it stands (or frozen), without placing the models first.
+    PicturePtr composeStagePicture(bool showKeys) const;
+    void placeModels();
+
+    // Controls, in the order they are made (the labels are found by name).
+    Rectangle* rectStage_ = nullptr;
+    stageCanvas* stageCanvas1_ = nullptr;
+    Canvas* canvDrop_ = nullptr;
+    Canvas* canvControlPane_ = nullptr;
+    ListBox* lbColorSel_ = nullptr;
+    ListBox* lbColorSpecial_ = nullptr;
+    Canvas* canvLevel_ = nullptr;
+    ControlArray<pbLevel> pbLevels_;
+    StaticText* stCmdLine_ = nullptr;
+    ControlArray<cLight> cLights_;
+    ControlArray<stageObject1> stageObjects1_;
+    ListBox* ListBox1_ = nullptr;
+    Timer* Timer1_ = nullptr;
+    // The drop lights in the order they were made: that order numbers them.
+    std::array<cLight*, dropLightCount> dropLightsMade_{};
+
+    // Drop light n is element n; element 0 stays empty.
+    std::array<cLight*, dropLightCount + 1> theLightControls_{};
+    int selectedCount_ = 0;
+    bool isRedo_ = false;
+
+    // The backdrop chain: the installed picture, the view cut from it, the drop lights'
+    // gradient, and the lit backdrop that every studio holds.
+    PicturePtr dropPicture_;
+    PicturePtr originalDrop_;
+    PicturePtr colorDropPic_;
+    PicturePtr colorLightPic_;
     PicturePtr dropImage_;
-    PicturePtr lastStudioPicture_;
-    int lastStudioNumber_ = 0;
-    int studioPictureCount_ = 0;
+    std::array<PicturePtr, 2> dropCustom_{};
+    int dropXoffset_ = 0;
+    int dropYoffset_ = 0;
+    float dropMag_ = 1.0f;
+    int dropCenterX_ = 0;
+    int dropCenterY_ = 0;
+    int updating_ = 0;
+    int dropNum_ = 0;
+    bool worklight_ = false;
+    bool dropLocked_ = false;
+    bool showGrid_ = false;
+    double zoomValue_ = 0.0;
+
+    QPointer<stageObject> stageObjects_;
+    PicturePtr lastStagePicture_;
+    bool stageCanvasRepainting_ = false;
+
+    int nextSceneNumber_ = 0;
+    bool dirtyStage_ = false;
+    bool dirtyScenes_ = false;
 };

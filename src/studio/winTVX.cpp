@@ -66,6 +66,7 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
     setMenuBar(MenuBar1::instance());
     createControls();
     bindMenuHandlers();
+    bindSelectionControls();
 }
 
 winTVX::~winTVX() = default;
@@ -130,6 +131,8 @@ void winTVX::createControls()
                          QStringLiteral("Quick Colors"));
     staticText2_ = label(canvControlPane_, "StaticText2", 709, 386, 48, 20, smallTextSize, captionGrey,
                          QStringLiteral("Intensity"));
+    // The caption reaches over the level strip's top row; presses there set FULL.
+    staticText2_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     timer1_ = new Timer(this, backdropTimerPeriod, Timer::Mode::off);
     timer1_->onAction = [this] { backdropTimerAction(); };

@@ -1,4 +1,5 @@
 #pragma once
+#include "lighting/TVXDrag.h"
 #include "lighting/cModel.h"
 #include "platform/Color.h"
 #include "platform/Picture.h"
@@ -9,11 +10,13 @@
 
 class Canvas;
 class Group2D;
+class LightControl;
 class ListBox;
 class PushButton;
 class StaticText;
 class Timer;
 class cLight;
+class studioSetup;
 
 // A lighting studio: one model lit from the 70 positions of the rig. Made by the
 // application (the hidden face server) or by the stage (one per model it shows),
@@ -258,4 +261,89 @@ private:
     int objectRight_ = frameWidth;
     int objectTop_ = 0;
     int deckY_ = 198;
+
+    // --- Selection, levels and undo ------------------------------------------------------
+    // The selection is the set of lights 1 to 70 whose selected flag is set; only hung
+    // lights carry it. Operations on it walk lights 1 to 70 in order. Those that change
+    // only selected lights keep the cached sum of the others; everything else that
+    // changes which lights are selected ends with selectionChanged.
+public:
+    // Deselects every light, then selectionChanged.
+    void clearSelection();
+    // Ends every change of the selection: the cached sum goes out of date, solo renders
+    // (outside solo the picture does not depend on the selection), the selection is
+    // counted and the information text follows it.
+    void selectionChanged();
+    // Each saves the undo snapshot first (also when nothing is selected), gives every
+    // selected light the gel or gobo (noGobo changes nothing) and renders.
+    void colorizeSelection(Color c, const QString& name);
+    void goboizeSelection(int g);
+    // Takes every selected light down and renders; no snapshot, no recount (the caller
+    // runs selectionChanged).
+    void unhangSelection();
+    // Saves the snapshot and gives every selected light the level, kept within 0 to
+    // 100. Does not render: changingLevelsDone follows.
+    void setLevel(int l);
+    // One counted step of a level drag: moves every selected light by d percent within
+    // 0 to 100 and renders. The first step of a drag takes the drag's snapshot.
+    void changingLevelDelta(int d);
+    // Ends a level change: dims the selected lights, renders, and makes a drag's
+    // snapshot the undo snapshot.
+    void changingLevelsDone();
+    // A random gel on every hung light, selected or not; renders. No snapshot.
+    void doRandomColors();
+    // A record holding a random gel of the library; its colour stays black and its
+    // name empty when the library holds no gel.
+    TVXDrag getRandColor() const;
+    // A new paint colour for the model: every light takes it and the studio renders.
+    // The present colour changes nothing. No snapshot.
+    void paintModel(Color c);
+    // The colour picker for the paint colour; a confirmed colour saves the snapshot
+    // and paints the model.
+    void selectModelColor();
+
+    // The one-level undo. saveUndoState replaces the snapshot with the present
+    // lighting; Edit > Undo swaps the lighting with it, so Undo and Redo alternate.
+    void saveUndoState();
+    // A new snapshot of the lighting, owned by the caller. The model itself is not part
+    // of it, only its paint colour and whether it is mirrored.
+    std::unique_ptr<studioSetup> getState() const;
+    // Puts a snapshot's lighting into the window and renders. The face server keeps its
+    // own paint colour. Only the mirrored flag is taken: the model is not reinstalled.
+    void restoreState(const studioSetup& s);
+    // The Edit menu's undo item reads "Redo" when b, else "Undo".
+    void setRedo(bool b);
+    bool isRedo() const { return isRedo_; }
+    // Null until the first snapshot.
+    const studioSetup* undoState() const { return undoState_.get(); }
+
+    // What the information panel shows for the selection; loadInfoText makes it
+    // describe where one light hangs relative to the model.
+    const QString& infoText() const { return infoText_; }
+    void loadInfoText(const LightControl& lc);
+
+    void Activate() override;
+    void EnableMenuItems() override;
+
+private:
+    void bindSelectionControls();
+    bool EditSelectAll();
+    bool EditUndo();
+    void pbLevel_Action(int index);
+    bool canvLevel_MouseDown(int x, int y);
+    void canvLevel_MouseDrag(int x, int y);
+    void canvLevel_MouseUp(int x, int y);
+    void canvLevel_Paint(Graphics& g) const;
+    // Renders unless a snapshot is being restored, which renders once when it is done.
+    void renderUnlessRestoring();
+
+    std::shared_ptr<studioSetup> undoState_;
+    // The snapshot of a level drag under way: the same snapshot as undoState_ once
+    // taken, kept so that the drag's end makes it the undo step again.
+    std::shared_ptr<studioSetup> undoStateTemp_;
+    bool isRedo_ = false;
+    bool restoring_ = false;
+    QString infoText_;
+    int lastLevelY_ = 0;
+    bool levelDrag_ = false;
 };

@@ -189,21 +189,26 @@ TEST_F(AppCommandTest, SaveIsEnabledOnlyWhileThereIsAShowFolder)
     EXPECT_FALSE(enabled("FileSave"));
 }
 
-TEST_F(AppCommandTest, QuitPageSetupAndNothingElseAreTheApplicationsWhateverIsInFront)
+TEST_F(AppCommandTest, WithAWindowOfNoHandlersInFrontOnlyTheApplicationsCommandsAreEnabled)
 {
     window("about");
     bar().update();
-    int on = 0;
+    QStringList on;
     for (int m = 0; m < bar().menuCount(); ++m)
         for (int i = 0; i < bar().menu(m)->count(); ++i) {
             MenuItem* item = bar().menu(m)->child(i);
-            if (!item->isSeparator() && item->autoEnable() && item->enabled()) {
-                ++on;
-                EXPECT_TRUE(item->name() == "FileQuit" || item->name() == "FilePageSetup") << qPrintable(item->name());
-            }
+            if (item->isSeparator() || !item->autoEnable())
+                continue;
+            EXPECT_EQ(item->enabled(), app->menuHandlers().has(item->name())) << qPrintable(item->name());
+            if (item->enabled())
+                on << item->name();
         }
-    EXPECT_EQ(on, 2);
-    EXPECT_FALSE(enabled("EditCut"));
+    // Quit is always there; Cut never is.
+    EXPECT_TRUE(on.contains("FileQuit"));
+    EXPECT_TRUE(on.contains("FilePageSetup"));
+    EXPECT_FALSE(on.contains("EditCut"));
+    EXPECT_FALSE(on.contains("FileSave"));
+    EXPECT_FALSE(on.contains("LightsSolo"));
 }
 
 TEST_F(AppCommandTest, ACommandGoesToTheFrontWindowFirstThenToTheApplication)
@@ -360,6 +365,20 @@ TEST_F(ModelAddTest, AMissingFolderShowsADisabledMessage)
     EXPECT_EQ(captions(), (QStringList{"Sphere", "-", "Torsa"}));
     EXPECT_FALSE(app->modelMsg());
     EXPECT_TRUE(enabled("modelAddName", 2));
+}
+
+TEST_F(ModelAddTest, AModelFileThatIsNoPictureIsReportedWhenChosen)
+{
+    model("Torsa.tmd");
+    QFile broken(models + "/Broken.tmd");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    app->createModelsMenu();
+    ASSERT_EQ(captions(), (QStringList{"Sphere", "-", "Broken", "-", "Torsa"}));
+    EXPECT_EQ(app->getMenuModel(app->getModelIndexFromName("Broken")), nullptr);
+    EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot open Broken as model."});
+    EXPECT_TRUE(app->getMenuModel(4));
 }
 
 TEST_F(ModelAddTest, ElementsAreAnsweredOnlyWhereAHandlerIsBound)

@@ -18,6 +18,13 @@ protected:
         Grid::initGrid(800);
         Globals::initGlobals();
         app->createModelsMenu();
+        // The studio windows here are the tests' own: the stage makes none.
+        winStage::setDefaultModelForTesting(false);
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        winStage::setDefaultModelForTesting(true);
     }
     QStringList entries()
     {

@@ -1,4 +1,8 @@
 #include "AppFixture.h"
+#include "stage/ScriptedQuestions.h"
+
+#include "app/winAbout.h"
+#include "app/winNoQT.h"
 
 #include "lighting/ColorLibrary.h"
 #include "lighting/Globals.h"
@@ -8,6 +12,7 @@
 #include "studio/winTVX.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -20,22 +25,6 @@ protected:
         ColorLibrary::colorIsLoaded = false;
         app->Open();
         app->showDefaultWindow();
-    }
-    template <class W> std::vector<W*> all()
-    {
-        std::vector<W*> out;
-        for (const QPointer<Window>& w : windows::list())
-            if (auto* x = dynamic_cast<W*>(w.data()))
-                out.push_back(x);
-        return out;
-    }
-    QStringList windowsMenuEntries()
-    {
-        QStringList out;
-        MenuItem* menu = bar().windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
-            out << menu->child(p)->text();
-        return out;
     }
 };
 
@@ -64,6 +53,12 @@ TEST_F(StartUpTest, FaceServerIsWindowOneHiddenAndUnlistedAndTheStageIsInFront)
         if (s != face)
             listed << s->title();
     EXPECT_EQ(windowsMenuEntries(), listed);
+
+    // The splash is hidden, its start-up line too; About shows that same window.
+    const std::vector<winAbout*> abouts = all<winAbout>();
+    ASSERT_EQ(abouts.size(), 1u);
+    EXPECT_FALSE(abouts[0]->isVisible());
+    EXPECT_FALSE(abouts[0]->isStartingUp());
 
     // Start-up leaves no busy cursor behind.
     EXPECT_EQ(app->watchDepth(), 0);
@@ -123,12 +118,92 @@ TEST_F(StartUpTest, PreferencesReadAtStartUpKeepAFamilyOutOfTheFirstPalette)
 TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
 {
     App::setCrossFadeAvailableForTesting(false);
+    // The user reads the explanation and presses its Quit button.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        winNoQT* w = winNoQT::get();
+        shown = w->StaticText1->text();
+        // The splash still says it is starting up.
+        EXPECT_TRUE(winAbout::get()->isVisible());
+        EXPECT_TRUE(winAbout::get()->isStartingUp());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(app->faceServer == nullptr);
+        w->pbQuit_Action();
+    });
     start();
+    EXPECT_EQ(shown, "QuickTime not detected.");
     EXPECT_TRUE(app->isQuitting());
+    EXPECT_TRUE(app->appIsQuitting);
+    EXPECT_TRUE(app->exited);
     EXPECT_EQ(app->faceServer, nullptr);
     EXPECT_EQ(app->TVXwindowCount, 0);
     EXPECT_EQ(winStage::existing(), nullptr);
     EXPECT_TRUE(all<winTVX>().empty());
+}
+
+TEST_F(StartUpTest, TheApplicationShowsTheStageAndTheAboutWindowWhateverIsInFront)
+{
+    start();
+    winStage* stage = winStage::existing();
+    winTVX* face = app->faceServer;
+    face->bringToFront(); // as if a studio window were in front; it passes these on
+    EXPECT_TRUE(bar().choose("AppleAboutTarvex"));
+    winAbout* about = all<winAbout>().at(0);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(windows::front(), about);
+    EXPECT_FALSE(about->isStartingUp());
+    stage->hide();
+    EXPECT_TRUE(bar().choose("WindowsStage"));
+    EXPECT_TRUE(stage->isVisible());
+    EXPECT_EQ(windows::front(), stage);
+    EXPECT_EQ(winStage::existing(), stage); // the same stage, never a second one
+}
+
+TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
+{
+    start();
+    QPointer<winTVX> face = app->faceServer;
+    QPointer<winStage> stage = winStage::existing();
+    // The face server's model counts as a change of the stage: the user lets it go.
+    ScriptedQuestions questions({true});
+    EXPECT_TRUE(bar().choose("FileQuit"));
+    EXPECT_EQ(questions.texts(), QStringList{"Discard STAGE changes?"});
+    EXPECT_TRUE(app->exited);
+    EXPECT_TRUE(QFile::exists(App::prefsFilePath()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The hidden face server closed instead of hiding, since the flag was set first.
+    EXPECT_FALSE(face);
+    EXPECT_FALSE(stage);
+    EXPECT_TRUE(windows::list().empty());
+}
+
+TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAgain)
+{
+    start();
+    winTVX* studio = winTVX::create();
+    // A window at the back asks a question and the user cancels it.
+    class Refusing : public Window {
+    public:
+        Refusing() : Window(100, 100) {}
+        bool CancelClose() override { return true; }
+    };
+    auto* question = new Refusing;
+    question->show();
+    studio->bringToFront();
+    QPointer<winTVX> face = app->faceServer;
+    EXPECT_TRUE(bar().choose("FileQuit"));
+    EXPECT_FALSE(app->appIsQuitting);
+    EXPECT_FALSE(app->exited);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->isClosing());
+    EXPECT_FALSE(studio->isClosing());
+    EXPECT_TRUE(studio->isVisible());
+    EXPECT_EQ(app->getStudioWindowByNumber(studio->winNum()), studio);
+    // With the quit over, closing a studio window only hides it again.
+    studio->close();
+    EXPECT_FALSE(studio->isVisible());
+    EXPECT_FALSE(studio->isClosing());
 }
 
 } // namespace

@@ -201,6 +201,23 @@ TEST_F(WindowTest, QuitAsksEveryWindowBeforeAnyCloses)
     EXPECT_TRUE(app.exited);
 }
 
+TEST_F(WindowTest, AWindowMadeWhileTheWindowsAreAskedClosesWithThem)
+{
+    // The stage's question is made the first time the stage asks it, during the quit.
+    QPointer<TestWindow> question;
+    auto* stage = new TestWindow(QStringLiteral("stage"));
+    stage->cancelClose = [&] {
+        question = new TestWindow(QStringLiteral("question"));
+        return false;
+    };
+    stage->show();
+    app.quit();
+    EXPECT_TRUE(app.closed);
+    EXPECT_TRUE(stage->isClosing());
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->isClosing());
+}
+
 TEST_F(WindowTest, AWindowWhoseCloseQuitsIsAskedAndClosedOnce)
 {
     // The stage closes by the user's hand and its Close quits the application.

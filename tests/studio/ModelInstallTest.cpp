@@ -334,7 +334,7 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
     ASSERT_TRUE(w->hasModel());
     EXPECT_EQ(w->modelName(), QStringLiteral("Box"));
     EXPECT_EQ(w->title(), QStringLiteral("Box lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Box lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Box lighting")}));
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight(), w->objectTop()}), QList<int>({40, 141, 20}));
     EXPECT_TRUE(scripted->messages.empty());
     // The load rendered: the lit figure covers the backdrop in the view.
@@ -344,7 +344,7 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
     w->loadMenuModel(indexOf(QStringLiteral("Tall")), true);
     EXPECT_EQ(w->modelName(), QStringLiteral("Tall"));
     EXPECT_EQ(w->title(), QStringLiteral("Tall lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Tall lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Tall lighting")}));
     EXPECT_TRUE(w->flip());
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight(), w->objectTop()}), QList<int>({120, 181, 4}));
 }
@@ -363,7 +363,7 @@ TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRender
     EXPECT_EQ(w->modelStrip(), model);
     EXPECT_EQ(w->modelName(), QStringLiteral("Box"));
     EXPECT_EQ(w->title(), QStringLiteral("Box lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Box lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Box lighting")}));
     EXPECT_FALSE(w->flip());
     EXPECT_EQ(w->light(2)->getLevel(), 60);
     EXPECT_TRUE(w->light(2)->isHanging());

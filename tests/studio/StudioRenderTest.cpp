@@ -93,6 +93,12 @@ protected:
     }
 
     static winStage& stage() { return *winStage::instance(); }
+    // A model on the stage lit by w: it shows the picture of w's last report.
+    static const stageObject& placeOnStage(winTVX& w)
+    {
+        stage().addObjectFromWindow(&w, 278);
+        return *stage().stageObjects();
+    }
 };
 
 // A studio that counts how often it sums its unselected lights again.
@@ -291,6 +297,8 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
     };
     // No model: the view is the backdrop alone, black where it does not reach.
     winTVX* w = winTVX::create();
+    const stageObject& onStage = placeOnStage(*w);
+    const PicturePtr reported = onStage.getPic();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.width());
         PicturePtr drop = backdrop(c.size.width(), c.size.height());
@@ -305,7 +313,7 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
             }
     }
     // Nothing goes to the stage from a studio without a model.
-    EXPECT_EQ(stage().studioPictureCount(), 0);
+    EXPECT_EQ(onStage.getPic(), reported);
 }
 
 // --- The face server and the stage -------------------------------------------------------------
@@ -319,7 +327,8 @@ TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
     hang(*face, 6, blue, true);
     for (int n : {1, 2, 3})
         face->renderBuffer(n)->fill(marker);
-    const int reports = stage().studioPictureCount();
+    const stageObject& onStage = placeOnStage(*face);
+    const PicturePtr reported = onStage.getPic();
     const int beams = face->beamGroup().count();
 
     for (bool solo : {false, true}) {
@@ -333,7 +342,7 @@ TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
         // No view, no masked copies, no report, no beams.
         for (int n : {1, 2, 3})
             EXPECT_EQ(rgb(*face->renderBuffer(n), 60, 60), rgbOf(marker)) << n;
-        EXPECT_EQ(stage().studioPictureCount(), reports);
+        EXPECT_EQ(onStage.getPic(), reported);
         EXPECT_EQ(face->beamGroup().count(), beams);
     }
 }
@@ -341,12 +350,16 @@ TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
 TEST_F(StudioRenderTest, EveryRenderOfAStudioWithAModelReportsItToTheStage)
 {
     winTVX* w = studio();
+    winTVX* other = studio();
     hang(*w, 5, amber);
-    const int before = stage().studioPictureCount();
+    const stageObject& mine = placeOnStage(*w);
+    const stageObject& theirs = placeOnStage(*other);
+    const PicturePtr before = mine.getPic(), theirsBefore = theirs.getPic();
     w->imageTheScene();
-    EXPECT_EQ(stage().studioPictureCount(), before + 1);
-    EXPECT_EQ(stage().lastStudioNumber(), w->winNum());
-    const PicturePtr object = stage().lastStudioPicture();
+    // A new picture, and only for the models that this studio lights.
+    EXPECT_NE(mine.getPic(), before);
+    EXPECT_EQ(theirs.getPic(), theirsBefore);
+    const PicturePtr object = mine.getPic();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->bounds().size(), QSize(100, 178 - 21));
     EXPECT_EQ(rgb(*object, 20, 40), rgbOf(amber)); // studio pixel (60, 60)
@@ -446,6 +459,8 @@ TEST_F(StudioRenderTest, SoloAndNormalRenderOnlyWhenTheyChangeSomething)
     winTVX* w = studio();
     hang(*w, 5, amber, true);
     hang(*w, 6, blue);
+    const stageObject& onStage = placeOnStage(*w);
+    w->bringToFront();
     w->imageTheScene();
     EXPECT_TRUE(checked("LightsNormal"));
     EXPECT_FALSE(checked("LightsSolo"));
@@ -466,13 +481,13 @@ TEST_F(StudioRenderTest, SoloAndNormalRenderOnlyWhenTheyChangeSomething)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.item);
         mark();
-        const int reports = stage().studioPictureCount();
+        const PicturePtr reported = onStage.getPic();
         EXPECT_TRUE(choose(s.item)); // the studio always answers them
         EXPECT_EQ(w->solo(), s.solo);
         EXPECT_EQ(checked("LightsSolo"), s.solo);
         EXPECT_EQ(checked("LightsNormal"), !s.solo);
         EXPECT_EQ(rendered(), s.renders);
-        EXPECT_EQ(stage().studioPictureCount(), reports + (s.renders ? 1 : 0));
+        EXPECT_EQ(onStage.getPic() != reported, s.renders);
         EXPECT_EQ(rgb(*w->getFinalPicture(), 60, 60), rgbOf(s.solo ? amber : amberAndBlue));
     }
 }
@@ -481,6 +496,8 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
 {
     winTVX* w = studio();
     hang(*w, 5, amber);
+    const stageObject& onStage = placeOnStage(*w);
+    w->bringToFront();
     w->imageTheScene();
     const Color before = dynamic_cast<const ArcShape&>(*w->beamGroup().item(0)).fillColor;
     EXPECT_FALSE(w->showBeams());
@@ -491,7 +508,7 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
         // but does not render the picture.
         w->light(5)->haveLevel(on ? 50 : 80);
         w->renderBuffer(1)->setPixel(5, 5, marker);
-        const int reports = stage().studioPictureCount();
+        const PicturePtr reported = onStage.getPic();
         EXPECT_FALSE(choose("LightsShowBeams")); // left to the application, which has no such command
         EXPECT_EQ(w->showBeams(), on);
         EXPECT_EQ(checked("LightsShowBeams"), on);
@@ -500,7 +517,7 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
         EXPECT_EQ(now, w->light(5)->getDimmedColor());
         EXPECT_NE(now, before);
         EXPECT_EQ(rgb(*w->renderBuffer(1), 5, 5), rgbOf(marker));
-        EXPECT_EQ(stage().studioPictureCount(), reports);
+        EXPECT_EQ(onStage.getPic(), reported);
     }
 }
 

@@ -1,0 +1,303 @@
+// A studio's selection and the operations on it, random gels, the model's paint colour,
+// and the one-level undo with the snapshots that the stage and the face view share.
+#include "studio/winTVX.h"
+
+#include "app/MenuBar1.h"
+#include "lighting/ColorLibrary.h"
+#include "lighting/studioSetup.h"
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+#include "platform/Services.h"
+#include "studio/cLight.h"
+
+#include <QScopedValueRollback>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString noLightText = QStringLiteral("No light selected.");
+const QString severalLightsText = QStringLiteral("Select a single light\rto see its information.");
+
+// Lights 1 to 70 in order; a window whose set-up never ran has none.
+template <class Lights, class F> void forEachLight(const Lights& lights, F&& f)
+{
+    for (size_t i = 1; i < lights.size(); ++i)
+        if (cLight* lc = lights[i])
+            f(*lc);
+}
+
+// The lights selected at the moment each is reached.
+template <class Lights, class F> void forEachSelected(const Lights& lights, F&& f)
+{
+    forEachLight(lights, [&](cLight& lc) {
+        if (lc.isSelected())
+            f(lc);
+    });
+}
+
+// The cells of the gel library that hold a gel; a black cell is a family caption or
+// an empty cell. All 1001 cells count, not only those the palette shows.
+std::vector<int> gelCells()
+{
+    std::vector<int> cells;
+    for (int i = 0; i <= ColorLibrary::lastCell; ++i)
+        if (!ColorLibrary::colorRGB[size_t(i)].isBlack())
+            cells.push_back(i);
+    return cells;
+}
+
+// Every gel cell is equally likely. Without any, the record stays empty and black.
+TVXDrag randomGel(const std::vector<int>& cells)
+{
+    TVXDrag d;
+    if (cells.empty())
+        return d;
+    const size_t i = size_t(cells[size_t(services().randomInt(0, int(cells.size()) - 1))]);
+    d.theColor = ColorLibrary::colorRGB[i];
+    d.colorName = ColorLibrary::colorName[i];
+    return d;
+}
+
+MenuItem* undoItem()
+{
+    return MenuBar1::instance()->item(QStringLiteral("EditUndo"));
+}
+
+} // namespace
+
+void winTVX::bindSelectionControls()
+{
+    bindMenuHandler(QStringLiteral("EditSelectAll"), [this] { return EditSelectAll(); });
+    bindMenuHandler(QStringLiteral("EditUndo"), [this] { return EditUndo(); });
+    bindMenuHandler(QStringLiteral("LightsRandomColors"), [this] {
+        doRandomColors();
+        return false;
+    });
+    bindMenuHandler(QStringLiteral("ModelPaint"), [this] {
+        selectModelColor();
+        return true;
+    });
+
+    canvLevel_->onPaint = [this](Graphics& g) { canvLevel_Paint(g); };
+    canvLevel_->onMouseDown = [this](int x, int y) { return canvLevel_MouseDown(x, y); };
+    canvLevel_->onMouseDrag = [this](int x, int y) { canvLevel_MouseDrag(x, y); };
+    canvLevel_->onMouseUp = [this](int x, int y) { canvLevel_MouseUp(x, y); };
+    for (PushButton* button : pbLevel_)
+        button->onAction = [this, button] { pbLevel_Action(button->index()); };
+}
+
+// --- The selection ----------------------------------------------------------------------
+
+void winTVX::clearSelection()
+{
+    forEachLight(theLightControls_, [](cLight& lc) { lc.setSelected(false); });
+    selectionChanged();
+}
+
+void winTVX::selectionChanged()
+{
+    invalidateStaticImage();
+    if (solo_)
+        renderUnlessRestoring();
+    selectedCount_ = 0;
+    const cLight* first = nullptr;
+    forEachSelected(theLightControls_, [&](const cLight& lc) {
+        if (!first)
+            first = &lc;
+        ++selectedCount_;
+    });
+    if (selectedCount_ == 0)
+        infoText_ = noLightText;
+    else if (selectedCount_ == 1)
+        loadInfoText(*first);
+    else
+        infoText_ = severalLightsText;
+    if (showInfo_)
+        canInfo_->refresh();
+}
+
+bool winTVX::EditSelectAll()
+{
+    saveUndoState();
+    forEachLight(theLightControls_, [](cLight& lc) {
+        if (lc.isHanging())
+            lc.setSelected(true);
+    });
+    selectionChanged();
+    return true;
+}
+
+// --- Operations on the selection -------------------------------------------------------------
+// Each changes selected lights only, so the cached sum of the others stays valid.
+
+void winTVX::colorizeSelection(Color c, const QString& name)
+{
+    saveUndoState();
+    forEachSelected(theLightControls_, [&](cLight& lc) { lc.haveColor(c, name); });
+    imageTheScene();
+}
+
+void winTVX::goboizeSelection(int g)
+{
+    saveUndoState();
+    forEachSelected(theLightControls_, [&](cLight& lc) { lc.haveGobo(g); });
+    imageTheScene();
+}
+
+void winTVX::unhangSelection()
+{
+    forEachSelected(theLightControls_, [](cLight& lc) { lc.setHang(false); });
+    imageTheScene();
+}
+
+void winTVX::setLevel(int l)
+{
+    saveUndoState();
+    l = std::clamp(l, 0, LightControl::fullLevel);
+    forEachSelected(theLightControls_, [&](cLight& lc) { lc.haveLevel(l); });
+}
+
+void winTVX::changingLevelDelta(int d)
+{
+    // A whole drag is one undo step: the snapshot from before its first step.
+    if (!undoStateTemp_) {
+        saveUndoState();
+        undoStateTemp_ = undoState_;
+    }
+    forEachSelected(theLightControls_, [&](cLight& lc) {
+        lc.adjustLevelDelta(d);
+        lc.calcDimmedColor();
+    });
+    imageTheScene();
+}
+
+void winTVX::changingLevelsDone()
+{
+    forEachSelected(theLightControls_, [](cLight& lc) { lc.calcDimmedColor(); });
+    imageTheScene();
+    if (undoStateTemp_) {
+        undoState_ = std::move(undoStateTemp_); // leaves no drag pending
+        setRedo(false);
+    }
+}
+
+// --- Random gels and the paint colour -----------------------------------------------------------
+
+TVXDrag winTVX::getRandColor() const
+{
+    return randomGel(gelCells());
+}
+
+void winTVX::doRandomColors()
+{
+    const std::vector<int> cells = gelCells();
+    // A library without a gel has nothing to give: the lights stay as they are.
+    if (cells.empty())
+        return;
+    forEachLight(theLightControls_, [&](cLight& lc) {
+        if (!lc.isHanging())
+            return;
+        const TVXDrag pick = randomGel(cells);
+        lc.haveColor(pick.theColor, pick.colorName);
+    });
+    // Unselected lights changed too.
+    invalidateStaticImage();
+    imageTheScene();
+}
+
+void winTVX::paintModel(Color c)
+{
+    if (c == modelColor_)
+        return;
+    modelColor_ = c;
+    forEachLight(theLightControls_, [&](cLight& lc) { lc.haveModelColor(c); });
+    invalidateStaticImage();
+    renderUnlessRestoring();
+}
+
+void winTVX::selectModelColor()
+{
+    const std::optional<Color> c = services().pickColor(QStringLiteral("Paint color"), modelColor_);
+    if (!c)
+        return;
+    saveUndoState();
+    paintModel(*c);
+    refresh();
+}
+
+// --- Snapshots and undo ------------------------------------------------------------------------
+
+std::unique_ptr<studioSetup> winTVX::getState() const
+{
+    auto s = std::make_unique<studioSetup>();
+    s->initStudioSetup(lightCount);
+    forEachLight(theLightControls_, [&](const cLight& lc) { s->setLight(lc); });
+    s->setBGColor(bgColor_);
+    s->setModelColor(modelColor_);
+    s->flip = flip_;
+    return s;
+}
+
+void winTVX::restoreState(const studioSetup& s)
+{
+    {
+        // In solo each of these steps would render; the restored lighting renders once.
+        const QScopedValueRollback<bool> hold(restoring_, true);
+        clearSelection();
+        flip_ = s.flip;
+        forEachLight(theLightControls_, [&](cLight& lc) { s.getLight(lc); });
+        bgColor_ = s.getBGColor();
+        if (!isFaceServer_)
+            paintModel(s.getModelColor());
+        selectionChanged();
+    }
+    imageTheScene();
+}
+
+void winTVX::renderUnlessRestoring()
+{
+    if (!restoring_)
+        imageTheScene();
+}
+
+void winTVX::saveUndoState()
+{
+    undoState_ = getState();
+    setRedo(false);
+}
+
+void winTVX::setRedo(bool b)
+{
+    isRedo_ = b;
+    if (MenuItem* item = undoItem())
+        item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
+}
+
+bool winTVX::EditUndo()
+{
+    // The present lighting becomes the snapshot, and the old snapshot the lighting:
+    // choosing the item again swaps them back.
+    const std::shared_ptr<studioSetup> old = undoState_;
+    const bool wasRedo = isRedo_;
+    saveUndoState();
+    if (old)
+        restoreState(*old);
+    setRedo(!wasRedo);
+    return false;
+}
+
+// --- The shared menu bar ---------------------------------------------------------------------
+
+void winTVX::Activate()
+{
+    // The menu bar is shared: the undo item takes this window's wording.
+    setRedo(isRedo_);
+}
+
+void winTVX::EnableMenuItems()
+{
+    if (MenuItem* item = undoItem())
+        item->setEnabled(undoState_ != nullptr);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the stage tests share: the application object and scripted services of the
+// application's tests, the program's start-up as main() runs it, and a stage opened on
+// its own (as the first studio window's set-up opens it) for tests that need the
+// stage's state right after its set-up.
+#include "app/AppFixture.h"
+
+#include "lighting/ColorLibrary.h"
+#include "lighting/Globals.h"
+#include "lighting/Grid.h"
+#include "platform/Picture.h"
+#include "stage/winStage.h"
+#include "studio/winTVX.h"
+
+#include <vector>
+
+class StageTest : public AppTest {
+protected:
+    // The whole start-up, offscreen, with the models built beside the tests.
+    winStage* start()
+    {
+        ColorLibrary::colorIsLoaded = false;
+        app->Open();
+        app->showDefaultWindow();
+        return winStage::existing();
+    }
+
+    // The stage made by the first request for it, with what start-up has set up before.
+    winStage* openStage()
+    {
+        Grid::initGrid(800);
+        Globals::initGlobals();
+        app->createModelsMenu();
+        return winStage::instance();
+    }
+
+
+    static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
+};
