@@ -67,6 +67,7 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
     createControls();
     bindMenuHandlers();
     bindSelectionControls();
+    bindPalettes();
 }
 
 winTVX::~winTVX() = default;
@@ -197,6 +198,7 @@ void winTVX::initWindow()
     solo_ = false;
     if (MenuItem* normal = MenuBar1::instance()->item(QStringLiteral("LightsNormal")))
         normal->setChecked(true);
+    initColorSel();
     stageDropPic_ = Picture::create(18, 18, colors::black);
     showStageDrop_ = true;
     makeLights();
@@ -335,10 +337,6 @@ void winTVX::haveStageDropPic(const PicturePtr& pic)
     if (showStageDrop_)
         imageTheScene();
 }
-
-void winTVX::specialColorChanged() {}
-
-void winTVX::colorFamiliesChanged() {}
 
 // --- Backdrop timer ------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Canvas;
+class DragItem;
 class Group2D;
 class LightControl;
 class ListBox;
@@ -346,4 +347,54 @@ private:
     QString infoText_;
     int lastLevelY_ = 0;
     bool levelDrag_ = false;
+
+    // --- Gel palettes and the typed command line ------------------------------------
+    // The main palette shows the gel library eight cells a row; the Quick Colors show
+    // the twenty shared user colours in ten rows of two. Both paint their cells from
+    // the library's arrays, apply a gel on a double click and start a drag of a
+    // TVXDrag record on every press. Keys typed into the window act on the selection.
+public:
+    // Builds both palettes; called once by the set-up.
+    void initColorSel();
+    // Empties and refills the main palette from the gel library.
+    void initMainColorSel();
+    // Empties Quick Color slot row * 2 + column (slots outside 0 to 19 are ignored) and
+    // repaints this window's list.
+    void deleteSpecialColor(int row, int column);
+    // One typed key of the command line (its first character counts).
+    void handleKey(const QString& key);
+    // Finds a typed entry in the main palette, scrolls to it and sets the ready markers.
+    void scrollPaletteTo(const QString& entry);
+    bool KeyDown(const QString& key) override;
+
+    // The command line's state, for the window's own checks.
+    const QString& colorEntry() const { return colorEntry_; }
+    int colorEntryMatch() const { return colorEntryMatch_; }
+    // The Quick Color slot a drag started from, when it came from a Quick Colors list
+    // of this program; -1 otherwise.
+    static int quickColorSlotOf(const DragItem& item);
+
+private:
+    void bindPalettes();
+    void startPaletteDrag(ListBox& list, const QString& source, Color c, const QString& name);
+    // Tells every window that the Quick Colors changed.
+    void quickColorsChanged();
+    void lbColorSel_DoubleClick();
+    void lbColorSpecial_DoubleClick();
+    void lbColorSel_DropObject(DragItem& item);
+    void lbColorSpecial_DropObject(DragItem& item);
+    // The echo of a colour entry: the entry, and the ready suffix when it can be applied.
+    void echoColorEntry();
+    bool colorEntryReady() const;
+    void applyColorEntry();
+    void typeLevelDigit(int digit);
+    void setCommandLine(const QString& text);
+
+    int colorRowClicked_ = 0;
+    int colorColClicked_ = 0;
+    QString colorEntry_;
+    int colorEntryMatch_ = -1;
+    int colorEntryRGB_ = -1;
+    int colorEntryCMY_ = -1;
+    QString levelEntry_;
 };
