@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "platform/ControlNames.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
 #include "platform/Resources.h"
@@ -54,20 +55,6 @@ struct LevelButton {
 };
 constexpr LevelButton levelButtons[] = {{4, "FL", 365}, {1, "25", 431}, {2, "50", 409}, {3, "75", 387}, {0, "0", 453}};
 
-template <class C> C* named(C* control, const char* name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-StaticText* label(QWidget* parent, const char* name, int left, int top, int width, int height, int textSize,
-                  Color colour, const QString& text = QString())
-{
-    auto* t = named(new StaticText(parent, left, top, width, height, text), name);
-    t->setTextSize(textSize);
-    t->setTextColor(colour);
-    return t;
-}
 
 bool isOneOf(int index, const int (&members)[2])
 {

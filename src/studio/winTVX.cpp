@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
+#include "platform/ControlNames.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
@@ -41,20 +42,6 @@ constexpr LevelButton levelButtons[] = {{4, "FL", 405}, {1, "25", 471}, {2, "50"
 const char* const backdropCommands[] = {"BackdropWorklight", "BackdropGrid",   "BackdropWhite",  "BackdropBlue",
                                         "BackdropBlack",     "BackdropGrey",   "BackdropColors", "BackdropCustom"};
 
-template <class C> C* named(C* control, const char* name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
-StaticText* label(QWidget* parent, const char* name, int left, int top, int width, int height, int textSize,
-                  Color colour, const QString& text = QString())
-{
-    auto* t = named(new StaticText(parent, left, top, width, height, text), name);
-    t->setTextSize(textSize);
-    t->setTextColor(colour);
-    return t;
-}
 
 } // namespace
 

@@ -150,14 +150,17 @@ void winTVX::drawBackdrop(Picture& view) const
 void winTVX::showRender()
 {
     // A render changes the model view and, while they show, the beams over the rig;
-    // the palettes and the level strip stay as they were. Either is on screen before
-    // the render returns, so a level drag shows every step. Without beams the view's
-    // rows from the black band down look the same after every render, so they are
-    // left alone, and with them the footlights that stand over them.
-    if (showBeams_)
+    // the palettes and the level strip stay as they were. Both are on screen before
+    // the render returns, so a level drag shows every step. The view is opaque, so
+    // the rig's repaint leaves it to its own. Without beams the view's rows from the
+    // black band down look the same after every render, so they are left alone, and
+    // with them the footlights that stand over them.
+    if (showBeams_) {
         canGrid_->refreshNow();
-    else
+        canStage_->refreshNow();
+    } else {
         canStage_->refreshNow(0, 0, frameWidth, viewBottomBand);
+    }
 }
 
 // The magnifier follows every render of a studio with a model. There is no magnifier
@@ -232,7 +235,9 @@ bool winTVX::LightsShowBeams()
     showBeams_ = !showBeams_;
     setChecked("LightsShowBeams", showBeams_);
     imageBeams();
+    // The opaque model view repaints only on its own.
     refreshNow();
+    canStage_->refreshNow();
     return false;
 }
 

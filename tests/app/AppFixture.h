@@ -45,7 +45,27 @@ protected:
         installServices(std::move(previous_));
     }
 
-    MenuBar1& bar() { return *MenuBar1::instance(); }
+    static MenuBar1& bar() { return *MenuBar1::instance(); }
+
+    // Every window of one kind, front to back, hidden ones included.
+    template <class W> static std::vector<W*> all()
+    {
+        std::vector<W*> out;
+        for (const QPointer<Window>& w : windows::list())
+            if (auto* x = dynamic_cast<W*>(w.data()))
+                out.push_back(x);
+        return out;
+    }
+
+    // The captions of the Windows menu's studio entries, in order.
+    static QStringList windowsMenuEntries()
+    {
+        QStringList out;
+        MenuItem* menu = bar().windowsMenu();
+        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+            out << menu->child(p)->text();
+        return out;
+    }
     // Brings the menus up to date as a menu opening does, and reads one item's state.
     bool enabled(const QString& name, int index = -1)
     {

@@ -26,22 +26,6 @@ protected:
         app->Open();
         app->showDefaultWindow();
     }
-    template <class W> std::vector<W*> all()
-    {
-        std::vector<W*> out;
-        for (const QPointer<Window>& w : windows::list())
-            if (auto* x = dynamic_cast<W*>(w.data()))
-                out.push_back(x);
-        return out;
-    }
-    QStringList windowsMenuEntries()
-    {
-        QStringList out;
-        MenuItem* menu = bar().windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
-            out << menu->child(p)->text();
-        return out;
-    }
 };
 
 TEST_F(StartUpTest, FaceServerIsWindowOneHiddenAndUnlistedAndTheStageIsInFront)

@@ -34,23 +34,6 @@ protected:
         return winStage::instance();
     }
 
-    template <class W> static std::vector<W*> all()
-    {
-        std::vector<W*> out;
-        for (const QPointer<Window>& w : windows::list())
-            if (auto* x = dynamic_cast<W*>(w.data()))
-                out.push_back(x);
-        return out;
-    }
-
-    QStringList windowsMenuEntries()
-    {
-        QStringList out;
-        MenuItem* menu = bar().windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
-            out << menu->child(p)->text();
-        return out;
-    }
 
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
 };

@@ -2,7 +2,7 @@
 // model, the object picture for the stage, titles, Flip and models that cannot be had.
 #include "StudioFixture.h"
 
-#include "lighting/ModelPictures.h"
+#include "FixtureModels.h"
 #include "platform/Resources.h"
 #include "studio/ModelBox.h"
 
@@ -14,30 +14,6 @@ namespace {
 
 // A full white light through a fully lit view: the colour product (x * y) >> 8.
 constexpr uint32_t litWhite = 0xFEFEFEu;
-
-// A strip model: the silhouette a black rectangle at the header's box, and `views`
-// - 1 light views stored fully lit (negative black).
-PicturePtr boxModel(const modelpic::Header& h, int views = 3)
-{
-    PicturePtr p = Picture::create(modelpic::viewW, views * modelpic::viewH, colors::black);
-    for (int y = 0; y < modelpic::viewH; ++y)
-        for (int x = 0; x < modelpic::viewW; ++x) {
-            const bool inside = x >= h.left && x < h.left + h.width && y >= h.top && y < h.top + h.height;
-            p->setPixel(x, y, inside ? colors::black : colors::white);
-        }
-    modelpic::writeHeader(*p, h);
-    return p;
-}
-
-modelpic::Header header(int left, int top, int width, int height)
-{
-    modelpic::Header h;
-    h.left = left;
-    h.top = top;
-    h.width = width;
-    h.height = height;
-    return h;
-}
 
 // A light control that counts its renders.
 class CountingLight : public cLight {
@@ -358,7 +334,7 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
     ASSERT_TRUE(w->hasModel());
     EXPECT_EQ(w->modelName(), QStringLiteral("Box"));
     EXPECT_EQ(w->title(), QStringLiteral("Box lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Box lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Box lighting")}));
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight(), w->objectTop()}), QList<int>({40, 141, 20}));
     EXPECT_TRUE(scripted->messages.empty());
     // The load rendered: the lit figure covers the backdrop in the view.
@@ -368,7 +344,7 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
     w->loadMenuModel(indexOf(QStringLiteral("Tall")), true);
     EXPECT_EQ(w->modelName(), QStringLiteral("Tall"));
     EXPECT_EQ(w->title(), QStringLiteral("Tall lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Tall lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Tall lighting")}));
     EXPECT_TRUE(w->flip());
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight(), w->objectTop()}), QList<int>({120, 181, 4}));
 }
@@ -387,7 +363,7 @@ TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRender
     EXPECT_EQ(w->modelStrip(), model);
     EXPECT_EQ(w->modelName(), QStringLiteral("Box"));
     EXPECT_EQ(w->title(), QStringLiteral("Box lighting"));
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral("Box lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral("Box lighting")}));
     EXPECT_FALSE(w->flip());
     EXPECT_EQ(w->light(2)->getLevel(), 60);
     EXPECT_TRUE(w->light(2)->isHanging());

@@ -1,6 +1,7 @@
 #pragma once
 // What the studio tests share: an application object, scripted services, the rig's
 // geometry and the gel library, and no window or menu bar left behind.
+#include "app/AppFixture.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "lighting/Globals.h"
@@ -17,16 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// An application object that ends no event loop: tests run none.
-class TestApp : public App {
-public:
-    bool exited = false;
-
-protected:
-    void exitEventLoop() override { exited = true; }
-};
-
-class StudioTest : public ::testing::Test {
+class StudioTest : public AppTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -36,12 +28,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(prefs_.isValid());
-        folders::setPrefsFolderOverride(prefs_.path());
-        auto s = std::make_unique<ScriptedServices>();
-        scripted = s.get();
-        previous_ = installServices(std::move(s));
-        app = std::make_unique<TestApp>();
+        AppTest::SetUp();
         Globals::staggerReset();
         // The studio windows here are the tests' own: the stage makes none.
         winStage::setDefaultModelForTesting(false);
@@ -49,26 +36,10 @@ protected:
 
     void TearDown() override
     {
-        for (const QPointer<Window>& w : windows::list())
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        MenuBar1::destroyInstance();
-        installServices(std::move(previous_));
+        AppTest::TearDown();
         winStage::setDefaultModelForTesting(true);
-        folders::setAppFolderOverride(QString());
-        folders::setPrefsFolderOverride(QString());
     }
 
-    // The captions of the Windows menu's studio entries, in order.
-    static QStringList windowsEntries()
-    {
-        QStringList captions;
-        MenuItem* menu = MenuBar1::instance()->windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
-            captions << menu->child(p)->text();
-        return captions;
-    }
     static winTVX* windowOfEntry(int i)
     {
         MenuItem* entry = MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + i);
@@ -79,10 +50,4 @@ protected:
     // The colour of a pixel without its alpha.
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
 
-    std::unique_ptr<TestApp> app;
-    ScriptedServices* scripted = nullptr;
-
-private:
-    QTemporaryDir prefs_;
-    std::unique_ptr<Services> previous_;
 };

@@ -1,6 +1,8 @@
 // A picture of a studio window on a real screen, for people to look at: runs only
 // when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves
-// the whole screen there as studio.png and the model view alone as model-view.png.
+// the whole screen there as studio.png, the model view alone as model-view.png, and
+// the screen again with the beams shown as studio-beams.png, and the middle of the
+// window with the beams, enlarged, as rig-beams.png.
 #include "StudioFixture.h"
 
 #include <QDir>
@@ -17,10 +19,17 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     app->createModelsMenu();
     winTVX* w = winTVX::create();
     w->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
-    for (int i : {12, 47}) {
-        w->light(i)->setHang(true);
-        w->light(i)->haveColor(i == 12 ? Color(255, 120, 40) : Color(60, 120, 255), i == 12 ? "L105" : "R80");
-        w->light(i)->haveLevel(i == 12 ? 100 : 70);
+    struct Lamp {
+        int light;
+        Color gel;
+        const char* name;
+        int level;
+    };
+    for (const Lamp& l : {Lamp{12, Color(255, 120, 40), "L105", 100}, Lamp{47, Color(60, 120, 255), "R80", 70},
+                          Lamp{30, Color(120, 255, 120), "L122", 60}, Lamp{61, Color(255, 60, 160), "R46", 80}}) {
+        w->light(l.light)->setHang(true);
+        w->light(l.light)->haveColor(l.gel, l.name);
+        w->light(l.light)->haveLevel(l.level);
     }
     w->installModel(app->getMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa"))), false);
     w->imageTheScene();
@@ -34,4 +43,13 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio.png"))));
     EXPECT_TRUE(w->stageView()->grab().scaled(600, 400).save(QDir(folder).filePath(QStringLiteral("model-view.png"))));
+
+    EXPECT_FALSE(MenuBar1::instance()->choose(QStringLiteral("LightsShowBeams")));
+    ASSERT_TRUE(w->showBeams());
+    t.restart();
+    while (t.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QPixmap beams = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(beams.save(QDir(folder).filePath(QStringLiteral("studio-beams.png"))));
+    EXPECT_TRUE(w->grab().scaled(1594, 1040).copy(400, 250, 800, 600).save(QDir(folder).filePath(QStringLiteral("rig-beams.png"))));
 }

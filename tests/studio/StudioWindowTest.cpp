@@ -196,7 +196,7 @@ TEST_F(StudioTest, WindowsInSequence)
         EXPECT_EQ(QPoint(w->left(), w->top()), QPoint(50 + 20 * i, 90 + 20 * i));
     }
     // Each has its Windows-menu entry, in the order made, captioned with its title.
-    EXPECT_EQ(windowsEntries(), QStringList(3, QStringLiteral(" lighting")));
+    EXPECT_EQ(windowsMenuEntries(), QStringList(3, QStringLiteral(" lighting")));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(windowOfEntry(i), made[size_t(i)]);
 
@@ -207,7 +207,7 @@ TEST_F(StudioTest, WindowsInSequence)
     EXPECT_EQ(fourth->winNum(), 4);
     EXPECT_EQ(made[1]->winNum(), 2);
     EXPECT_EQ(QPoint(fourth->left(), fourth->top()), QPoint(110, 150));
-    EXPECT_EQ(windowsEntries().size(), 4);
+    EXPECT_EQ(windowsMenuEntries().size(), 4);
     EXPECT_EQ(windowOfEntry(1), made[1]);
     EXPECT_EQ(windowOfEntry(3), fourth);
     // Its entry shows it again.
@@ -227,7 +227,7 @@ TEST_F(StudioTest, TheFaceServerIsNeverShown)
     EXPECT_TRUE(face->isInited());
     EXPECT_FALSE(face->isVisible());
     EXPECT_EQ(face->winNum(), 1);
-    EXPECT_EQ(windowsEntries(), QStringList({QStringLiteral(" lighting")}));
+    EXPECT_EQ(windowsMenuEntries(), QStringList({QStringLiteral(" lighting")}));
 }
 
 TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
