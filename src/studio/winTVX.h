@@ -226,6 +226,8 @@ private:
     PicturePtr maskPic_;      // buffer 2
     // The parts of maskPic above the floor and on it that its mask lets through at all.
     std::array<QRect, 2> maskPicShown_;
+    // The mask shows every pixel of the floor strip fully (the render draws it opaque).
+    bool floorShownWhole_ = false;
     PicturePtr modelMaskPic_; // buffer 3
     PicturePtr staticImage_;  // buffer 4
     PicturePtr finalPic_;     // buffer 5

@@ -141,8 +141,28 @@ void winTVX::drawBackdrop(Picture& view) const
         return;
     }
     // The backdrop's middle columns, its bottom row just above the floor strip; black
-    // wherever it does not reach.
-    view.fill(colors::black);
+    // wherever it does not reach. Black goes only where nothing opaque is drawn over it:
+    // not under an unmasked backdrop, nor on the floor strip when the model's floor
+    // shows whole.
+    QRect backdrop;
+    if (stageDropPic_) {
+        backdrop = QRect((frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height(),
+                         stageDropPic_->width(), stageDropPic_->height());
+        if (stageDropPic_->mask())
+            backdrop = QRect();
+    }
+    const QRect covered = backdrop & view.bounds();
+    const int blackUntil = modelStrip_ && floorShownWhole_ ? floorY : frameHeight;
+    const uint32_t black = colors::black.argb();
+    for (int y = 0; y < blackUntil; ++y) {
+        uint32_t* row = view.row(y);
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill_n(row, frameWidth, black);
+        } else {
+            std::fill_n(row, covered.left(), black);
+            std::fill(row + covered.right() + 1, row + frameWidth, black);
+        }
+    }
     if (stageDropPic_)
         view.drawPicture(*stageDropPic_, (frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height());
 }
