@@ -9,6 +9,7 @@
 #include "lighting/Grid.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/PixelRows.h"
 #include "platform/Shapes.h"
 #include "studio/addPicture.h"
 #include "studio/cLight.h"
@@ -43,6 +44,24 @@ void copyArea(Picture& dest, const Picture& src, const std::array<QRect, 2>& are
     for (const QRect& r : area)
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(dest.row(y) + r.left(), src.row(y) + r.left(), size_t(r.width()) * sizeof(uint32_t));
+}
+
+// The same area of src into two pictures, each row once read.
+void copyArea(Picture& dest1, Picture& dest2, const Picture& src, const std::array<QRect, 2>& area)
+{
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uint32_t* from = src.row(y) + r.left();
+            std::memcpy(dest1.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
+            std::memcpy(dest2.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
+        }
+}
+
+void copyOpaque(Picture& dest, const Picture& src, const QRect& r)
+{
+    const auto copy = pixelrows::best().copyOpaque;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        copy(dest.row(y) + r.left(), src.row(y) + r.left(), r.width());
 }
 
 void fillArea(Picture& dest, const std::array<QRect, 2>& area, Color c)
@@ -87,14 +106,17 @@ void winTVX::imageTheScene()
     // The masks stay: they show the sum through the figure and the floor strip, and
     // through the figure alone.
     const SumArea maskArea = areaToWrite(maskArea_, area);
-    copyArea(*maskPic_, *finalPic_, maskArea);
-    copyArea(*modelMaskPic_, *finalPic_, maskArea);
+    copyArea(*maskPic_, *modelMaskPic_, *finalPic_, maskArea);
     Picture& view = *buffers_[1];
     drawBackdrop(view);
     if (modelStrip_) {
-        // Elsewhere the mask hides maskPic entirely.
-        for (const QRect& shown : maskPicShown_)
-            view.drawPicture(*maskPic_, shown, shown);
+        // Elsewhere the mask hides maskPic entirely; where it shows the floor whole,
+        // the pixels go over unblended.
+        view.drawPicture(*maskPic_, maskPicShown_[0], maskPicShown_[0]);
+        if (floorShownWhole_)
+            copyOpaque(view, *maskPic_, maskPicShown_[1]);
+        else
+            view.drawPicture(*maskPic_, maskPicShown_[1], maskPicShown_[1]);
         repaintMagnifier();
         if (App* app = App::instance())
             app->studioLightingChanged(getObjectPicture(), winNum_);
