@@ -7,9 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class Canvas;
 class DragItem;
+class ArcShape;
 class Group2D;
 class LightControl;
 class ListBox;
@@ -241,6 +243,8 @@ private:
     bool showStageDrop_ = true;
     PicturePtr facePic_;
     std::unique_ptr<Group2D> beamGroup_;
+    // The beams' shapes, kept from render to render; the group holds the first of them.
+    std::vector<std::shared_ptr<ArcShape>> beamShapes_;
 
     int winNum_ = 0;
     bool setUpStarted_ = false;

@@ -226,6 +226,7 @@ void winTVX::haveBgcolor(Color c)
 void winTVX::imageBeams()
 {
     beamGroup_ = std::make_unique<Group2D>();
+    int shapes = 0;
     const int tx = canStage_->left() + canStage_->width() / 2;
     const int ty = canStage_->top() + canStage_->height() / 2 - beamTargetLift;
     for (int i = 1; i <= lightCount; ++i) {
@@ -240,7 +241,11 @@ void winTVX::imageBeams()
         // A lamp on the target itself has no direction to point in.
         if (d == 0)
             continue;
-        auto beam = std::make_shared<ArcShape>();
+        // The shapes of the last beams are dressed anew: a level drag rebuilds the
+        // beams at every step.
+        if (size_t(shapes) == beamShapes_.size())
+            beamShapes_.push_back(std::make_shared<ArcShape>());
+        const std::shared_ptr<ArcShape>& beam = beamShapes_[size_t(shapes++)];
         beam->x = px;
         beam->y = py;
         beam->width = 2;
@@ -256,7 +261,7 @@ void winTVX::imageBeams()
         beam->startAngle = direction - beam->arcAngle / 2 + (tx < px ? halfTurn : 0.0);
         beam->fillColor = lc->getDimmedColor();
         beam->fill = beamOpacity;
-        beamGroup_->append(std::move(beam));
+        beamGroup_->append(beam);
     }
 }
 
