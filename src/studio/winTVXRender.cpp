@@ -166,14 +166,10 @@ void winTVX::drawBackdrop(Picture& view) const
     // wherever it does not reach. Black goes only where nothing opaque is drawn over it:
     // not under an unmasked backdrop, nor on the floor strip when the model's floor
     // shows whole.
-    QRect backdrop;
-    if (stageDropPic_) {
-        backdrop = QRect((frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height(),
-                         stageDropPic_->width(), stageDropPic_->height());
-        if (stageDropPic_->mask())
-            backdrop = QRect();
-    }
-    const QRect covered = backdrop & view.bounds();
+    const QPoint at = stageDropPic_ ? QPoint((frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height())
+                                    : QPoint();
+    const QRect covered = stageDropPic_ && !stageDropPic_->mask() ? QRect(at.x(), at.y(), stageDropPic_->width(), stageDropPic_->height()) & view.bounds()
+                                                                  : QRect();
     const int blackUntil = modelStrip_ && floorShownWhole_ ? floorY : frameHeight;
     const uint32_t black = colors::black.argb();
     for (int y = 0; y < blackUntil; ++y) {
@@ -186,7 +182,7 @@ void winTVX::drawBackdrop(Picture& view) const
         }
     }
     if (stageDropPic_)
-        view.drawPicture(*stageDropPic_, (frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height());
+        view.drawPicture(*stageDropPic_, at.x(), at.y());
 }
 
 void winTVX::showRender()
