@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Canvas;
 class DragItem;
+class ArcShape;
 class Group2D;
 class LightControl;
 class ListBox;
@@ -228,6 +230,8 @@ private:
     PicturePtr maskPic_;      // buffer 2
     // The parts of maskPic above the floor and on it that its mask lets through at all.
     std::array<QRect, 2> maskPicShown_;
+    // The mask shows every pixel of the floor strip fully (the render draws it opaque).
+    bool floorShownWhole_ = false;
     PicturePtr modelMaskPic_; // buffer 3
     PicturePtr staticImage_;  // buffer 4
     PicturePtr finalPic_;     // buffer 5
@@ -241,6 +245,8 @@ private:
     bool showStageDrop_ = true;
     PicturePtr facePic_;
     std::unique_ptr<Group2D> beamGroup_;
+    // The beams' shapes, kept from render to render; the group holds the first of them.
+    std::vector<std::shared_ptr<ArcShape>> beamShapes_;
 
     int winNum_ = 0;
     bool setUpStarted_ = false;

@@ -83,6 +83,7 @@ void winTVX::prepareMasks(const Picture& silhouette)
         mask->drawPicture(silhouette, 0, 0);
         fillRows(*mask, floorY, frameHeight, colors::black);
         maskPicShown_ = {shownPart(*mask, 0, floorY), shownPart(*mask, floorY, frameHeight)};
+        floorShownWhole_ = true;
     }
     if (const PicturePtr& mask = modelMaskPic_->mask())
         mask->drawPicture(silhouette, 0, 0);

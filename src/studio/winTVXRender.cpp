@@ -9,6 +9,7 @@
 #include "lighting/Grid.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/PixelRows.h"
 #include "platform/Shapes.h"
 #include "studio/addPicture.h"
 #include "studio/cLight.h"
@@ -43,6 +44,24 @@ void copyArea(Picture& dest, const Picture& src, const std::array<QRect, 2>& are
     for (const QRect& r : area)
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(dest.row(y) + r.left(), src.row(y) + r.left(), size_t(r.width()) * sizeof(uint32_t));
+}
+
+// The same area of src into two pictures, each row once read.
+void copyArea(Picture& dest1, Picture& dest2, const Picture& src, const std::array<QRect, 2>& area)
+{
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uint32_t* from = src.row(y) + r.left();
+            std::memcpy(dest1.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
+            std::memcpy(dest2.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
+        }
+}
+
+void copyOpaque(Picture& dest, const Picture& src, const QRect& r)
+{
+    const auto copy = pixelrows::best().copyOpaque;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        copy(dest.row(y) + r.left(), src.row(y) + r.left(), r.width());
 }
 
 void fillArea(Picture& dest, const std::array<QRect, 2>& area, Color c)
@@ -87,14 +106,17 @@ void winTVX::imageTheScene()
     // The masks stay: they show the sum through the figure and the floor strip, and
     // through the figure alone.
     const SumArea maskArea = areaToWrite(maskArea_, area);
-    copyArea(*maskPic_, *finalPic_, maskArea);
-    copyArea(*modelMaskPic_, *finalPic_, maskArea);
+    copyArea(*maskPic_, *modelMaskPic_, *finalPic_, maskArea);
     Picture& view = *buffers_[1];
     drawBackdrop(view);
     if (modelStrip_) {
-        // Elsewhere the mask hides maskPic entirely.
-        for (const QRect& shown : maskPicShown_)
-            view.drawPicture(*maskPic_, shown, shown);
+        // Elsewhere the mask hides maskPic entirely; where it shows the floor whole,
+        // the pixels go over unblended.
+        view.drawPicture(*maskPic_, maskPicShown_[0], maskPicShown_[0]);
+        if (floorShownWhole_)
+            copyOpaque(view, *maskPic_, maskPicShown_[1]);
+        else
+            view.drawPicture(*maskPic_, maskPicShown_[1], maskPicShown_[1]);
         repaintMagnifier();
         if (App* app = App::instance())
             app->studioLightingChanged(getObjectPicture(), winNum_);
@@ -141,10 +163,26 @@ void winTVX::drawBackdrop(Picture& view) const
         return;
     }
     // The backdrop's middle columns, its bottom row just above the floor strip; black
-    // wherever it does not reach.
-    view.fill(colors::black);
+    // wherever it does not reach. Black goes only where nothing opaque is drawn over it:
+    // not under an unmasked backdrop, nor on the floor strip when the model's floor
+    // shows whole.
+    const QPoint at = stageDropPic_ ? QPoint((frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height())
+                                    : QPoint();
+    const QRect covered = stageDropPic_ && !stageDropPic_->mask() ? QRect(at.x(), at.y(), stageDropPic_->width(), stageDropPic_->height()) & view.bounds()
+                                                                  : QRect();
+    const int blackUntil = modelStrip_ && floorShownWhole_ ? floorY : frameHeight;
+    const uint32_t black = colors::black.argb();
+    for (int y = 0; y < blackUntil; ++y) {
+        uint32_t* row = view.row(y);
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill_n(row, frameWidth, black);
+        } else {
+            std::fill_n(row, covered.left(), black);
+            std::fill(row + covered.right() + 1, row + frameWidth, black);
+        }
+    }
     if (stageDropPic_)
-        view.drawPicture(*stageDropPic_, (frameWidth - stageDropPic_->width()) / 2, floorY - stageDropPic_->height());
+        view.drawPicture(*stageDropPic_, at.x(), at.y());
 }
 
 void winTVX::showRender()
@@ -184,6 +222,7 @@ void winTVX::haveBgcolor(Color c)
 void winTVX::imageBeams()
 {
     beamGroup_ = std::make_unique<Group2D>();
+    int shapes = 0;
     const int tx = canStage_->left() + canStage_->width() / 2;
     const int ty = canStage_->top() + canStage_->height() / 2 - beamTargetLift;
     for (int i = 1; i <= lightCount; ++i) {
@@ -198,7 +237,11 @@ void winTVX::imageBeams()
         // A lamp on the target itself has no direction to point in.
         if (d == 0)
             continue;
-        auto beam = std::make_shared<ArcShape>();
+        // The shapes of the last beams are dressed anew: a level drag rebuilds the
+        // beams at every step.
+        if (size_t(shapes) == beamShapes_.size())
+            beamShapes_.push_back(std::make_shared<ArcShape>());
+        const std::shared_ptr<ArcShape>& beam = beamShapes_[size_t(shapes++)];
         beam->x = px;
         beam->y = py;
         beam->width = 2;
@@ -214,7 +257,7 @@ void winTVX::imageBeams()
         beam->startAngle = direction - beam->arcAngle / 2 + (tx < px ? halfTurn : 0.0);
         beam->fillColor = lc->getDimmedColor();
         beam->fill = beamOpacity;
-        beamGroup_->append(std::move(beam));
+        beamGroup_->append(beam);
     }
 }
 
