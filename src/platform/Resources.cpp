@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
-#include <QImageReader>
+#include "platform/ImageFiles.h"
+
 #include <map>
 
 // The pictures are compiled into the library; a static library must pull its
@@ -21,8 +22,7 @@ PicturePtr resourcePicture(int number)
 
     static const bool ready = (initBuiltInPictures(), true);
     (void)ready;
-    QImageReader reader(QStringLiteral(":/pictures/%1.png").arg(number));
-    PicturePtr picture = Picture::fromImage(reader.read());
+    PicturePtr picture = imagefiles::openPicture(QStringLiteral(":/pictures/%1.png").arg(number));
     loaded.emplace(number, picture);
     return picture;
 }
