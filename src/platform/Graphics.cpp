@@ -115,9 +115,17 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
     pen.setCosmetic(true);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // Qt draws a slanted line on an unclipped painter some thirty times slower than
+    // on a clipped one, with the same pixels; a clip around the line costs nothing
+    // and is dropped again afterwards.
+    const bool ownClip = !p.hasClipping();
+    if (ownClip)
+        p.setClipRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) + pw, std::max(y1, y2) + ph)));
     for (int oy = 0; oy < ph; ++oy)
         for (int ox = 0; ox < pw; ++ox)
             p.drawLine(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+    if (ownClip)
+        p.setClipping(false);
 }
 
 void Graphics::drawRect(int x, int y, int w, int h)
