@@ -3,6 +3,7 @@
 #include "platform/Graphics.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 Canvas::Canvas(QWidget* parent, int left, int top, int width, int height)
@@ -40,10 +41,11 @@ void Canvas::MouseUp(int x, int y)
         onMouseUp(x, y);
 }
 
-void Canvas::paintEvent(QPaintEvent*)
+void Canvas::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
     Graphics g(painter, width(), height());
+    g.setExposed(e->rect());
     if (backdrop_)
         g.drawPicture(*backdrop_, 0, 0);
     guarded([&] { Paint(g); });

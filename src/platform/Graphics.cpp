@@ -104,6 +104,8 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2)
     const int ph = std::max(penHeight, 0);
     if (pw == 0 || ph == 0)
         return;
+    if (unseen(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + pw, std::abs(y2 - y1) + ph))
+        return;
     if (y1 == y2 || x1 == x2) {
         // An axis-aligned line sweeps the pen into one rectangle.
         fillRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + pw, std::abs(y2 - y1) + ph);
@@ -144,7 +146,7 @@ void Graphics::drawRect(int x, int y, int w, int h)
 
 void Graphics::fillRect(int x, int y, int w, int h)
 {
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || unseen(x, y, w, h))
         return;
     painter().fillRect(QRect(x, y, w, h), toQColor(foreColor));
 }
@@ -250,7 +252,7 @@ void Graphics::drawPicture(const Picture& src, const QRect& to, const QRect& fro
         picture_->drawPicture(src, to, from);
         return;
     }
-    if (to.width() <= 0 || to.height() <= 0)
+    if (to.width() <= 0 || to.height() <= 0 || unseen(to.x(), to.y(), to.width(), to.height()))
         return;
     // A picture without a mask drawn at its size is a plain blit of its opaque surface.
     if (!src.hasMask() && to.size() == from.size() && src.bounds().contains(from)) {

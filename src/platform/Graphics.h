@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // Drawing with the program's old conventions, over a QPainter:
 // - no antialiasing, integer pixels;
@@ -25,6 +26,11 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+
+    // Only this part of the surface will be seen (a paint event's exposed part):
+    // lines, rectangles and pictures wholly outside it are not drawn at all, which
+    // spares a repaint of a small part the cost of the drawing elsewhere.
+    void setExposed(const QRect& part) { exposed_ = part; }
 
     // Drawing state, as the old graphics object had it.
     Color foreColor = colors::black;
@@ -67,10 +73,12 @@ public:
 private:
     void applyFill();
     void endOwnPainter();
+    bool unseen(int x, int y, int w, int h) const { return exposed_ && !exposed_->intersects(QRect(x, y, w, h)); }
 
     Picture* picture_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    std::optional<QRect> exposed_;
 };

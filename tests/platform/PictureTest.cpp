@@ -207,6 +207,60 @@ TEST(Graphics, DiagonalLineIncludesBothEnds)
     EXPECT_EQ(p->pixel(5, 5), colors::white);
 }
 
+TEST(Graphics, SlantedLinesOnScreenAreQtsOwnLines)
+{
+    // Lines are drawn on a clipped painter for speed; the pixels are those of a plain
+    // unclipped line, with either pen, and the painter is left unclipped.
+    const QLine lines[] = {{75, 150, 15, 190}, {226, 150, 286, 190}, {3, 2, 40, 9}, {40, 9, 3, 60}, {0, 0, 299, 199}};
+    for (int pen : {1, 2}) {
+        for (const QLine& l : lines) {
+            QImage ours(300, 200, QImage::Format_ARGB32_Premultiplied), qts = ours;
+            ours.fill(Qt::white);
+            qts.fill(Qt::white);
+            {
+                QPainter painter(&ours);
+                Graphics g(painter, 300, 200);
+                g.penWidth = g.penHeight = pen;
+                g.drawLine(l.x1(), l.y1(), l.x2(), l.y2());
+                EXPECT_FALSE(painter.hasClipping());
+            }
+            {
+                QPainter painter(&qts);
+                QPen qpen(Qt::black);
+                qpen.setCosmetic(true);
+                painter.setPen(qpen);
+                for (int oy = 0; oy < pen; ++oy)
+                    for (int ox = 0; ox < pen; ++ox)
+                        painter.drawLine(l.translated(ox, oy));
+            }
+            EXPECT_EQ(ours, qts) << pen << ": " << l.x1() << "," << l.y1() << " to " << l.x2() << "," << l.y2();
+        }
+    }
+}
+
+TEST(Graphics, DrawingWhollyOutsideTheExposedPartIsSkipped)
+{
+    QImage screen(20, 20, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    auto dot = Picture::create(2, 2, Color(255, 0, 0));
+    {
+        QPainter painter(&screen);
+        Graphics g(painter, 20, 20);
+        g.setExposed(QRect(5, 5, 5, 5));
+        g.fillRect(0, 0, 5, 5);     // touches no exposed pixel
+        g.fillRect(9, 9, 3, 3);     // overlaps the corner: drawn whole
+        g.drawLine(0, 19, 4, 10);   // outside
+        g.drawPicture(*dot, 12, 0); // outside
+        g.drawPicture(*dot, 4, 4);  // overlaps
+    }
+    const auto at = [&](int x, int y) { return screen.pixel(x, y) & 0xFFFFFFu; };
+    EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(11, 11), 0u);
+    EXPECT_EQ(at(2, 15), 0xFFFFFFu);
+    EXPECT_EQ(at(12, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(4, 4), 0xFF0000u);
+}
+
 TEST(Graphics, PicturesPaintedOnScreenKeepTheirPixels)
 {
     // On a widget's painter a picture is painted at its size as it is, or scaled, or
