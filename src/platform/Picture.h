@@ -38,6 +38,10 @@ public:
     uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(image_.scanLine(y)); }
     const uint32_t* row(int y) const { return reinterpret_cast<const uint32_t*>(image_.constScanLine(y)); }
 
+    // Changes whenever the pixels may have been written (any writable access to them):
+    // work made from a picture can be kept while its stamp stays the same.
+    qint64 writeStamp() const { return image_.cacheKey(); }
+
     // Per-pixel access for occasional use; pixel loops use row().
     Color pixel(int x, int y) const { return Color::fromRgb32(row(y)[x]); }
     void setPixel(int x, int y, Color c) { row(y)[x] = c.argb(); }

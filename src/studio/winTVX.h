@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 
+#include <QRegion>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -120,6 +121,8 @@ public:
     // stage, rebuilds the beams and shows the result at once. The face server stops
     // after the sum.
     void imageTheScene();
+    // How many renders the window has made, so that a change can be seen to render.
+    int renderCount() const { return renderCount_; }
     // Marks the cached sum of the unselected lights out of date: every change to an
     // unselected light, to the selection, the model or its colour calls this before
     // the next render.
@@ -128,8 +131,14 @@ public:
     const PicturePtr& getFinalPicture() const { return finalPic_; }
     // Rebuilds the beams from the active lights (only the selected ones in solo).
     void imageBeams();
-    // One wedge per light that shows a beam, in window coordinates.
-    const Group2D& beamGroup() const { return *beamGroup_; }
+    // One wedge per light that shows a beam, in window coordinates. While the beams
+    // are hidden a render leaves them to be rebuilt when they are next asked for.
+    const Group2D& beamGroup()
+    {
+        if (beamsStale_)
+            imageBeams();
+        return *beamGroup_;
+    }
     // Only the selected lights show.
     bool solo() const { return solo_; }
     bool showBeams() const { return showBeams_; }
@@ -191,7 +200,22 @@ private:
     static SumArea areaToWrite(SumArea& written, const SumArea& area);
     void addLights(Picture& dest, bool selected) const;
     void drawBackdrop(Picture& view) const;
-    void showRender();
+    // Draws the model view: all of it when sameArea is null (the sum area changed),
+    // else only what changed since the last drawing. Returns the part drawn.
+    QRegion drawView(const SumArea* sameArea);
+    // What the model view is drawn from besides the render itself: the last drawing
+    // can be kept while these are the same.
+    struct ViewInputs {
+        qint64 drop = 0, dropMask = 0, mask = 0, view = 0;
+        const Picture* dropPicture = nullptr;
+        const cModel* model = nullptr;
+        std::array<QRect, 2> shown;
+        Color bg;
+        bool showDrop = false, floorWhole = false;
+        bool operator==(const ViewInputs&) const = default;
+    };
+    ViewInputs viewInputs() const;
+    void showRender(const QRegion& drawn);
     void repaintMagnifier();
     void showFaceView();
     void paintRig(Graphics& g) const;
@@ -236,6 +260,7 @@ private:
     PicturePtr staticImage_;  // buffer 4
     PicturePtr finalPic_;     // buffer 5
     bool staticImageValid_ = false;
+    int renderCount_ = 0;
     // The sum areas of the last renders of finalPic and of maskPic and modelMaskPic:
     // outside them those pictures are black (the sum is black outside its area).
     SumArea finalArea_;
@@ -244,7 +269,11 @@ private:
     PicturePtr stageDropPic_;
     bool showStageDrop_ = true;
     PicturePtr facePic_;
+    // The backdrop of the last whole drawing of the view, and what it was drawn from.
+    PicturePtr viewBackdrop_;
+    ViewInputs viewDrawnFrom_;
     std::unique_ptr<Group2D> beamGroup_;
+    bool beamsStale_ = false;
     // The beams' shapes, kept from render to render; the group holds the first of them.
     std::vector<std::shared_ptr<ArcShape>> beamShapes_;
 

@@ -85,6 +85,7 @@ void winTVX::imageTheScene()
 {
     if (!finalPic_)
         return; // the set-up could not make the buffers
+    ++renderCount_;
     const SumArea area = sumArea();
     const SumArea finalArea = areaToWrite(finalArea_, area);
     if (solo_) {
@@ -107,24 +108,80 @@ void winTVX::imageTheScene()
     // through the figure alone.
     const SumArea maskArea = areaToWrite(maskArea_, area);
     copyArea(*maskPic_, *modelMaskPic_, *finalPic_, maskArea);
-    Picture& view = *buffers_[1];
-    drawBackdrop(view);
+    const QRegion drawn = drawView(maskArea == area ? &area : nullptr);
     if (modelStrip_) {
-        // Elsewhere the mask hides maskPic entirely; where it shows the floor whole,
-        // the pixels go over unblended.
-        view.drawPicture(*maskPic_, maskPicShown_[0], maskPicShown_[0]);
-        if (floorShownWhole_)
-            copyOpaque(view, *maskPic_, maskPicShown_[1]);
-        else
-            view.drawPicture(*maskPic_, maskPicShown_[1], maskPicShown_[1]);
         repaintMagnifier();
         if (App* app = App::instance())
             app->studioLightingChanged(getObjectPicture(), winNum_);
-        imageBeams();
     }
-    showRender();
+    if (modelStrip_) {
+        if (showBeams_)
+            imageBeams();
+        else
+            beamsStale_ = true;
+    }
+    showRender(drawn);
     if (faceShowing_)
         showFaceView();
+}
+
+QRegion winTVX::drawView(const SumArea* sameArea)
+{
+    // The view is the backdrop with maskPic drawn over it through its mask. Outside
+    // the sum area maskPic stays black from render to render, so while nothing else
+    // changed only the sum area is drawn again, over the backdrop kept from the last
+    // whole drawing.
+    Picture& view = *buffers_[1];
+    const ViewInputs inputs = viewInputs();
+    const bool whole = !sameArea || !viewBackdrop_ || inputs != viewDrawnFrom_;
+    QRegion drawn;
+    if (whole) {
+        if (!viewBackdrop_)
+            viewBackdrop_ = Picture::create(frameWidth, frameHeight, colors::black);
+        Picture& backdrop = viewBackdrop_ ? *viewBackdrop_ : view;
+        drawBackdrop(backdrop);
+        if (&backdrop != &view)
+            copyArea(view, backdrop, {backdrop.bounds(), QRect()});
+        drawn = view.bounds();
+    }
+    if (modelStrip_) {
+        for (int part = 0; part < 2; ++part) {
+            for (const QRect& sum : whole ? SumArea{view.bounds(), QRect()} : *sameArea) {
+                const QRect r = maskPicShown_[size_t(part)] & sum;
+                if (r.isEmpty())
+                    continue;
+                // Where the mask shows the floor whole, its pixels go over unblended.
+                if (part == 1 && floorShownWhole_) {
+                    copyOpaque(view, *maskPic_, r);
+                } else {
+                    if (!whole)
+                        copyOpaque(view, *viewBackdrop_, r);
+                    view.drawPicture(*maskPic_, r, r);
+                }
+                drawn += r;
+            }
+        }
+    }
+    viewDrawnFrom_ = inputs;
+    // Read after the drawing: the stamp of the view as this render leaves it.
+    viewDrawnFrom_.view = view.writeStamp();
+    return drawn;
+}
+
+winTVX::ViewInputs winTVX::viewInputs() const
+{
+    const auto stamp = [](const Picture* p) { return p ? p->writeStamp() : 0; };
+    const Picture* drop = stageDropPic_.get();
+    return {stamp(drop),
+            stamp(drop ? drop->mask().get() : nullptr),
+            stamp(maskPic_->mask().get()),
+            stamp(buffers_[1].get()),
+            drop,
+            modelStrip_.get(),
+            maskPicShown_,
+            bgColor_,
+            showStageDrop_,
+            floorShownWhole_};
 }
 
 winTVX::SumArea winTVX::sumArea() const
@@ -185,19 +242,23 @@ void winTVX::drawBackdrop(Picture& view) const
         view.drawPicture(*stageDropPic_, at.x(), at.y());
 }
 
-void winTVX::showRender()
+void winTVX::showRender(const QRegion& drawn)
 {
     // A render changes the model view and, while they show, the beams over the rig;
     // the palettes and the level strip stay as they were. Both are on screen before
     // the render returns, so a level drag shows every step. The view is opaque, so
-    // the rig's repaint leaves it to its own. Without beams the view's rows from the
-    // black band down look the same after every render, so they are left alone, and
-    // with them the footlights that stand over them.
+    // the rig's repaint leaves it to its own. Without beams only what the render drew
+    // changes, and of that not the rows from the black band down, which look the same
+    // after every render; with them the footlights that stand over those rows stay.
     if (showBeams_) {
         canGrid_->refreshNow();
         canStage_->refreshNow();
     } else {
-        canStage_->refreshNow(0, 0, frameWidth, viewBottomBand);
+        const QRegion shown = drawn & QRect(0, 0, frameWidth, viewBottomBand);
+        // One repaint for each part: Qt draws a picture under a clip of several
+        // parts row by row, handing the rows to other threads, which costs more.
+        for (const QRect& r : shown)
+            canStage_->refreshNow(r.x(), r.y(), r.width(), r.height());
     }
 }
 
@@ -221,6 +282,7 @@ void winTVX::haveBgcolor(Color c)
 
 void winTVX::imageBeams()
 {
+    beamsStale_ = false;
     beamGroup_ = std::make_unique<Group2D>();
     int shapes = 0;
     const int tx = canStage_->left() + canStage_->width() / 2;

@@ -90,12 +90,12 @@ TEST_F(LevelTest, DraggingMovesTheSelectionTogetherAsOneUndoStep)
     testinput::move(*w, onStrip(59));
     testinput::move(*w, onStrip(58));
     EXPECT_EQ(levels({2, 5}), std::vector<int>({90, 40}));
-    EXPECT_EQ(renders.count, 0);
+    EXPECT_EQ(renders.count(), 0);
     EXPECT_EQ(w->undoState(), nullptr);
     // Then every step of more than 2 pixels counts, 1 percent a pixel, upward raising.
     testinput::move(*w, onStrip(57));
     EXPECT_EQ(levels({2, 5}), std::vector<int>({93, 43}));
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     // The snapshot of the first counted step holds the levels from before the drag.
     ASSERT_NE(w->undoState(), nullptr);
     const studioSetup* dragSnapshot = w->undoState();
@@ -104,10 +104,10 @@ TEST_F(LevelTest, DraggingMovesTheSelectionTogetherAsOneUndoStep)
         testinput::move(*w, onStrip(y));
     // 31 pixels up in all: light 2 stops at FULL, light 5 goes on; light 7 is not selected.
     EXPECT_EQ(levels({2, 5, 7}), std::vector<int>({100, 71, 30}));
-    EXPECT_EQ(renders.count, 8);
+    EXPECT_EQ(renders.count(), 8);
     EXPECT_EQ(w->undoState(), dragSnapshot);
     testinput::release(*w, onStrip(29));
-    EXPECT_EQ(renders.count, 9);
+    EXPECT_EQ(renders.count(), 9);
     // The release of a drag sets no click level.
     EXPECT_EQ(levels({2, 5, 7}), std::vector<int>({100, 71, 30}));
     EXPECT_EQ(w->undoState(), dragSnapshot);
@@ -159,7 +159,7 @@ TEST_F(LevelTest, LevelButtonsSetTheirLevels)
         EXPECT_EQ(levels({2, 5, 7}), std::vector<int>({b.level, b.level, 30}));
         ASSERT_NE(w->undoState(), nullptr);
         EXPECT_TRUE(sameLighting(*w->undoState(), *before));
-        EXPECT_EQ(renders.count, ++expectedRenders);
+        EXPECT_EQ(renders.count(), ++expectedRenders);
         EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5) + lightAlone(7));
     }
 }

@@ -38,26 +38,15 @@ inline PicturePtr squareModel()
     return p;
 }
 
-// Counts a studio's renders: each one shows the model view before it returns.
+// Counts a studio's renders from the moment it is made.
 class RenderCounter {
 public:
-    explicit RenderCounter(winTVX& w) : view_(*w.stageView()), previous_(view_.onPaint)
-    {
-        view_.onPaint = [this](Graphics& g) {
-            ++count;
-            if (previous_)
-                previous_(g);
-        };
-    }
-    ~RenderCounter() { view_.onPaint = previous_; }
-    RenderCounter(const RenderCounter&) = delete;
-    RenderCounter& operator=(const RenderCounter&) = delete;
-
-    int count = 0;
+    explicit RenderCounter(const winTVX& w) : w_(w), start_(w.renderCount()) {}
+    int count() const { return w_.renderCount() - start_; }
 
 private:
-    Canvas& view_;
-    std::function<void(Graphics&)> previous_;
+    const winTVX& w_;
+    int start_;
 };
 
 class SelectionTest : public StudioTest {

@@ -43,20 +43,20 @@ TEST_F(SelectionTest, ChangingTheSelectionOutsideSoloDoesNotRender)
     hang(5, Color(0, 60, 0), 100);
     RenderCounter renders(*w);
     w->imageTheScene();
-    ASSERT_EQ(renders.count, 1);
+    ASSERT_EQ(renders.count(), 1);
     ASSERT_TRUE(w->staticImageValid());
     const uint32_t both = litModel();
     EXPECT_EQ(both, lightAlone(2) + lightAlone(5));
 
     w->clearSelection();
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     EXPECT_FALSE(w->staticImageValid());
     EXPECT_TRUE(selectedLights().empty());
     EXPECT_EQ(w->selectedCount(), 0);
     EXPECT_EQ(w->infoText(), QStringLiteral("No light selected."));
 
     EXPECT_TRUE(choose("EditSelectAll"));
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     EXPECT_FALSE(w->staticImageValid());
     EXPECT_EQ(w->selectedCount(), 2);
     EXPECT_EQ(w->infoText(), severalSelected);
@@ -64,7 +64,7 @@ TEST_F(SelectionTest, ChangingTheSelectionOutsideSoloDoesNotRender)
     // The picture does not depend on the selection: the next render, whenever it
     // comes, sums the lights afresh to the same picture.
     w->imageTheScene();
-    EXPECT_EQ(renders.count, 2);
+    EXPECT_EQ(renders.count(), 2);
     EXPECT_TRUE(w->staticImageValid());
     EXPECT_EQ(litModel(), both);
 }
@@ -74,26 +74,26 @@ TEST_F(SelectionTest, InSoloEveryChangeOfTheSelectionRendersAtOnce)
     hang(5, Color(0, 60, 0), 100);
     RenderCounter renders(*w);
     EXPECT_TRUE(choose("LightsSolo"));
-    ASSERT_EQ(renders.count, 1);
+    ASSERT_EQ(renders.count(), 1);
     EXPECT_EQ(litModel(), lightAlone(2));
 
     w->clearSelection();
-    EXPECT_EQ(renders.count, 2);
+    EXPECT_EQ(renders.count(), 2);
     EXPECT_EQ(litModel(), 0u);
     EXPECT_EQ(w->infoText(), QStringLiteral("No light selected."));
 
     choose("EditSelectAll");
-    EXPECT_EQ(renders.count, 3);
+    EXPECT_EQ(renders.count(), 3);
     EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5));
 
     select({5});
-    EXPECT_EQ(renders.count, 4);
+    EXPECT_EQ(renders.count(), 4);
     EXPECT_EQ(litModel(), lightAlone(5));
     EXPECT_EQ(w->selectedCount(), 1);
 
     // Back to normal, every active light shows again.
     choose("LightsNormal");
-    EXPECT_EQ(renders.count, 5);
+    EXPECT_EQ(renders.count(), 5);
     EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5));
 }
 
@@ -178,7 +178,7 @@ TEST_F(SelectionTest, GelsAndGobosGoToTheSelectedLightsAndKeepTheCachedSum)
     RenderCounter renders(*w);
 
     w->colorizeSelection(Color(0, 0, 30), QStringLiteral("Dim blue"));
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     for (int i : {2, 5}) {
         EXPECT_EQ(w->light(i)->getFilterColor(), Color(0, 0, 30)) << i;
         EXPECT_EQ(w->light(i)->getColorName(), QStringLiteral("Dim blue")) << i;
@@ -189,7 +189,7 @@ TEST_F(SelectionTest, GelsAndGobosGoToTheSelectedLightsAndKeepTheCachedSum)
     EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5) + lightAlone(7));
 
     w->goboizeSelection(1);
-    EXPECT_EQ(renders.count, 2);
+    EXPECT_EQ(renders.count(), 2);
     EXPECT_EQ(w->light(2)->getGobo(), 1);
     EXPECT_EQ(w->light(5)->getGobo(), 1);
     EXPECT_EQ(w->light(7)->getGobo(), 0);
@@ -226,7 +226,7 @@ TEST_F(SelectionTest, TakingTheSelectionDownLeavesTheCountToTheCaller)
     RenderCounter renders(*w);
 
     w->unhangSelection();
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     for (int i : {2, 5}) {
         const cLight* lc = w->light(i);
         EXPECT_FALSE(lc->isHanging()) << i;
@@ -279,7 +279,7 @@ TEST_F(SelectionTest, RandomColorsDrawOnlyFromCellsThatHoldAGel)
     EXPECT_FALSE(w->light(3)->isHanging());
     EXPECT_EQ(w->light(3)->getColorName(), QStringLiteral("NC"));
     // Unselected lights changed, so the sum was made afresh; no snapshot was taken.
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5));
     EXPECT_EQ(w->undoState(), snapshot);
 
@@ -318,7 +318,7 @@ TEST_F(SelectionTest, RandomColorsGiveUpWhenTheLibraryHoldsNoGel)
 
     EXPECT_FALSE(choose("LightsRandomColors"));
     EXPECT_TRUE(sameLighting(*w->getState(), *before));
-    EXPECT_EQ(renders.count, 0);
+    EXPECT_EQ(renders.count(), 0);
     const TVXDrag none = w->getRandColor();
     EXPECT_TRUE(none.theColor.isBlack());
     EXPECT_TRUE(none.colorName.isEmpty());
@@ -333,12 +333,12 @@ TEST_F(SelectionTest, PaintingTheModelTintsEveryLightOnlyWhenTheColourChanges)
     RenderCounter renders(*w);
 
     w->paintModel(colors::white);
-    EXPECT_EQ(renders.count, 0);
+    EXPECT_EQ(renders.count(), 0);
     EXPECT_TRUE(w->staticImageValid());
 
     const uint32_t white = litModel();
     w->paintModel(Color(128, 128, 128));
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     EXPECT_EQ(w->modelColor(), Color(128, 128, 128));
     for (int i = 1; i <= winTVX::lightCount; ++i)
         ASSERT_EQ(w->light(i)->getModelColor(), Color(128, 128, 128)) << i;
@@ -353,12 +353,12 @@ TEST_F(SelectionTest, PaintModelAsksForTheColourAndSavesTheSnapshotOnlyWhenConfi
     EXPECT_TRUE(choose("ModelPaint")); // cancelled
     EXPECT_EQ(w->modelColor(), colors::white);
     EXPECT_EQ(w->undoState(), nullptr);
-    EXPECT_EQ(renders.count, 0);
+    EXPECT_EQ(renders.count(), 0);
 
     scripted->colorAnswers.push_back(Color(200, 100, 50));
     EXPECT_TRUE(choose("ModelPaint"));
     EXPECT_EQ(w->modelColor(), Color(200, 100, 50));
     ASSERT_NE(w->undoState(), nullptr);
     EXPECT_EQ(w->undoState()->modelColor, colors::white);
-    EXPECT_GE(renders.count, 1);
+    EXPECT_GE(renders.count(), 1);
 }

@@ -219,7 +219,7 @@ TEST_F(StudioMouseTest, GelsDroppedOnLightsColourTheSelection)
     {
         RenderCounter renders(*w);
         dropText(paletteGel("BLUE", Color(0, 0, 90)), w->light(2));
-        EXPECT_EQ(renders.count, 1);
+        EXPECT_EQ(renders.count(), 1);
     }
     EXPECT_EQ(w->light(2)->getColorName(), "BLUE");
     EXPECT_EQ(w->light(3)->getColorName(), "BLUE");

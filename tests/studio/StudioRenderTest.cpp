@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -65,6 +66,7 @@ protected:
     }
 
     static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    static void setSoloByMenu(bool on) { ASSERT_TRUE(choose(on ? "LightsSolo" : "LightsNormal")); }
     static bool checked(const char* item) { return MenuBar1::instance()->item(QLatin1String(item))->checked(); }
 
     // Every pixel of p is `inside` within the rectangles and black outside them.
@@ -185,6 +187,67 @@ TEST_F(StudioRenderTest, AfterASmallerBoxEveryPictureIsBlackOutsideIt)
     // Solo with nothing selected: black everywhere.
     ASSERT_TRUE(choose("LightsSolo"));
     EXPECT_TRUE(litExactly(*w->getFinalPicture(), {}, colors::black));
+}
+
+TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
+{
+    winTVX* w = studio();
+    hang(*w, 5, amber, true);
+    hang(*w, 6, blue);
+    // Half-transparent edges on the figure and the floor, so that the figure is blended
+    // over the backdrop there.
+    const PicturePtr& mask = w->renderBuffer(2)->mask();
+    for (int y = 21; y < 121; ++y)
+        for (int x : {40, 41, 138, 139})
+            mask->setPixel(x, y, Color(128, 128, 128));
+    for (int x = 0; x < 300; ++x)
+        mask->setPixel(x, 199, Color(200, 200, 200));
+    const PicturePtr stageDrop = stage().getDropImage();
+    stageDrop->fill(Color(0, 90, 0));
+    w->bringToFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const auto shownView = [&] {
+        const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+        const QPoint at = w->content()->mapTo(w, QPoint(250, 171)) * shot.devicePixelRatio();
+        return shot.copy(QRect(at, QSize(300, 200) * shot.devicePixelRatio()));
+    };
+
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Step steps[] = {
+        {"the selected light dims", [&] { w->light(5)->getImage()->fill(Color(90, 40, 2)); }},
+        {"an unselected light changes", [&] {
+             w->light(6)->getImage()->fill(Color(0, 0, 70));
+             w->invalidateStaticImage();
+         }},
+        {"the backdrop is drawn on", [&] { stageDrop->fill(Color(120, 0, 0)); }},
+        {"a new backdrop", [&] {
+             PicturePtr drop = Picture::create(480, 264, Color(30, 30, 200));
+             w->haveStageDropPic(drop);
+         }},
+        {"solo", [&] { setSoloByMenu(true); }},
+        {"normal", [&] { setSoloByMenu(false); }},
+        {"a smaller box", [&] {
+             w->setObjectBounds(60, 100, 50, 149);
+             w->invalidateStaticImage();
+         }},
+        {"another model, mirrored", [&] { w->installModel(boxModel(header(100, 40, 60, 80)), true); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        w->imageTheScene();
+        const PicturePtr drawnInParts = w->renderBuffer(1)->clone();
+        const QImage shownInParts = shownView();
+        // A mark in the view makes the next render draw all of it again.
+        w->renderBuffer(1)->setPixel(150, 195, marker);
+        w->imageTheScene();
+        EXPECT_NE(rgb(*w->renderBuffer(1), 150, 195), rgbOf(marker));
+        EXPECT_TRUE(samePixels(*drawnInParts, *w->renderBuffer(1)));
+        EXPECT_EQ(shownInParts, shownView());
+    }
 }
 
 // --- The cache ---------------------------------------------------------------------------------

@@ -208,7 +208,7 @@ TEST_F(SelectionTest, RestoringInSoloRendersOnce)
     RenderCounter renders(*w);
 
     w->restoreState(*s);
-    EXPECT_EQ(renders.count, 1);
+    EXPECT_EQ(renders.count(), 1);
     EXPECT_EQ(litModel(), lightAlone(5));
 }
 
