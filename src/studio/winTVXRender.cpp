@@ -113,8 +113,6 @@ void winTVX::imageTheScene()
         repaintMagnifier();
         if (App* app = App::instance())
             app->studioLightingChanged(getObjectPicture(), winNum_);
-    }
-    if (modelStrip_) {
         if (showBeams_)
             imageBeams();
         else
