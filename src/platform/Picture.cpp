@@ -80,13 +80,12 @@ void Picture::drawUnscaled(const Picture& src, int x, int y, const QRect& from)
     const pixelrows::Loops& loops = pixelrows::best();
     const int n = target.width();
     // Row pointers step by each picture's own stride.
-    const auto stride = [](const Picture& p) { return p.image().bytesPerLine() / qsizetype(sizeof(uint32_t)); };
     uint32_t* dstRow = row(target.top()) + target.left();
     const uint32_t* srcRow = src.row(target.top() + oy) + target.left() + ox;
     const uint32_t* maskRow = mask ? mask->row(target.top() + oy) + target.left() + ox : nullptr;
-    const qsizetype dstStride = stride(*this);
-    const qsizetype srcStride = stride(src);
-    const qsizetype maskStride = mask ? stride(*mask) : 0;
+    const qsizetype dstStride = stride();
+    const qsizetype srcStride = src.stride();
+    const qsizetype maskStride = mask ? mask->stride() : 0;
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
         if (maskRow) {
             loops.throughMask(dstRow, srcRow, maskRow, n);

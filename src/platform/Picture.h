@@ -42,6 +42,10 @@ public:
     // work made from a picture can be kept while its stamp stays the same.
     qint64 writeStamp() const { return image_.cacheKey(); }
 
+    // Pixels from the start of one row to the next: a loop over many rows takes one
+    // row() and steps by this.
+    qsizetype stride() const { return image_.bytesPerLine() / qsizetype(sizeof(uint32_t)); }
+
     // Per-pixel access for occasional use; pixel loops use row().
     Color pixel(int x, int y) const { return Color::fromRgb32(row(y)[x]); }
     void setPixel(int x, int y, Color c) { row(y)[x] = c.argb(); }

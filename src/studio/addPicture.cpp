@@ -159,10 +159,10 @@ void addPictures(Picture& dest, const Picture* const* srcs, int count, int left,
     std::vector<qsizetype> strides(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
         rows[size_t(k)] = srcs[k]->row(cover.top()) + cover.left();
-        strides[size_t(k)] = srcs[k]->image().bytesPerLine() / qsizetype(sizeof(uint32_t));
+        strides[size_t(k)] = srcs[k]->stride();
     }
     uint32_t* out = dest.row(cover.top()) + cover.left();
-    const qsizetype outStride = dest.image().bytesPerLine() / qsizetype(sizeof(uint32_t));
+    const qsizetype outStride = dest.stride();
     const int n = cover.width();
     const auto add = rowAdders().back().add;
     for (int y = cover.top(); y <= cover.bottom(); ++y) {

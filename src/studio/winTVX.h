@@ -195,10 +195,12 @@ private:
     // and, but for the face server, the floor strip.
     using SumArea = std::array<QRect, 2>;
     SumArea sumArea() const;
-    // What a render writes of a picture that was black outside `written`: only the sum
-    // area when that is the same, else the whole frame. `written` becomes the area.
-    static SumArea areaToWrite(SumArea& written, const SumArea& area);
+    // The pictures of the active lights that are selected or not; returns their count.
+    int lightImages(const Picture** images, bool selected) const;
     void addLights(Picture& dest, bool selected) const;
+    // finalPic becomes the cached sum (black in solo) with the selected lights added
+    // over the sum area; but for the face server, maskPic and modelMaskPic take a copy.
+    void sumWithSelected(const SumArea& area);
     void drawBackdrop(Picture& view) const;
     // Draws the model view: all of it when sameArea is null (the sum area changed),
     // else only what changed since the last drawing. Returns the part drawn.

@@ -39,36 +39,13 @@ constexpr double beamOpacity = 50;
 // Turns a beam that points from right to left; the value the arithmetic has always used.
 constexpr double halfTurn = 3.1416;
 
-void copyArea(Picture& dest, const Picture& src, const std::array<QRect, 2>& area)
-{
-    for (const QRect& r : area)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(dest.row(y) + r.left(), src.row(y) + r.left(), size_t(r.width()) * sizeof(uint32_t));
-}
-
-// The same area of src into two pictures, each row once read.
-void copyArea(Picture& dest1, Picture& dest2, const Picture& src, const std::array<QRect, 2>& area)
-{
-    for (const QRect& r : area)
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uint32_t* from = src.row(y) + r.left();
-            std::memcpy(dest1.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
-            std::memcpy(dest2.row(y) + r.left(), from, size_t(r.width()) * sizeof(uint32_t));
-        }
-}
-
 void copyOpaque(Picture& dest, const Picture& src, const QRect& r)
 {
     const auto copy = pixelrows::best().copyOpaque;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        copy(dest.row(y) + r.left(), src.row(y) + r.left(), r.width());
-}
-
-void fillArea(Picture& dest, const std::array<QRect, 2>& area, Color c)
-{
-    for (const QRect& r : area)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(dest.row(y) + r.left(), r.width(), c.argb());
+    uint32_t* to = dest.row(r.top()) + r.left();
+    const uint32_t* from = src.row(r.top()) + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, to += dest.stride(), from += src.stride())
+        copy(to, from, r.width());
 }
 
 void setChecked(const char* item, bool on)
@@ -87,28 +64,18 @@ void winTVX::imageTheScene()
         return; // the set-up could not make the buffers
     ++renderCount_;
     const SumArea area = sumArea();
-    const SumArea finalArea = areaToWrite(finalArea_, area);
-    if (solo_) {
-        fillArea(*finalPic_, finalArea, colors::black);
-    } else {
-        if (!staticImageValid_) {
-            staticImage_->fill(colors::black);
-            addLights(*staticImage_, false);
-            staticImageValid_ = true;
-            onStaticImageSummed();
-        }
-        copyArea(*finalPic_, *staticImage_, finalArea);
+    if (!solo_ && !staticImageValid_) {
+        staticImage_->fill(colors::black);
+        addLights(*staticImage_, false);
+        staticImageValid_ = true;
+        onStaticImageSummed();
     }
-    addLights(*finalPic_, true);
+    const bool sameMaskArea = maskArea_ == area;
+    sumWithSelected(area);
     // The face server's picture is the sum alone: it has no view and reports to nobody.
     if (isFaceServer_)
         return;
-
-    // The masks stay: they show the sum through the figure and the floor strip, and
-    // through the figure alone.
-    const SumArea maskArea = areaToWrite(maskArea_, area);
-    copyArea(*maskPic_, *modelMaskPic_, *finalPic_, maskArea);
-    const QRegion drawn = drawView(maskArea == area ? &area : nullptr);
+    const QRegion drawn = drawView(sameMaskArea ? &area : nullptr);
     if (modelStrip_) {
         repaintMagnifier();
         if (App* app = App::instance())
@@ -139,7 +106,7 @@ QRegion winTVX::drawView(const SumArea* sameArea)
         Picture& backdrop = viewBackdrop_ ? *viewBackdrop_ : view;
         drawBackdrop(backdrop);
         if (&backdrop != &view)
-            copyArea(view, backdrop, {backdrop.bounds(), QRect()});
+            view.drawPicture(backdrop, 0, 0);
         drawn = view.bounds();
     }
     if (modelStrip_) {
@@ -188,27 +155,75 @@ winTVX::SumArea winTVX::sumArea() const
             isFaceServer_ ? QRect() : blockCover(0, frameWidth, deckY_ + 1, frameHeight, frameWidth, frameHeight)};
 }
 
-winTVX::SumArea winTVX::areaToWrite(SumArea& written, const SumArea& area)
+int winTVX::lightImages(const Picture** images, bool selected) const
 {
-    const SumArea result = written == area ? area : SumArea{QRect(0, 0, frameWidth, frameHeight), QRect()};
-    written = area;
-    return result;
+    // A light's picture is the studio picture's size; the sums read it row by row
+    // at the studio picture's coordinates.
+    int count = 0;
+    for (int i = 1; i <= lightCount; ++i) {
+        const cLight* lc = theLightControls_[size_t(i)];
+        const Picture* image = lc->getImage().get();
+        if (lc->isActive() && lc->isSelected() == selected && image && image->width() == frameWidth
+            && image->height() == frameHeight)
+            images[count++] = image;
+    }
+    return count;
 }
 
 void winTVX::addLights(Picture& dest, bool selected) const
 {
     // Every light is summed over the same rectangles: the model box and, but for the
     // face server, whose picture shows the face alone, the floor strip below the deck.
-    const Picture* pictures[lightCount];
-    int count = 0;
-    for (int i = 1; i <= lightCount; ++i) {
-        const cLight* lc = theLightControls_[size_t(i)];
-        if (lc->isActive() && lc->isSelected() == selected && lc->getImage())
-            pictures[count++] = lc->getImage().get();
-    }
-    addPictures(dest, pictures, count, objectLeft_, objectRight_, objectTop_, deckY_);
+    const Picture* images[lightCount];
+    const int count = lightImages(images, selected);
+    addPictures(dest, images, count, objectLeft_, objectRight_, objectTop_, deckY_);
     if (!isFaceServer_)
-        addPictures(dest, pictures, count, 0, frameWidth, deckY_ + 1, frameHeight);
+        addPictures(dest, images, count, 0, frameWidth, deckY_ + 1, frameHeight);
+}
+
+void winTVX::sumWithSelected(const SumArea& area)
+{
+    // Outside the sum area every picture stays black; after a change of the area the
+    // old one is cleared first.
+    const bool masks = !isFaceServer_;
+    if (finalArea_ != area) {
+        finalPic_->fill(colors::black);
+        finalArea_ = area;
+    }
+    if (masks && maskArea_ != area) {
+        maskPic_->fill(colors::black);
+        modelMaskPic_->fill(colors::black);
+        maskArea_ = area;
+    }
+    const Picture* images[lightCount];
+    const int count = lightImages(images, true);
+    const uint32_t* rows[lightCount];
+    const auto add = rowAdders().back().add;
+    const uint32_t black = colors::black.argb();
+    // Row pointers step by each picture's own stride: one writable access each.
+    const Picture& cached = *staticImage_;
+    uint32_t* const sum0 = finalPic_->row(0);
+    uint32_t* const mask0 = masks ? maskPic_->row(0) : nullptr;
+    uint32_t* const modelMask0 = masks ? modelMaskPic_->row(0) : nullptr;
+    // Each row is finished in every picture while it is at hand.
+    for (const QRect& r : area) {
+        const int n = r.width();
+        const size_t bytes = size_t(n) * sizeof(uint32_t);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* sum = sum0 + y * finalPic_->stride() + r.left();
+            if (solo_)
+                std::fill_n(sum, n, black);
+            else
+                std::memcpy(sum, cached.row(y) + r.left(), bytes);
+            for (int k = 0; k < count; ++k)
+                rows[k] = images[k]->row(y) + r.left();
+            add(sum, rows, count, n);
+            if (masks) {
+                std::memcpy(mask0 + y * maskPic_->stride() + r.left(), sum, bytes);
+                std::memcpy(modelMask0 + y * modelMaskPic_->stride() + r.left(), sum, bytes);
+            }
+        }
+    }
 }
 
 void winTVX::drawBackdrop(Picture& view) const
