@@ -17,99 +17,124 @@ uint32_t addPixelSaturated(uint32_t d, uint32_t s)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// Adds the rows srcs[0 .. count-1] (n pixels each) onto dest. A saturating byte add
-// is exactly the per-channel rule, and the alpha bytes (0xFF + 0xFF) stay 0xFF. Each
-// stretch of dest is held in registers while every source is added to it, so dest
-// is read and written once however many sources there are.
-void addRowsPlain(uint32_t* dest, const uint32_t* const* srcs, int count, int n)
+// The pixels from `from` on, one at a time.
+void sumTail(uint32_t* dest, const uint32_t* base, const uint32_t* const* srcs, int count, int from, int n)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i + 4));
-        __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i + 8));
-        __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i + 12));
-        for (int k = 0; k < count; ++k) {
-            const uint32_t* s = srcs[k] + i;
-            a0 = _mm_adds_epu8(a0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-            a1 = _mm_adds_epu8(a1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)));
-            a2 = _mm_adds_epu8(a2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)));
-            a3 = _mm_adds_epu8(a3, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), a0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 4), a1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 8), a2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 12), a3);
-    }
-    for (; i + 4 <= n; i += 4) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        for (int k = 0; k < count; ++k)
-            a = _mm_adds_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcs[k] + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), a);
-    }
-#endif
-    for (; i < n; ++i) {
-        uint32_t a = dest[i];
+    for (int i = from; i < n; ++i) {
+        uint32_t a = base[i];
         for (int k = 0; k < count; ++k)
             a = addPixelSaturated(a, srcs[k][i]);
         dest[i] = a;
     }
 }
 
+// Each form sums a stretch of base and every source in registers and stores it, so
+// dest and base are read and written once however many sources there are. A
+// saturating byte add is exactly the per-channel rule, and the alpha bytes
+// (0xFF + 0xFF) stay 0xFF.
+void sumRowsPlain(uint32_t* dest, const uint32_t* base, const uint32_t* const* srcs, int count, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    for (; i + 16 <= n; i += 16) {
+        __m128i a0 = load(base + i), a1 = load(base + i + 4), a2 = load(base + i + 8), a3 = load(base + i + 12);
+        for (int k = 0; k < count; ++k) {
+            const uint32_t* s = srcs[k] + i;
+            a0 = _mm_adds_epu8(a0, load(s));
+            a1 = _mm_adds_epu8(a1, load(s + 4));
+            a2 = _mm_adds_epu8(a2, load(s + 8));
+            a3 = _mm_adds_epu8(a3, load(s + 12));
+        }
+        store(dest + i, a0);
+        store(dest + i + 4, a1);
+        store(dest + i + 8, a2);
+        store(dest + i + 12, a3);
+    }
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = load(base + i);
+        for (int k = 0; k < count; ++k)
+            a = _mm_adds_epu8(a, load(srcs[k] + i));
+        store(dest + i, a);
+    }
+#endif
+    sumTail(dest, base, srcs, count, i, n);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline __m256i load(const uint32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline void store(uint32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
 // The same with 8 pixels to a register, for processors with AVX2.
-__attribute__((target("avx2"))) void addRowsAvx2(uint32_t* dest, const uint32_t* const* srcs, int count,
-                                                           int n)
+__attribute__((target("avx2"))) void sumRowsAvx2(uint32_t* dest, const uint32_t* base, const uint32_t* const* srcs,
+                                                 int count, int n)
 {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
-        __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 8));
-        __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 16));
-        __m256i a3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 24));
+        __m256i a0 = load(base + i), a1 = load(base + i + 8), a2 = load(base + i + 16), a3 = load(base + i + 24);
         for (int k = 0; k < count; ++k) {
             const uint32_t* s = srcs[k] + i;
-            a0 = _mm256_adds_epu8(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
-            a1 = _mm256_adds_epu8(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8)));
-            a2 = _mm256_adds_epu8(a2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 16)));
-            a3 = _mm256_adds_epu8(a3, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 24)));
+            a0 = _mm256_adds_epu8(a0, load(s));
+            a1 = _mm256_adds_epu8(a1, load(s + 8));
+            a2 = _mm256_adds_epu8(a2, load(s + 16));
+            a3 = _mm256_adds_epu8(a3, load(s + 24));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), a0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 8), a1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), a2);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 24), a3);
+        store(dest + i, a0);
+        store(dest + i + 8, a1);
+        store(dest + i + 16, a2);
+        store(dest + i + 24, a3);
     }
     for (; i + 8 <= n; i += 8) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i a = load(base + i);
         for (int k = 0; k < count; ++k)
-            a = _mm256_adds_epu8(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcs[k] + i)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), a);
+            a = _mm256_adds_epu8(a, load(srcs[k] + i));
+        store(dest + i, a);
     }
+    // Model boxes are whole blocks of 4 pixels wide: their last four take one register.
     for (; i + 4 <= n; i += 4) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
         for (int k = 0; k < count; ++k)
             a = _mm_adds_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcs[k] + i)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), a);
     }
-    for (; i < n; ++i) {
-        uint32_t a = dest[i];
-        for (int k = 0; k < count; ++k)
-            a = addPixelSaturated(a, srcs[k][i]);
-        dest[i] = a;
-    }
+    sumTail(dest, base, srcs, count, i, n);
 }
 #endif
+
+// A form: one loop that adds in place, one that sums onto a base.
+template <auto Sum>
+void addInPlace(uint32_t* dest, const uint32_t* const* srcs, int count, int n)
+{
+    Sum(dest, dest, srcs, count, n);
+}
+
+template <auto Sum>
+void sumOnto(uint32_t* dest, const uint32_t* base, const uint32_t* const* srcs, int count, int n)
+{
+    if (!base) {
+        std::fill_n(dest, n, 0xFF000000u);
+        base = dest;
+    }
+    Sum(dest, base, srcs, count, n);
+}
 
 } // namespace
 
 const std::vector<RowAdder>& rowAdders()
 {
     static const std::vector<RowAdder> adders = [] {
-        std::vector<RowAdder> v{{"plain", addRowsPlain}};
+        std::vector<RowAdder> v{{"plain", addInPlace<sumRowsPlain>, sumOnto<sumRowsPlain>}};
 #if defined(__x86_64__) || defined(__i386__)
         if (__builtin_cpu_supports("avx2"))
-            v.push_back({"avx2", addRowsAvx2});
+            v.push_back({"avx2", addInPlace<sumRowsAvx2>, sumOnto<sumRowsAvx2>});
 #endif
         return v;
     }();

@@ -23,11 +23,15 @@ QRect blockCover(int left, int right, int top, int bottom, int width, int height
 // Saturating add of n pixels of src onto dest (both 0xFFRRGGBB).
 void addPixelsSaturated(uint32_t* dest, const uint32_t* src, int n);
 
-// The loop that adds the rows srcs[0 .. count-1], n pixels each, onto dest, in each
-// form this processor runs (a plain one and, where the processor has it, an AVX2
-// one), the fastest last. Every form gives the same sums; the pictures use the last.
+// The row loops of the sums, in each form this processor runs (a plain one and,
+// where the processor has it, an AVX2 one), the fastest last. Every form gives the
+// same sums; the pictures use the last.
 struct RowAdder {
     const char* name;
+    // Adds the rows srcs[0 .. count-1], n pixels each, onto dest.
     void (*add)(uint32_t* dest, const uint32_t* const* srcs, int count, int n);
+    // Stores the sum of base (opaque black when null; it may be dest itself) and the
+    // rows srcs into dest.
+    void (*sum)(uint32_t* dest, const uint32_t* base, const uint32_t* const* srcs, int count, int n);
 };
 const std::vector<RowAdder>& rowAdders();

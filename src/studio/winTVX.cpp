@@ -292,6 +292,8 @@ void winTVX::hangFirstLight()
 const PicturePtr& winTVX::renderBuffer(int n) const
 {
     static const PicturePtr none;
+    if (n == 2 || n == 3)
+        bringMaskedCopiesUpToDate();
     return n >= 1 && n <= renderBufferCount ? buffers_[size_t(n)] : none;
 }
 

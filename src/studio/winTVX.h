@@ -199,8 +199,11 @@ private:
     int lightImages(const Picture** images, bool selected) const;
     void addLights(Picture& dest, bool selected) const;
     // finalPic becomes the cached sum (black in solo) with the selected lights added
-    // over the sum area; but for the face server, maskPic and modelMaskPic take a copy.
+    // over the sum area.
     void sumWithSelected(const SumArea& area);
+    // maskPic and modelMaskPic hold the sum too, but only those who read them need
+    // it: the render itself reads the sum through their masks.
+    void bringMaskedCopiesUpToDate() const;
     void drawBackdrop(Picture& view) const;
     // Draws the model view: all of it when sameArea is null (the sum area changed),
     // else only what changed since the last drawing. Returns the part drawn.
@@ -253,6 +256,7 @@ private:
 
     // Render buffers 1 to 5 (element 0 unused).
     std::array<PicturePtr, renderBufferCount + 1> buffers_;
+    // Buffers 2 and 3: read their colours only after bringMaskedCopiesUpToDate.
     PicturePtr maskPic_;      // buffer 2
     // The parts of maskPic above the floor and on it that its mask lets through at all.
     std::array<QRect, 2> maskPicShown_;
@@ -263,10 +267,10 @@ private:
     PicturePtr finalPic_;     // buffer 5
     bool staticImageValid_ = false;
     int renderCount_ = 0;
-    // The sum areas of the last renders of finalPic and of maskPic and modelMaskPic:
-    // outside them those pictures are black (the sum is black outside its area).
+    // The sum area of the last render: outside it finalPic is black.
     SumArea finalArea_;
-    SumArea maskArea_;
+    // maskPic and modelMaskPic do not hold the last sum yet.
+    mutable bool maskedCopiesStale_ = false;
 
     PicturePtr stageDropPic_;
     bool showStageDrop_ = true;

@@ -140,7 +140,7 @@ void winTVX::setObjectBounds(int left, int right, int top, int deck)
 
 PicturePtr winTVX::getObjectPicture() const
 {
-    if (!modelStrip_ || !modelMaskPic_)
+    if (!modelStrip_ || !modelMaskPic_ || !finalPic_)
         return transparentPicture();
     const ModelBox box = modelBoxOf(*modelStrip_, false, floorY);
     const int width = box.right - box.left;
@@ -149,12 +149,24 @@ PicturePtr winTVX::getObjectPicture() const
     if (width <= 0 || height <= 0)
         return transparentPicture();
     PicturePtr pic = Picture::create(width, height, colors::black);
-    // Outside the studio picture nothing shows.
-    if (!pic || !pic->createMask(255))
+    if (!pic)
         return nullptr;
-    if (const PicturePtr& silhouette = modelMaskPic_->mask())
-        pic->mask()->drawPicture(*silhouette, -objectLeft_, -objectTop_);
-    pic->drawPicture(*modelMaskPic_, -objectLeft_, -objectTop_);
+    // The silhouette's part is copied as it is; a part that reaches outside the studio
+    // picture shows nothing there.
+    const PicturePtr& silhouette = modelMaskPic_->mask();
+    if (PicturePtr mask = silhouette ? silhouette->copy(QRect(objectLeft_, objectTop_, width, height)) : nullptr) {
+        pic->setMask(std::move(mask));
+    } else {
+        if (!pic->createMask(255))
+            return nullptr;
+        if (silhouette)
+            pic->mask()->drawPicture(*silhouette, -objectLeft_, -objectTop_);
+    }
+    // The sum through the silhouette, as modelMaskPic shows it.
+    if (silhouette)
+        pic->drawThrough(*finalPic_, *silhouette, -objectLeft_, -objectTop_, finalPic_->bounds());
+    else
+        pic->drawPicture(*finalPic_, -objectLeft_, -objectTop_);
     return pic;
 }
 

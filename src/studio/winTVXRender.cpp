@@ -70,12 +70,12 @@ void winTVX::imageTheScene()
         staticImageValid_ = true;
         onStaticImageSummed();
     }
-    const bool sameMaskArea = maskArea_ == area;
+    const bool sameArea = finalArea_ == area;
     sumWithSelected(area);
     // The face server's picture is the sum alone: it has no view and reports to nobody.
     if (isFaceServer_)
         return;
-    const QRegion drawn = drawView(sameMaskArea ? &area : nullptr);
+    const QRegion drawn = drawView(sameArea ? &area : nullptr);
     if (modelStrip_) {
         repaintMagnifier();
         if (App* app = App::instance())
@@ -117,11 +117,11 @@ QRegion winTVX::drawView(const SumArea* sameArea)
                     continue;
                 // Where the mask shows the floor whole, its pixels go over unblended.
                 if (part == 1 && floorShownWhole_) {
-                    copyOpaque(view, *maskPic_, r);
+                    copyOpaque(view, *finalPic_, r);
                 } else {
                     if (!whole)
                         copyOpaque(view, *viewBackdrop_, r);
-                    view.drawPicture(*maskPic_, r, r);
+                    view.drawThrough(*finalPic_, *maskPic_->mask(), r.x(), r.y(), r);
                 }
                 drawn += r;
             }
@@ -183,48 +183,39 @@ void winTVX::addLights(Picture& dest, bool selected) const
 
 void winTVX::sumWithSelected(const SumArea& area)
 {
-    // Outside the sum area every picture stays black; after a change of the area the
-    // old one is cleared first.
-    const bool masks = !isFaceServer_;
+    // Outside the sum area the sum stays black; after a change of the area the old
+    // one is cleared first.
     if (finalArea_ != area) {
         finalPic_->fill(colors::black);
         finalArea_ = area;
     }
-    if (masks && maskArea_ != area) {
-        maskPic_->fill(colors::black);
-        modelMaskPic_->fill(colors::black);
-        maskArea_ = area;
-    }
     const Picture* images[lightCount];
     const int count = lightImages(images, true);
     const uint32_t* rows[lightCount];
-    const auto add = rowAdders().back().add;
-    const uint32_t black = colors::black.argb();
-    // Row pointers step by each picture's own stride: one writable access each.
+    const auto sum = rowAdders().back().sum;
     const Picture& cached = *staticImage_;
-    uint32_t* const sum0 = finalPic_->row(0);
-    uint32_t* const mask0 = masks ? maskPic_->row(0) : nullptr;
-    uint32_t* const modelMask0 = masks ? modelMaskPic_->row(0) : nullptr;
-    // Each row is finished in every picture while it is at hand.
+    uint32_t* const first = finalPic_->row(0);
     for (const QRect& r : area) {
-        const int n = r.width();
-        const size_t bytes = size_t(n) * sizeof(uint32_t);
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            uint32_t* sum = sum0 + y * finalPic_->stride() + r.left();
-            if (solo_)
-                std::fill_n(sum, n, black);
-            else
-                std::memcpy(sum, cached.row(y) + r.left(), bytes);
             for (int k = 0; k < count; ++k)
                 rows[k] = images[k]->row(y) + r.left();
-            add(sum, rows, count, n);
-            if (masks) {
-                std::memcpy(mask0 + y * maskPic_->stride() + r.left(), sum, bytes);
-                std::memcpy(modelMask0 + y * modelMaskPic_->stride() + r.left(), sum, bytes);
-            }
+            // In solo the selected lights are summed over black.
+            sum(first + y * finalPic_->stride() + r.left(), solo_ ? nullptr : cached.row(y) + r.left(), rows, count,
+                r.width());
         }
     }
+    maskedCopiesStale_ = !isFaceServer_;
 }
+
+void winTVX::bringMaskedCopiesUpToDate() const
+{
+    if (!maskedCopiesStale_)
+        return;
+    maskPic_->drawPicture(*finalPic_, 0, 0);
+    modelMaskPic_->drawPicture(*finalPic_, 0, 0);
+    maskedCopiesStale_ = false;
+}
+
 
 void winTVX::drawBackdrop(Picture& view) const
 {

@@ -38,6 +38,18 @@ TEST(Picture, HoldersOfOnePictureSeeOneDrawing)
     PicturePtr copy = first->clone();
     copy->setPixel(0, 0, colors::black);
     EXPECT_EQ(first->pixel(0, 0), Color(255, 0, 0));
+    // So is a copy of a part, which must lie inside.
+    first->createMask(0);
+    PicturePtr part = first->copy(QRect(1, 1, 3, 3));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->bounds(), QRect(0, 0, 3, 3));
+    EXPECT_FALSE(part->hasMask());
+    EXPECT_EQ(part->pixel(0, 0), Color(255, 0, 0));
+    EXPECT_EQ(part->pixel(2, 2), Color(0, 0, 255));
+    part->setPixel(2, 2, colors::black);
+    EXPECT_EQ(first->pixel(3, 3), Color(0, 0, 255));
+    EXPECT_EQ(first->copy(QRect(2, 2, 3, 3)), nullptr);
+    EXPECT_EQ(first->copy(QRect(0, 0, 0, 2)), nullptr);
 }
 
 TEST(Picture, DrawsWithOffsetAndClipping)

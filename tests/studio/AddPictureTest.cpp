@@ -78,29 +78,41 @@ TEST(AddPicture, EveryRowAdderSumsAnyNumberOfRowsAsAddingThemInTurn)
     std::mt19937 random(11);
     const auto channel = [&] { return uint32_t(random() % 3 == 0 ? 200 + random() % 56 : random() % 40); };
     const auto pixel = [&] { return 0xFF000000u | channel() << 16 | channel() << 8 | channel(); };
+    const auto row = [&](int n) {
+        std::vector<uint32_t> r(size_t(n) + 1);
+        for (uint32_t& p : r)
+            p = pixel();
+        return r;
+    };
+    // In place, or onto a base (apart, the destination itself, or black).
+    enum class Form { inPlace, apart, ontoItself, black };
     for (const RowAdder& adder : rowAdders()) {
         SCOPED_TRACE(adder.name);
-        for (int count : {0, 1, 2, 3, 7, 70})
-            for (int n = 0; n <= 41; ++n) {
-                std::vector<std::vector<uint32_t>> rows(size_t(count), std::vector<uint32_t>(size_t(n) + 1));
-                std::vector<const uint32_t*> srcs;
-                for (auto& row : rows) {
-                    for (uint32_t& p : row)
-                        p = pixel();
-                    srcs.push_back(row.data());
+        for (Form form : {Form::inPlace, Form::apart, Form::ontoItself, Form::black})
+            for (int count : {0, 1, 2, 3, 7, 70})
+                for (int n = 0; n <= 41; ++n) {
+                    std::vector<std::vector<uint32_t>> rows;
+                    std::vector<const uint32_t*> srcs;
+                    for (int k = 0; k < count; ++k)
+                        srcs.push_back(rows.emplace_back(row(n)).data());
+                    std::vector<uint32_t> dest = row(n);
+                    const std::vector<uint32_t> apart = row(n);
+                    const uint32_t* base = form == Form::apart ? apart.data() : form == Form::black ? nullptr : dest.data();
+                    std::vector<uint32_t> expected = base ? std::vector<uint32_t>(base, base + n + 1)
+                                                          : std::vector<uint32_t>(size_t(n) + 1, 0xFF000000u);
+                    for (int i = 0; i < n; ++i)
+                        for (const auto& r : rows) {
+                            const Color d = Color::fromRgb32(expected[size_t(i)]), s = Color::fromRgb32(r[size_t(i)]);
+                            expected[size_t(i)] = Color(d.red + s.red, d.green + s.green, d.blue + s.blue).argb();
+                        }
+                    // The pixel after the row is left alone.
+                    expected[size_t(n)] = dest[size_t(n)];
+                    if (form == Form::inPlace)
+                        adder.add(dest.data(), srcs.data(), count, n);
+                    else
+                        adder.sum(dest.data(), base, srcs.data(), count, n);
+                    ASSERT_EQ(dest, expected) << count << " rows of " << n;
                 }
-                std::vector<uint32_t> dest(size_t(n) + 1);
-                for (uint32_t& p : dest)
-                    p = pixel();
-                std::vector<uint32_t> expected = dest;
-                for (int i = 0; i < n; ++i)
-                    for (const auto& row : rows) {
-                        const Color d = Color::fromRgb32(expected[size_t(i)]), s = Color::fromRgb32(row[size_t(i)]);
-                        expected[size_t(i)] = Color(d.red + s.red, d.green + s.green, d.blue + s.blue).argb();
-                    }
-                adder.add(dest.data(), srcs.data(), count, n);
-                ASSERT_EQ(dest, expected) << count << " rows of " << n;
-            }
     }
 }
 
