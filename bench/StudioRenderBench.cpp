@@ -178,7 +178,7 @@ template <typename Step> double timeBatch(Step step, int n)
 void BM_StudioRender_Ratios(benchmark::State& state)
 {
     StudioScene& s = scene();
-    constexpr int rounds = 15;
+    constexpr int rounds = 40;
     double a = 1e300, b = 1e300, c = 1e300, d = 1e300;
     for (auto _ : state) {
         // Interleaved, so that a change of load on the machine touches all four alike.

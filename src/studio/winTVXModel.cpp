@@ -151,8 +151,8 @@ PicturePtr winTVX::getObjectPicture() const
     PicturePtr pic = Picture::create(width, height, colors::black);
     if (!pic)
         return nullptr;
-    // The silhouette's part is copied as it is; a part that reaches outside the studio
-    // picture shows nothing there.
+    // The mask is the silhouette's part; where the part reaches outside the studio
+    // picture nothing shows.
     const PicturePtr& silhouette = modelMaskPic_->mask();
     if (PicturePtr mask = silhouette ? silhouette->copy(QRect(objectLeft_, objectTop_, width, height)) : nullptr) {
         pic->setMask(std::move(mask));

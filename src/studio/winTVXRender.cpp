@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -92,10 +91,10 @@ void winTVX::imageTheScene()
 
 QRegion winTVX::drawView(const SumArea* sameArea)
 {
-    // The view is the backdrop with maskPic drawn over it through its mask. Outside
-    // the sum area maskPic stays black from render to render, so while nothing else
-    // changed only the sum area is drawn again, over the backdrop kept from the last
-    // whole drawing.
+    // The view is the backdrop with the sum drawn over it through maskPic's mask.
+    // Outside the sum area the sum stays black from render to render, so while
+    // nothing else changed only the sum area is drawn again, over the backdrop kept
+    // from the last whole drawing.
     Picture& view = *buffers_[1];
     const ViewInputs inputs = viewInputs();
     const bool whole = !sameArea || !viewBackdrop_ || inputs != viewDrawnFrom_;
@@ -215,7 +214,6 @@ void winTVX::bringMaskedCopiesUpToDate() const
     modelMaskPic_->drawPicture(*finalPic_, 0, 0);
     maskedCopiesStale_ = false;
 }
-
 
 void winTVX::drawBackdrop(Picture& view) const
 {
