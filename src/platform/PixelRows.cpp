@@ -66,7 +66,9 @@ inline __m128i blendThroughMask(__m128i s, __m128i d, __m128i m, __m128i white)
 }
 #endif
 
-void throughMaskPlain(uint32_t* dst, const uint32_t* src, const uint32_t* mask, int n)
+// src drawn through mask over `under` (opaque black when BlackUnder) into dst.
+template <bool BlackUnder>
+void ontoPlain(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint32_t* mask, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -77,15 +79,30 @@ void throughMaskPlain(uint32_t* dst, const uint32_t* src, const uint32_t* mask, 
         const __m128i black = _mm_cmpeq_epi32(m, _mm_setzero_si128());
         const __m128i white = _mm_cmpeq_epi32(m, rgb);
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d = BlackUnder ? alpha : _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
         const __m128i out = _mm_movemask_epi8(_mm_or_si128(black, white)) == 0xFFFF
                                 ? _mm_or_si128(_mm_and_si128(black, _mm_or_si128(s, alpha)), _mm_andnot_si128(black, d))
                                 : blendThroughMask(s, d, m, white);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
 #endif
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
+        dst[i] = BlackUnder ? 0xFF000000u : under[i];
         drawThroughMask(dst[i], src[i], mask[i]);
+    }
+}
+
+void throughMaskOntoPlain(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint32_t* mask, int n)
+{
+    if (under)
+        ontoPlain<false>(dst, src, under, mask, n);
+    else
+        ontoPlain<true>(dst, src, under, mask, n);
+}
+
+void throughMaskPlain(uint32_t* dst, const uint32_t* src, const uint32_t* mask, int n)
+{
+    ontoPlain<false>(dst, src, dst, mask, n);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -133,7 +150,9 @@ __attribute__((target("avx2"))) inline __m256i blendThroughMask(__m256i s, __m25
     return _mm256_blendv_epi8(blended, d, white);
 }
 
-__attribute__((target("avx2"))) void throughMaskAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* mask, int n)
+template <bool BlackUnder>
+__attribute__((target("avx2"))) void ontoAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
+                                              const uint32_t* mask, int n)
 {
     int i = 0;
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -143,14 +162,30 @@ __attribute__((target("avx2"))) void throughMaskAvx2(uint32_t* dst, const uint32
         const __m256i black = _mm256_cmpeq_epi32(m, _mm256_setzero_si256());
         const __m256i white = _mm256_cmpeq_epi32(m, rgb);
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i d = BlackUnder ? alpha : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         const __m256i out = _mm256_movemask_epi8(_mm256_or_si256(black, white)) == -1
                                 ? _mm256_blendv_epi8(d, _mm256_or_si256(s, alpha), black)
                                 : blendThroughMask(s, d, m, white);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
+        dst[i] = BlackUnder ? 0xFF000000u : under[i];
         drawThroughMask(dst[i], src[i], mask[i]);
+    }
+}
+
+__attribute__((target("avx2"))) void throughMaskOntoAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under,
+                                                         const uint32_t* mask, int n)
+{
+    if (under)
+        ontoAvx2<false>(dst, src, under, mask, n);
+    else
+        ontoAvx2<true>(dst, src, under, mask, n);
+}
+
+__attribute__((target("avx2"))) void throughMaskAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* mask, int n)
+{
+    ontoAvx2<false>(dst, src, dst, mask, n);
 }
 #endif
 
@@ -159,10 +194,10 @@ __attribute__((target("avx2"))) void throughMaskAvx2(uint32_t* dst, const uint32
 const std::vector<Loops>& available()
 {
     static const std::vector<Loops> loops = [] {
-        std::vector<Loops> v{{"plain", copyOpaquePlain, throughMaskPlain}};
+        std::vector<Loops> v{{"plain", copyOpaquePlain, throughMaskPlain, throughMaskOntoPlain}};
 #if defined(__x86_64__) || defined(__i386__)
         if (__builtin_cpu_supports("avx2"))
-            v.push_back({"avx2", copyOpaqueAvx2, throughMaskAvx2});
+            v.push_back({"avx2", copyOpaqueAvx2, throughMaskAvx2, throughMaskOntoAvx2});
 #endif
         return v;
     }();

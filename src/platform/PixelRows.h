@@ -29,6 +29,9 @@ struct Loops {
     void (*copyOpaque)(uint32_t* dst, const uint32_t* src, int n);
     // n pixels of src drawn through n mask pixels.
     void (*throughMask)(uint32_t* dst, const uint32_t* src, const uint32_t* mask, int n);
+    // The same drawn over `under` (opaque black when null) instead of over dst, which
+    // is only written; under may be dst itself.
+    void (*throughMaskOnto)(uint32_t* dst, const uint32_t* src, const uint32_t* under, const uint32_t* mask, int n);
 };
 
 // Every form this processor runs, the fastest last.

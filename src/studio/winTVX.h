@@ -275,6 +275,11 @@ private:
     PicturePtr stageDropPic_;
     bool showStageDrop_ = true;
     PicturePtr facePic_;
+    // The mask every object picture of the model shares, and the silhouette's stamp
+    // and the part it was cut from.
+    mutable PicturePtr objectMask_;
+    mutable qint64 objectMaskStamp_ = 0;
+    mutable QRect objectMaskPart_;
     // The backdrop of the last whole drawing of the view, and what it was drawn from.
     PicturePtr viewBackdrop_;
     ViewInputs viewDrawnFrom_;

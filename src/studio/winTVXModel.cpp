@@ -2,6 +2,7 @@
 #include "studio/winTVX.h"
 
 #include "app/App.h"
+#include "platform/PixelRows.h"
 #include "studio/ModelBox.h"
 #include "studio/cLight.h"
 
@@ -151,22 +152,35 @@ PicturePtr winTVX::getObjectPicture() const
     PicturePtr pic = Picture::create(width, height, colors::black);
     if (!pic)
         return nullptr;
-    // The mask is the silhouette's part; where the part reaches outside the studio
-    // picture nothing shows.
-    const PicturePtr& silhouette = modelMaskPic_->mask();
-    if (PicturePtr mask = silhouette ? silhouette->copy(QRect(objectLeft_, objectTop_, width, height)) : nullptr) {
-        pic->setMask(std::move(mask));
-    } else {
-        if (!pic->createMask(255))
-            return nullptr;
-        if (silhouette)
-            pic->mask()->drawPicture(*silhouette, -objectLeft_, -objectTop_);
+    // Every picture of one model shares one mask, the silhouette's part, made again
+    // only when the silhouette or the box changes: nobody draws into a reported
+    // picture. Where the part reaches outside the studio picture nothing shows.
+    const QRect part(objectLeft_, objectTop_, width, height);
+    const Picture* silhouette = modelMaskPic_->mask().get();
+    const qint64 stamp = silhouette ? silhouette->writeStamp() : 0;
+    if (!objectMask_ || objectMaskPart_ != part || objectMaskStamp_ != stamp) {
+        objectMask_ = silhouette ? silhouette->copy(part) : nullptr;
+        if (!objectMask_) {
+            objectMask_ = Picture::create(width, height, colors::white);
+            if (!objectMask_)
+                return nullptr;
+            if (silhouette)
+                objectMask_->drawPicture(*silhouette, -objectLeft_, -objectTop_);
+        }
+        objectMaskPart_ = part;
+        objectMaskStamp_ = stamp;
     }
-    // The sum through the silhouette, as modelMaskPic shows it.
-    if (silhouette)
-        pic->drawThrough(*finalPic_, *silhouette, -objectLeft_, -objectTop_, finalPic_->bounds());
-    else
+    pic->setMask(objectMask_);
+    if (!silhouette) {
         pic->drawPicture(*finalPic_, -objectLeft_, -objectTop_);
+        return pic;
+    }
+    // The sum through the silhouette, as modelMaskPic shows it, over black.
+    const QRect inside = part & finalPic_->bounds();
+    const auto onto = pixelrows::best().throughMaskOnto;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        onto(pic->row(y - part.top()) + inside.left() - part.left(), finalPic_->row(y) + inside.left(), nullptr,
+             silhouette->row(y) + inside.left(), inside.width());
     return pic;
 }
 

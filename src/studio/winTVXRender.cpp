@@ -47,6 +47,15 @@ void copyOpaque(Picture& dest, const Picture& src, const QRect& r)
         copy(to, from, r.width());
 }
 
+// The part r of src drawn through mask over the same part of under, into dest.
+void drawOnto(Picture& dest, const Picture& src, const Picture& under, const Picture& mask, const QRect& r)
+{
+    const auto onto = pixelrows::best().throughMaskOnto;
+    uint32_t* to = dest.row(r.top()) + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, to += dest.stride())
+        onto(to, src.row(y) + r.left(), under.row(y) + r.left(), mask.row(y) + r.left(), r.width());
+}
+
 void setChecked(const char* item, bool on)
 {
     if (MenuItem* m = MenuBar1::instance()->item(QLatin1String(item)))
@@ -115,13 +124,10 @@ QRegion winTVX::drawView(const SumArea* sameArea)
                 if (r.isEmpty())
                     continue;
                 // Where the mask shows the floor whole, its pixels go over unblended.
-                if (part == 1 && floorShownWhole_) {
+                if (part == 1 && floorShownWhole_)
                     copyOpaque(view, *finalPic_, r);
-                } else {
-                    if (!whole)
-                        copyOpaque(view, *viewBackdrop_, r);
-                    view.drawThrough(*finalPic_, *maskPic_->mask(), r.x(), r.y(), r);
-                }
+                else
+                    drawOnto(view, *finalPic_, whole ? view : *viewBackdrop_, *maskPic_->mask(), r);
                 drawn += r;
             }
         }

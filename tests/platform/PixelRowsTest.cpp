@@ -58,6 +58,19 @@ TEST(PixelRows, EveryFormFollowsTheRulesAtEveryLengthAndAlignment)
             std::vector<uint32_t> actual = dst;
             loops.throughMask(actual.data() + offset, src.data() + offset, mask.data() + offset, n);
             ASSERT_EQ(actual, expected) << "length " << n << " at " << offset;
+            // Over a row of its own or over black, into a row that is only written.
+            for (bool black : {false, true}) {
+                std::vector<uint32_t> over = expected;
+                for (int i = 0; i < n; ++i)
+                    over[size_t(offset + i)] = throughMaskRule(black ? 0xFF000000u : dst[size_t(offset + i)],
+                                                               src[size_t(offset + i)], mask[size_t(offset + i)]);
+                std::vector<uint32_t> written(dst.size(), 0x12345678u);
+                loops.throughMaskOnto(written.data() + offset, src.data() + offset, black ? nullptr : dst.data() + offset,
+                                      mask.data() + offset, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(written[size_t(offset + i)], over[size_t(offset + i)]) << "over " << (black ? "black" : "a row") << " at " << i;
+                ASSERT_EQ(written[size_t(offset + n)], 0x12345678u); // nothing past the row
+            }
 
             for (int i = 0; i < n; ++i)
                 expected[size_t(offset + i)] = src[size_t(offset + i)] | 0xFF000000u;
