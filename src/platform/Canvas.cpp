@@ -44,6 +44,8 @@ void Canvas::MouseUp(int x, int y)
 void Canvas::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
+    // An explicit clip: Qt draws slanted lines far faster on a clipped painter.
+    painter.setClipRect(e->rect());
     Graphics g(painter, width(), height());
     g.setExposed(e->rect());
     if (backdrop_)
