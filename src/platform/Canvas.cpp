@@ -44,13 +44,17 @@ void Canvas::MouseUp(int x, int y)
 void Canvas::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
-    // An explicit clip: Qt draws slanted lines far faster on a clipped painter.
-    painter.setClipRect(e->rect());
-    Graphics g(painter, width(), height());
-    g.setExposed(e->rect());
-    if (backdrop_)
-        g.drawPicture(*backdrop_, 0, 0);
-    guarded([&] { Paint(g); });
+    // Each part of what is exposed is painted under a clip of its own: Qt draws a
+    // picture under a clip of several parts row by row, handing the rows to other
+    // threads, and slanted lines on an unclipped painter, both far slower.
+    for (const QRect& part : e->region()) {
+        painter.setClipRect(part);
+        Graphics g(painter, width(), height());
+        g.setExposed(part);
+        if (backdrop_)
+            g.drawPicture(*backdrop_, 0, 0);
+        guarded([&] { Paint(g); });
+    }
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e)

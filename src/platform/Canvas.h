@@ -8,7 +8,8 @@
 
 class Graphics;
 
-// A control the program draws itself: its backdrop picture at (0, 0), then Paint.
+// A control the program draws itself: its backdrop picture at (0, 0), then Paint, for
+// each rectangle of the part being repainted under a clip of that rectangle.
 // It takes part in the press protocol: MouseDown says whether the canvas takes the
 // drag events and the release of that press (coordinates are the canvas's own); a
 // press it does not take goes on to its parent and finally to the window. The second
@@ -35,8 +36,9 @@ public:
     // Repaint later / at once.
     void refresh() { update(); }
     void refreshNow() { repaint(); }
-    // Repaints the part (x, y, w, h), in the canvas's own coordinates, at once.
+    // Repaints the part (x, y, w, h), or several, in the canvas's own coordinates, at once.
     void refreshNow(int x, int y, int w, int h) { repaint(x, y, w, h); }
+    void refreshNow(const QRegion& part) { repaint(part); }
 
     std::function<void(Graphics&)> onPaint;
     std::function<bool(int x, int y)> onMouseDown;

@@ -263,10 +263,8 @@ void winTVX::showRender(const QRegion& drawn)
         canStage_->refreshNow();
     } else {
         const QRegion shown = drawn & QRect(0, 0, frameWidth, viewBottomBand);
-        // One repaint for each part: Qt draws a picture under a clip of several
-        // parts row by row, handing the rows to other threads, which costs more.
-        for (const QRect& r : shown)
-            canStage_->refreshNow(r.x(), r.y(), r.width(), r.height());
+        if (!shown.isEmpty())
+            canStage_->refreshNow(shown);
     }
 }
 
