@@ -44,10 +44,15 @@ void Canvas::MouseUp(int x, int y)
 void Canvas::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
-    // Each part of what is exposed is painted under a clip of its own: Qt draws a
-    // picture under a clip of several parts row by row, handing the rows to other
-    // threads, and slanted lines on an unclipped painter, both far slower.
-    for (const QRect& part : e->region()) {
+    // Each of a few parts of what is exposed is painted under a clip of its own: Qt
+    // draws a picture under a clip of several parts row by row, handing the rows to
+    // other threads, and slanted lines on an unclipped painter, both far slower. A
+    // region of many parts is painted once, over the rectangle around it.
+    constexpr int fewParts = 3;
+    const QRegion& exposed = e->region();
+    const QList<QRect> parts = exposed.rectCount() <= fewParts ? QList<QRect>(exposed.begin(), exposed.end())
+                                                               : QList<QRect>{exposed.boundingRect()};
+    for (const QRect& part : parts) {
         painter.setClipRect(part);
         Graphics g(painter, width(), height());
         g.setExposed(part);

@@ -3,6 +3,9 @@
 #include "platform/Controls.h"
 #include "platform/TestInput.h"
 
+#include <QTest>
+#include <QScreen>
+#include "platform/Graphics.h"
 #include <QTimer>
 
 namespace {
@@ -55,6 +58,52 @@ TEST_F(ControlsTest, ControlsOnATabPageStandInWindowCoordinatesBeforeTheWindowSh
     w->show();
     EXPECT_EQ(box->left(), 48);
     EXPECT_EQ(box->top(), 57);
+}
+
+TEST_F(ControlsTest, ACanvasRepaintsExactlyThePartsAskedFor)
+{
+    // A canvas showing a picture that changes behind its back: a repaint of some parts
+    // shows the change there and nowhere else, whether there are few parts or many.
+    auto* w = new TestWindow(QStringLiteral("w"));
+    auto* canvas = new Canvas(w, 10, 10, 120, 60);
+    canvas->setOpaque(true);
+    PicturePtr picture = Picture::create(120, 60, colors::white);
+    canvas->setBackdrop(picture);
+    int paints = 0;
+    canvas->onPaint = [&](Graphics& g) {
+        ++paints;
+        g.foreColor = Color(0, 0, 255);
+        g.drawLine(0, 59, 119, 0); // across everything
+    };
+    showAndActivate(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const auto shown = [&] {
+        const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+        const QPoint at = w->content()->mapTo(w, QPoint(10, 10)) * shot.devicePixelRatio();
+        return shot.copy(QRect(at, QSize(120, 60) * shot.devicePixelRatio())).scaled(120, 60);
+    };
+    const QImage before = shown();
+    for (int count : {2, 6}) {
+        SCOPED_TRACE(count);
+        picture->fill(Color(count * 20, 0, 0));
+        QRegion parts;
+        for (int k = 0; k < count; ++k)
+            parts += QRect(k * 20, k % 2 * 30, 10, 20);
+        paints = 0;
+        canvas->refreshNow(parts);
+        EXPECT_GE(paints, 1);
+        const QImage after = shown();
+        QImage expected(picture->image().convertToFormat(after.format()));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) {
+                // The line where it crosses a part, the new picture elsewhere in the parts,
+                // and outside them what was shown before.
+                const bool in = parts.contains(QPoint(x, y));
+                const uint32_t line = before.pixel(x, y) & 0xFFFFFFu;
+                const uint32_t want = !in ? line : line == 0x0000FFu ? 0x0000FFu : (expected.pixel(x, y) & 0xFFFFFFu);
+                ASSERT_EQ(after.pixel(x, y) & 0xFFFFFFu, want) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(ControlsTest, ARectangleIsFilledAndFramedAndHoldsControls)
