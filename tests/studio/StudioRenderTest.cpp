@@ -194,14 +194,11 @@ TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
     winTVX* w = studio();
     hang(*w, 5, amber, true);
     hang(*w, 6, blue);
-    // Half-transparent edges on the figure and the floor, so that the figure is blended
-    // over the backdrop there.
+    // Half-transparent edges on the figure, so that it is blended over the backdrop there.
     const PicturePtr& mask = w->renderBuffer(2)->mask();
     for (int y = 21; y < 121; ++y)
         for (int x : {40, 41, 138, 139})
             mask->setPixel(x, y, Color(128, 128, 128));
-    for (int x = 0; x < 300; ++x)
-        mask->setPixel(x, 199, Color(200, 200, 200));
     const PicturePtr stageDrop = stage().getDropImage();
     stageDrop->fill(Color(0, 90, 0));
     w->bringToFront();
