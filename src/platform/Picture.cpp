@@ -75,16 +75,10 @@ PicturePtr Picture::copy(const QRect& part) const
 
 void Picture::drawPicture(const Picture& src, int x, int y)
 {
-    drawUnscaled(src, src.mask_.get(), x, y, src.bounds());
+    drawUnscaled(src, x, y, src.bounds());
 }
 
-void Picture::drawThrough(const Picture& src, const Picture& mask, int x, int y, const QRect& from)
-{
-    if (mask.bounds() == src.bounds())
-        drawUnscaled(src, &mask, x, y, from);
-}
-
-void Picture::drawUnscaled(const Picture& src, const Picture* mask, int x, int y, const QRect& from)
+void Picture::drawUnscaled(const Picture& src, int x, int y, const QRect& from)
 {
     // Source pixel (tx + ox, ty + oy) lands on target pixel (tx, ty).
     const int ox = from.x() - x;
@@ -92,6 +86,7 @@ void Picture::drawUnscaled(const Picture& src, const Picture* mask, int x, int y
     const QRect target = QRect(x, y, from.width(), from.height()) & bounds() & src.bounds().translated(-ox, -oy);
     if (target.isEmpty())
         return;
+    const Picture* mask = src.mask_.get();
     const pixelrows::Loops& loops = pixelrows::best();
     const int n = target.width();
     // Row pointers step by each picture's own stride.
@@ -118,7 +113,7 @@ void Picture::drawPicture(const Picture& src, const QRect& to, const QRect& from
     if (to.width() <= 0 || to.height() <= 0 || from.width() <= 0 || from.height() <= 0)
         return;
     if (to.size() == from.size()) {
-        drawUnscaled(src, src.mask_.get(), to.x(), to.y(), from);
+        drawUnscaled(src, to.x(), to.y(), from);
         return;
     }
     const QRect target = to & bounds();

@@ -70,9 +70,6 @@ public:
     // Draws `src` with its top-left corner at (x, y), clipped to this picture,
     // through the source's mask when it has one.
     void drawPicture(const Picture& src, int x, int y);
-    // Draws the part `from` of `src` with its top-left corner at (x, y), clipped to
-    // both pictures, through `mask` (a picture of src's size) in place of src's own.
-    void drawThrough(const Picture& src, const Picture& mask, int x, int y, const QRect& from);
     // Draws the part `from` of `src` scaled into `to` (nearest neighbour), through the
     // source's mask, which scales along. Target pixel (to.x + i, to.y + j) takes source
     // pixel (from.x + i * from.width / to.width, from.y + j * from.height / to.height).
@@ -106,8 +103,8 @@ public:
 private:
     explicit Picture(QImage image) : image_(std::move(image)) {}
     // drawPicture without scaling: the part `from` of src with its top-left corner at
-    // (x, y), clipped to both pictures, through mask when there is one.
-    void drawUnscaled(const Picture& src, const Picture* mask, int x, int y, const QRect& from);
+    // (x, y), clipped to both pictures.
+    void drawUnscaled(const Picture& src, int x, int y, const QRect& from);
 
     QImage image_;
     PicturePtr mask_;
