@@ -52,7 +52,7 @@ public:
         Globals::initGlobals();
         app_ = std::make_unique<App>();
         app_->createModelsMenu();
-        studio_ = winTVX::create();
+        studio_ = winTVX::create(*app_);
         studio_->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
         if (!studio_->hasModel()) {
             std::fprintf(stderr, "The model \"Torsa\" was not found beside the benchmark.\n");

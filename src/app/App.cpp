@@ -9,11 +9,7 @@
 
 #include <QDir>
 
-namespace {
-bool crossFadeOn = true;
-}
-
-App::App()
+App::App(StageStart stageStart) : stageStart_(stageStart)
 {
     MenuBar1::instance();
     ColorLibrary::setGelFamilySource(this);
@@ -75,16 +71,6 @@ void App::UnhandledException(const RuntimeException& error)
     services().messageBox(unhandledExceptionText(buildinfo::releaseStage, error));
 }
 
-bool App::crossFadeAvailable()
-{
-    return crossFadeOn;
-}
-
-void App::setCrossFadeAvailableForTesting(bool available)
-{
-    crossFadeOn = available;
-}
-
 // ---- Window numbers
 
 int App::getNextWindowNumber()
@@ -134,6 +120,23 @@ void App::EnableMenuItems()
         second->setEnabled(false);
     if (MenuItem* save = bar->item(QStringLiteral("FileSave")); save && !canEnableFileSave())
         save->setEnabled(false);
+}
+
+void App::enableModelAdd()
+{
+    MenuBar1* bar = MenuBar1::instance();
+    if (MenuItem* add = bar->modelAddMenu()) {
+        for (int p = 0; p < add->count(); ++p)
+            add->child(p)->setEnabled(true);
+        add->setEnabled(true);
+    }
+    if (MenuItem* second = bar->item(modelAddName::itemName, 1))
+        second->setEnabled(!modelMsg());
+}
+
+MenuBar& App::menuBar()
+{
+    return *MenuBar1::instance();
 }
 
 void App::disableAppBackdropCommands()

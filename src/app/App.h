@@ -4,6 +4,8 @@
 #include "lighting/ColorLibrary.h"
 #include "platform/Application.h"
 #include "platform/Picture.h"
+#include "stage/StageHost.h"
+#include "studio/StudioHost.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,6 +16,7 @@ class QDomElement;
 class QDomNode;
 class Window;
 class studioSetup;
+class winStage;
 class winTVX;
 
 // The Windows-menu entry of one studio window: captioned with the window's title, it
@@ -39,13 +42,19 @@ private:
 // windows and the stage, lists the models of Model > Add, answers the application's
 // own commands and every exception that nothing else caught.
 //
-// There is one App at a time. Windows reach it with App::instance(), which is null
-// while no App exists (for instance in tests that make none). Making an App builds
-// the shared menu bar (MenuBar1::instance()), binds the application's handlers and
-// makes the App the owner of the six gel-family flags; nothing else runs until Open.
-class App : public Application, public ColorLibrary::GelFamilySource {
+// There is one App at a time. Studio windows and the stage see it only as their host;
+// App::instance() is null while no App exists. Making an App builds the shared menu bar
+// (MenuBar1::instance()), binds the application's handlers and makes the App the owner
+// of the six gel-family flags; nothing else runs until Open.
+class App : public Application,
+            public ColorLibrary::GelFamilySource,
+            public StudioHost,
+            public StageHost {
 public:
-    App();
+    // Whether the stage, when made, places its default model. Always in the program;
+    // tests of other windows start with an empty stage that makes no studio of its own.
+    enum class StageStart { withDefaultModel, empty };
+    explicit App(StageStart stageStart = StageStart::withDefaultModel);
     ~App() override;
 
     // The running application object, or null when there is none.
@@ -120,30 +129,31 @@ public:
     void writePrefsFile() const;
     static QString prefsFilePath();
 
-    // Whether the slide show's cross-fade can run. Ours always can; tests switch it off
-    // to reach the missing cross-fade window.
-    static bool crossFadeAvailable();
-    static void setCrossFadeAvailableForTesting(bool available);
-
     // ---- Studio windows: numbers, Windows-menu entries, look-up.
 
     // 1, 2, 3 ... in the order of the calls; never 0, never given twice.
-    int getNextWindowNumber();
+    int getNextWindowNumber() override;
     // Appends an entry for w to the Windows menu, captioned with w's title.
-    void lightingWindowAdd(winTVX* w);
+    void lightingWindowAdd(winTVX& w) override;
     // Gives w's entry (the last one bound to w) w's current title; nothing without one.
-    void lightingWindowTitle(winTVX* w);
+    void lightingWindowTitle(winTVX& w) override;
     // Removes every Windows-menu entry bound to w; w itself is not touched.
-    void lightingWindowDelete(winTVX* w);
+    void lightingWindowDelete(winTVX& w) override;
     // The studio window numbered n, shown or hidden; null when there is none.
-    winTVX* getStudioWindowByNumber(int n) const;
+    winTVX* getStudioWindowByNumber(int n) const override;
+
+    // ---- The stage.
+
+    // The single stage, made and opened when there is none yet.
+    winStage& stage();
+    PicturePtr stageDropImage() override;
 
     // ---- Broadcasts, front to back over every window, hidden ones included.
 
     // The stage's lit backdrop, to every studio window (the picture itself, no copy).
-    void stageDropChanged(const PicturePtr& pic);
+    void stageDropChanged(const PicturePtr& pic) override;
     // The Quick Colors changed: the stage redraws them first, then every studio window.
-    void specialColorChanged();
+    void specialColorChanged() override;
     // The gel families shown changed: reloads the gel library once, then every studio
     // window and the stage rebuild their main palettes.
     void colorFamiliesChanged();
@@ -151,9 +161,9 @@ public:
     // ---- Relays to the stage alone.
 
     // A studio's freshly lit model picture and window number.
-    void studioLightingChanged(const PicturePtr& pic, int num);
+    void studioLightingChanged(const PicturePtr& pic, int num) override;
     // A studio window installed a model.
-    void modelChanged(winTVX* w);
+    void modelChanged(winTVX& w) override;
 
     // ---- Model > Add.
 
@@ -161,10 +171,11 @@ public:
     void createModelsMenu();
     // The picture of element i's model, opened afresh; null (after a message where
     // the user can act on it) when there is none.
-    PicturePtr getMenuModel(int i);
+    PicturePtr getMenuModel(int i) override;
+    QString modelItemText(int i) const override { return models_.itemText(i); }
     // The element whose text is name (blanks trimmed, case ignored); 0 ("Sphere")
     // when none is.
-    int getModelIndexFromName(const QString& name) const;
+    int getModelIndexFromName(const QString& name) const override;
     static QString stripExtension(const QString& s) { return ModelLibrary::stripExtension(s); }
     // The highest index of Model > Add, separators included.
     int modelNameMaxIndex() const { return models_.modelNameMaxIndex(); }
@@ -173,11 +184,25 @@ public:
     const ModelLibrary& modelLibrary() const { return models_; }
     static QString modelsFolder();
 
+    void enableModelAdd() override;
+
     // ---- Menus.
 
+    MenuBar& menuBar() override;
     void EnableMenuItems() override;
     // True while a current show folder is set.
-    bool canEnableFileSave() const { return !showFolder.isEmpty(); }
+    bool canEnableFileSave() const override { return !showFolder.isEmpty(); }
+    bool hasLightingClip() const override { return studioSetupClip != nullptr; }
+
+    // ---- Questions and quitting, for the windows.
+
+    bool confirm(const QString& question, Window& on) override;
+    StudioHost& studioHost() override { return *this; }
+    void beginQuit() override { appIsQuitting = true; }
+    void cancelQuit() override { appIsQuitting = false; }
+    bool quitting() const override { return appIsQuitting; }
+    void stageClosed() override;
+    void quitNow() override;
     // Disables the seven Backdrop commands the application answers (the slide show
     // does this while it is in front).
     void disableAppBackdropCommands();
@@ -192,4 +217,5 @@ private:
     bool FileQuit_Action();
 
     ModelLibrary models_;
+    const StageStart stageStart_;
 };

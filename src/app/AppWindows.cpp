@@ -8,14 +8,15 @@
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "lighting/LightControl.h"
+#include "app/winCancelOK.h"
+#include "platform/Input.h"
+#include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
+#include "platform/Services.h"
 #include "stage/winStage.h"
 #include "studio/winTVX.h"
 
 namespace {
-// The built-in pictures start-up hands out.
-constexpr int goboPicture = 176;
-constexpr int facePicture = 177;
 // The width of the studio's lighting grid, in pixels.
 constexpr int gridWidth = 800;
 
@@ -52,34 +53,32 @@ bool lightingWindowMenuItem::Action()
     return true;
 }
 
-void App::lightingWindowAdd(winTVX* w)
+void App::lightingWindowAdd(winTVX& w)
 {
-    if (!w)
-        return;
     auto entry = std::make_unique<lightingWindowMenuItem>();
-    entry->haveWindow(w);
-    entry->setText(w->title());
+    entry->haveWindow(&w);
+    entry->setText(w.title());
     MenuBar1::instance()->windowsMenu()->append(std::move(entry));
 }
 
-void App::lightingWindowTitle(winTVX* w)
+void App::lightingWindowTitle(winTVX& w)
 {
     MenuItem* menu = MenuBar1::instance()->windowsMenu();
     for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
         auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
-        if (entry && entry->getWindow() == w) {
-            entry->setText(w->title());
+        if (entry && entry->getWindow() == &w) {
+            entry->setText(w.title());
             return;
         }
     }
 }
 
-void App::lightingWindowDelete(winTVX* w)
+void App::lightingWindowDelete(winTVX& w)
 {
     MenuItem* menu = MenuBar1::instance()->windowsMenu();
     for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
         auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
-        if (entry && entry->getWindow() == w)
+        if (entry && entry->getWindow() == &w)
             menu->remove(p);
     }
 }
@@ -119,10 +118,44 @@ void App::studioLightingChanged(const PicturePtr& pic, int num)
         stage->studioLightingChanged(pic, num);
 }
 
-void App::modelChanged(winTVX* w)
+void App::modelChanged(winTVX& w)
 {
     if (winStage* stage = winStage::existing())
-        stage->modelChanged(w);
+        stage->modelChanged(&w);
+}
+
+// ---- The stage and the windows' questions
+
+winStage& App::stage()
+{
+    return *winStage::instance(*this, stageStart_ == StageStart::withDefaultModel);
+}
+
+PicturePtr App::stageDropImage()
+{
+    return stage().getDropImage();
+}
+
+bool App::confirm(const QString& question, Window& on)
+{
+    winCancelOK* q = winCancelOK::get();
+    q->setText(question);
+    q->showModalWithin(on);
+    return q->ok();
+}
+
+void App::stageClosed()
+{
+    appIsQuitting = true;
+    if (!isQuitting())
+        Application::quit();
+}
+
+void App::quitNow()
+{
+    // Every studio must let the quit through, so the quit is announced first.
+    appIsQuitting = true;
+    Application::quit();
 }
 
 // ---- Start-up
@@ -151,9 +184,10 @@ void App::initTVX()
     // The families must be final before the gel library is first loaded.
     readPrefsFile();
     Globals::initGlobals();
+    input::setDoubleClickTicks(Globals::gDoubleClickTicks);
     createModelsMenu();
 
-    if (!crossFadeAvailable()) {
+    if (!services().crossFadeAvailable()) {
         // Without the slide show's cross-fade the program cannot run: the user is told,
         // and nothing more starts.
         showWatch(false);
@@ -164,11 +198,11 @@ void App::initTVX()
     }
 
     Grid::initGrid(gridWidth);
-    LightControl::setGoboPicture(resourcePicture(goboPicture));
+    LightControl::setGoboPicture(resourcePicture(pictures::leafGobo));
 
     // The face server is window 1. Its set-up asks for the stage's backdrop, which
     // makes the stage, whose own set-up makes the default model's studio window 2.
-    faceServer = winTVX::create(false);
+    faceServer = winTVX::create(*this, false);
     if (isQuitting()) {
         // A render buffer could not be made: the user was told and the program quits.
         showWatch(false);
@@ -176,14 +210,14 @@ void App::initTVX()
     }
     faceServer->setFaceServer(true);
     // The face is installed as a copy: the built-in picture is shared and never drawn into.
-    if (PicturePtr face = resourcePicture(facePicture)) {
+    if (PicturePtr face = resourcePicture(pictures::face)) {
         if (PicturePtr copy = Picture::create(face->width(), face->height(), colors::black)) {
             copy->drawPicture(*face, 0, 0);
             faceServer->installModel(copy, false);
         }
     }
     faceServer->hide();
-    lightingWindowDelete(faceServer);
+    lightingWindowDelete(*faceServer);
 
     // The user may have closed the splash meanwhile; then there is nothing to hide.
     if (splash) {
@@ -201,8 +235,8 @@ void App::showDefaultWindow()
 
 void App::bindWindowHandlers()
 {
-    bindMenuHandler(QStringLiteral("WindowsStage"), [] {
-        winStage::instance()->bringToFront();
+    bindMenuHandler(QStringLiteral("WindowsStage"), [this] {
+        stage().bringToFront();
         return true;
     });
     bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {

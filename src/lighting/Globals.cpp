@@ -1,7 +1,6 @@
 #include "lighting/Globals.h"
 
 #include "lighting/ColorLibrary.h"
-#include "platform/Input.h"
 
 #include <array>
 
@@ -50,7 +49,6 @@ void initGlobals()
     gRGBwhite = Color(255, 255, 255);
     gRGBgrey = Color(96, 96, 96);
     gDoubleClickTicks = 30;
-    input::setDoubleClickTicks(gDoubleClickTicks);
     gPrinting = false;
     gDoOwnColorization = true;
     // The gel library honours the application's six gel-family flags, which are

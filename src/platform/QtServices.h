@@ -25,6 +25,8 @@ public:
     void runDrag(DragItem& item) override;
     std::optional<QPageLayout> pageSetupDialog(const QPageLayout& start) override;
     std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) override;
+    // The program draws its own cross-fade, so it can always run.
+    bool crossFadeAvailable() override { return true; }
 
 private:
     QElapsedTimer clock_;

@@ -104,6 +104,10 @@ public:
                                                      [this](PicturePtr page) { printedPages.push_back(std::move(page)); });
     }
 
+    // A test sets it false to start the program without the cross-fade.
+    bool crossFade = true;
+    bool crossFadeAvailable() override { return crossFade; }
+
 private:
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {

@@ -62,6 +62,9 @@ public:
     // The print dialog for a page setup: the surface to draw the pages on, or null
     // when cancelled.
     virtual std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) = 0;
+
+    // Whether the slide show's cross-fade effect can run on this machine.
+    virtual bool crossFadeAvailable() = 0;
 };
 
 // The services in force. Production installs QtServices at start-up; tests install

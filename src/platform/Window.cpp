@@ -155,7 +155,19 @@ void Window::setMenuBar(MenuBar* bar)
         qMenuBar_ = new QMenuBar(this);
     if (bar)
         bar->attach(qMenuBar_);
+    menuBar_ = bar;
     setContentSize(w, h);
+}
+
+MenuItem* Window::menuItem(const QString& name) const
+{
+    return menuBar_ ? menuBar_->item(name) : nullptr;
+}
+
+void Window::checkMenuItem(const QString& name, bool on) const
+{
+    if (MenuItem* item = menuItem(name))
+        item->setChecked(on);
 }
 
 void Window::bringToFront()

@@ -9,6 +9,7 @@
 
 class Graphics;
 class MenuBar;
+class MenuItem;
 class QMenuBar;
 
 // A window of the program: a top-level widget whose content area has the exact size
@@ -51,6 +52,10 @@ public:
     // Shows the shared menu bar in this window (its menus and items are shared by
     // every window showing it).
     void setMenuBar(MenuBar* bar);
+    // The item of that name in the menu bar this window shows; null without one.
+    MenuItem* menuItem(const QString& name) const;
+    // Sets the check mark of that item, when the bar has it.
+    void checkMenuItem(const QString& name, bool on) const;
     QMenuBar* qMenuBar() const { return qMenuBar_; }
 
     // Shows the window and makes it the front window.
@@ -122,6 +127,7 @@ private:
 
     QWidget* content_ = nullptr;
     QMenuBar* qMenuBar_ = nullptr;
+    QPointer<MenuBar> menuBar_;
     MenuHandlers handlers_;
     bool opened_ = false;
     bool closing_ = false;

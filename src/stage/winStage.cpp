@@ -2,13 +2,15 @@
 // lights.
 #include "stage/winStage.h"
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
 #include "platform/ControlNames.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
+#include "platform/MenuBar.h"
+#include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
 #include "platform/Timer.h"
+#include "stage/StageHost.h"
+#include "studio/StudioHost.h"
 #include "studio/winTVX.h"
 
 #include <QGuiApplication>
@@ -20,7 +22,6 @@
 namespace {
 
 QPointer<winStage> theStage;
-bool placeDefaultModel = true;
 
 const Color captionGrey(0xBF, 0xBF, 0xBF);
 constexpr int systemTextSize = 12;
@@ -105,9 +106,9 @@ winStage::stageObject1::stageObject1(QWidget* stageCanvas)
 
 // --- The single instance ----------------------------------------------------------------
 
-winStage* winStage::instance()
+winStage* winStage::instance(StageHost& host, bool placeDefaultModel)
 {
-    return openSingleInstance(theStage);
+    return openSingleInstance(theStage, host, placeDefaultModel);
 }
 
 winStage* winStage::existing()
@@ -115,13 +116,15 @@ winStage* winStage::existing()
     return theStage && !theStage->isClosing() ? theStage.data() : nullptr;
 }
 
-winStage::winStage() : Window(layoutWidth, layoutHeight, QStringLiteral("Stage & Scenes"))
+winStage::winStage(StageHost& host, bool placeDefaultModel)
+    : Window(layoutWidth, layoutHeight, QStringLiteral("Stage & Scenes")), host_(host),
+      placeDefaultModel_(placeDefaultModel)
 {
     setBackgroundColor(backgroundColor);
     // Every control stands at a fixed place, so the window keeps its size.
     setResizable(false);
     setMinimumContentSize(64, 64);
-    setMenuBar(MenuBar1::instance());
+    setMenuBar(&host_.menuBar());
     createControls();
     bindMenuHandlers();
 
@@ -138,10 +141,6 @@ winStage::winStage() : Window(layoutWidth, layoutHeight, QStringLiteral("Stage &
 
 winStage::~winStage() = default;
 
-void winStage::setDefaultModelForTesting(bool placed)
-{
-    placeDefaultModel = placed;
-}
 
 void winStage::createControls()
 {
@@ -232,26 +231,23 @@ void winStage::initStageWindow()
     dropImage_ = Picture::create(dropWidth, dropHeight, colors::white);
     stageCanvas1_->initStageCanvas();
 
-    MenuBar1* bar = MenuBar1::instance();
     zoomValue_ = 0.0; // 100 times the natural logarithm of a magnification of 1
     worklight_ = false;
-    if (MenuItem* item = bar->item(QStringLiteral("BackdropWorklight")))
-        item->setChecked(worklight_);
+    checkMenuItem(QStringLiteral("BackdropWorklight"), worklight_);
     cLights_.at(litMember)->haveLevel(LightControl::fullLevel);
     dropLocked_ = false;
     dropSelect(1);
     showGrid_ = false;
-    if (MenuItem* item = bar->item(QStringLiteral("BackdropGrid")))
-        item->setChecked(false);
+    checkMenuItem(QStringLiteral("BackdropGrid"), false);
 
     // The default model's studio: its set-up asks this stage, still opening, for the
     // backdrop, which is complete by now.
-    if (placeDefaultModel) {
-        winTVX* studio = winTVX::create();
+    if (placeDefaultModel_) {
+        StudioHost& studioHost = host_.studioHost();
+        winTVX* studio = winTVX::create(studioHost);
         if (isClosing()) // the studio could not be made and the program quits
             return;
-        const App* app = App::instance();
-        studio->loadMenuModel(app ? app->getModelIndexFromName(defaultModelName) : 0, false);
+        studio->loadMenuModel(studioHost.getModelIndexFromName(defaultModelName), false);
         addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
     }
 
@@ -273,34 +269,34 @@ void winStage::initStageWindow()
 void winStage::setRedo(bool b)
 {
     isRedo_ = b;
-    if (MenuItem* item = MenuBar1::instance()->item(QStringLiteral("EditUndo")))
+    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
         item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
 }
 
 // The slide show's button pictures, from the program's built-in pictures.
 PicturePtr winStage::btnStart()
 {
-    return resourcePicture(172);
+    return resourcePicture(pictures::buttonFirst);
 }
 
 PicturePtr winStage::btnBack()
 {
-    return resourcePicture(168);
+    return resourcePicture(pictures::buttonBack);
 }
 
 PicturePtr winStage::btnPlay()
 {
-    return resourcePicture(171);
+    return resourcePicture(pictures::buttonPlay);
 }
 
 PicturePtr winStage::btnNext()
 {
-    return resourcePicture(170);
+    return resourcePicture(pictures::buttonNext);
 }
 
 PicturePtr winStage::btnEnd()
 {
-    return resourcePicture(169);
+    return resourcePicture(pictures::buttonFinal);
 }
 
 void winStage::initColorSel()

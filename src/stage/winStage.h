@@ -16,6 +16,7 @@ class Graphics;
 class ListBox;
 class Timer;
 class winTVX;
+class StageHost;
 
 // The stage canvas: shows the stage picture over a blank picture of its own size.
 class stageCanvas : public Canvas {
@@ -89,17 +90,14 @@ public:
         explicit stageObject1(QWidget* stageCanvas);
     };
 
-    // The single stage window. The first call makes and opens it; a call made while it
-    // is still opening (by a studio window its set-up makes) gets that same window.
-    static winStage* instance();
+    // The single stage window. The first call makes and opens it, with the default
+    // model placed unless told otherwise; a call made while it is still opening (by a
+    // studio window its set-up makes) gets that same window.
+    static winStage* instance(StageHost& host, bool placeDefaultModel = true);
     // The stage window if one exists and is not closing, without making one.
     static winStage* existing();
 
     ~winStage() override;
-
-    // Whether a new stage places its default model. Always in the program; tests of
-    // other windows switch it off to have a stage that makes no studio window of its own.
-    static void setDefaultModelForTesting(bool placed);
 
     // --- Set-up ---------------------------------------------------------------------
     // The one-time set-up, run by Open.
@@ -228,8 +226,8 @@ public:
     void handleKey(const QString& key);
 
 private:
-    winStage();
-    friend winStage* openSingleInstance<winStage>(QPointer<winStage>&);
+    winStage(StageHost& host, bool placeDefaultModel);
+    friend winStage* openSingleInstance<winStage>(QPointer<winStage>&, StageHost&, bool&);
 
     // Layout.
     void createControls();
@@ -244,6 +242,9 @@ private:
     // The stage picture as it stands (or frozen), without placing the models first.
     PicturePtr composeStagePicture(bool showKeys) const;
     void placeModels();
+
+    StageHost& host_;
+    const bool placeDefaultModel_;
 
     // Controls, in the order they are made (the labels are found by name).
     Rectangle* rectStage_ = nullptr;

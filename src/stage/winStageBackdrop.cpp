@@ -2,8 +2,7 @@
 // backdrop that the stage shows behind its models and every studio behind its own.
 #include "stage/winStage.h"
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
+#include "stage/StageHost.h"
 
 #include <algorithm>
 
@@ -30,10 +29,8 @@ void winStage::dropSelect(int n)
         // The colour cells (5) and the custom image (6) are not built yet: choosing one
         // leaves the backdrop as it is.
     }
-    MenuBar1* bar = MenuBar1::instance();
     for (int kind = 1; kind <= 6; ++kind)
-        if (MenuItem* item = bar->item(QLatin1String(kindItems[kind - 1])))
-            item->setChecked(kind == dropNum_);
+        checkMenuItem(QLatin1String(kindItems[kind - 1]), kind == dropNum_);
 }
 
 void winStage::installCyc(Color c)
@@ -98,6 +95,5 @@ void winStage::imageTheScene()
     // It is redrawn in place: the studios hold this very picture.
     dropImage_->drawPicture(*colorDropPic_, 0, 0);
     stageCanvas1_->refresh();
-    if (App* app = App::instance())
-        app->stageDropChanged(dropImage_);
+    host_.stageDropChanged(dropImage_);
 }

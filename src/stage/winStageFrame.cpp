@@ -3,9 +3,8 @@
 // program after asking before unrecorded changes are lost.
 #include "stage/winStage.h"
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
-#include "app/winCancelOK.h"
+#include "platform/MenuBar.h"
+#include "stage/StageHost.h"
 #include "platform/ListBox.h"
 #include "platform/Services.h"
 
@@ -13,9 +12,9 @@
 
 namespace {
 
-void enableItem(MenuBar1& bar, const char* name, bool on)
+void enableItem(const Window& w, const char* name, bool on)
 {
-    if (MenuItem* item = bar.item(QLatin1String(name)))
+    if (MenuItem* item = w.menuItem(QLatin1String(name)))
         item->setEnabled(on);
 }
 
@@ -23,10 +22,9 @@ void enableItem(MenuBar1& bar, const char* name, bool on)
 
 void winStage::bindMenuHandlers()
 {
-    bindMenuHandler(QStringLiteral("FileQuit"), [] {
+    bindMenuHandler(QStringLiteral("FileQuit"), [this] {
         // Announced before the windows are asked; the application's Quit follows.
-        if (App* app = App::instance())
-            app->appIsQuitting = true;
+        host_.beginQuit();
         return false;
     });
     // The show commands are the application's; the stage passes them on.
@@ -36,14 +34,13 @@ void winStage::bindMenuHandlers()
 
 void winStage::EnableMenuItems()
 {
-    MenuBar1& bar = *MenuBar1::instance();
-    const App* app = App::instance();
-    const bool lightingInClipboard = app && app->studioSetupClip;
+    const Window& bar = *this;
+    const bool lightingInClipboard = host_.hasLightingClip();
 
     enableItem(bar, "WindowsMagnify", false);
     if (lightingInClipboard)
         enableItem(bar, "EditPaste", false);
-    enableItem(bar, "FileSave", app && app->canEnableFileSave());
+    enableItem(bar, "FileSave", host_.canEnableFileSave());
     enableItem(bar, "FileSaveAs", true);
     enableItem(bar, "BackdropCustom", anyDropCustom());
     enableItem(bar, "BackdropPosition", !dropLocked_);
@@ -59,18 +56,9 @@ void winStage::EnableMenuItems()
             enableItem(bar, name, false);
     }
 
-    // Every model can be added; the message that stands in for a missing Models folder
-    // cannot be chosen.
-    if (MenuItem* add = bar.modelAddMenu()) {
-        for (int p = 0; p < add->count(); ++p)
-            add->child(p)->setEnabled(true);
-        add->setEnabled(true);
-    }
-    if (MenuItem* second = bar.item(modelAddName::itemName, 1))
-        second->setEnabled(!(app && app->modelMsg()));
+    host_.enableModelAdd();
 
-    if (MenuItem* key = bar.item(QStringLiteral("ModelShowColorKey")))
-        key->setChecked(head && head->getAnySelShowingColorKey());
+    checkMenuItem(QStringLiteral("ModelShowColorKey"), head && head->getAnySelShowingColorKey());
 
     const bool any = head && head->getFirstSelected() != nullptr;
     for (const char* name : {"ModelMoveToBack", "ModelMoveBack", "ModelMoveForward", "ModelMoveToFront", "ModelFlip"})
@@ -113,16 +101,12 @@ bool winStage::MouseDown(int, int)
 
 bool winStage::askToDiscard(const QString& question)
 {
-    winCancelOK* q = winCancelOK::get();
-    q->setText(question);
-    q->showModalWithin(*this);
-    return q->ok();
+    return host_.confirm(question, *this);
 }
 
 bool winStage::refuseClose()
 {
-    if (App* app = App::instance())
-        app->appIsQuitting = false;
+    host_.cancelQuit();
     return true;
 }
 
@@ -140,10 +124,5 @@ void winStage::Close()
 {
     // Closing the stage quits the program. When the close is part of a quit already
     // under way, the quit goes on by itself.
-    App* app = App::instance();
-    if (!app)
-        return;
-    app->appIsQuitting = true;
-    if (!app->isQuitting())
-        app->quit();
+    host_.stageClosed();
 }

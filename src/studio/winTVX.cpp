@@ -1,7 +1,5 @@
 #include "studio/winTVX.h"
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "platform/ControlNames.h"
@@ -10,11 +8,12 @@
 #include "platform/ListBox.h"
 
 #include <QLineEdit>
+#include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
 #include "platform/Timer.h"
-#include "stage/winStage.h"
+#include "studio/StudioHost.h"
 #include "studio/cLight.h"
 
 namespace {
@@ -24,10 +23,6 @@ constexpr int systemTextSize = 12;
 constexpr int smallTextSize = 9;
 const Color captionGrey(191, 191, 191);
 
-// The built-in pictures of the three tool boxes.
-constexpr int paintBrushPicture = 173;
-constexpr int lightBoxPicture = 174;
-constexpr int goboPilePicture = 175;
 
 // The level buttons, top to bottom: index, caption, top.
 struct LevelButton {
@@ -45,12 +40,12 @@ const char* const backdropCommands[] = {"BackdropWorklight", "BackdropGrid",   "
 
 } // namespace
 
-winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
+winTVX::winTVX(StudioHost& host) : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting")), host_(host)
 {
     setBackgroundColor(colors::black);
     // Every control stands at a fixed place, so the window keeps its size.
     setResizable(false);
-    setMenuBar(MenuBar1::instance());
+    setMenuBar(&host_.menuBar());
     createControls();
     bindMenuHandlers();
     bindSelectionControls();
@@ -61,9 +56,9 @@ winTVX::winTVX() : Window(layoutWidth, layoutHeight, QStringLiteral("Lighting"))
 
 winTVX::~winTVX() = default;
 
-winTVX* winTVX::create(bool visible)
+winTVX* winTVX::create(StudioHost& host, bool visible)
 {
-    auto* w = new winTVX;
+    auto* w = new winTVX(host);
     w->open();
     if (visible && w->isInited())
         w->bringToFront();
@@ -91,13 +86,13 @@ void winTVX::createControls()
     lightTemplate_->hide();
 
     lightBox_ = named(new Canvas(canGrid_, 727, 272, 40, 30), "lightBox");
-    lightBox_->setBackdrop(resourcePicture(lightBoxPicture));
+    lightBox_->setBackdrop(resourcePicture(pictures::lightBox));
     goboBox_ = named(new Canvas(canGrid_, 727, 306, 40, 30), "goboBox");
-    goboBox_->setBackdrop(resourcePicture(goboPilePicture));
+    goboBox_->setBackdrop(resourcePicture(pictures::goboPile));
     bgBox_ = named(new Canvas(canGrid_, 738, 165, 42, 100), "bgBox");
     bgBox_->hide();
     paintBucket_ = named(new Canvas(canGrid_, 727, 343, 40, 30), "paintBucket");
-    paintBucket_->setBackdrop(resourcePicture(paintBrushPicture));
+    paintBucket_->setBackdrop(resourcePicture(pictures::paintBrush));
 
     canInfo_ = named(new Canvas(canGrid_, 192, 96, 200, 150), "canInfo");
     canInfo_->hide();
@@ -136,10 +131,9 @@ void winTVX::bindMenuHandlers()
         hide();
         return false;
     });
-    bindMenuHandler(QStringLiteral("FileQuit"), [] {
+    bindMenuHandler(QStringLiteral("FileQuit"), [this] {
         // Set before the quit asks the windows, so that no studio refuses it.
-        if (App* app = App::instance())
-            app->appIsQuitting = true;
+        host_.beginQuit();
         return false;
     });
     for (const char* name : backdropCommands)
@@ -163,8 +157,7 @@ void winTVX::Open()
     initWindow();
     if (!inited_)
         return;
-    if (App* app = App::instance())
-        app->lightingWindowAdd(this);
+    host_.lightingWindowAdd(*this);
     const Globals::WindowPlace place = Globals::staggerWindow();
     setPosition(place.left, place.top);
 }
@@ -179,14 +172,12 @@ void winTVX::initWindow()
         facePic_ = Picture::create(75, 100, Color(0, 0, 255));
     beamGroup_ = std::make_unique<Group2D>();
     showInfo_ = false;
-    if (App* app = App::instance())
-        winNum_ = app->getNextWindowNumber();
+    winNum_ = host_.getNextWindowNumber();
     setWindowTitle();
     bgColor_ = colors::black;
     custBgColor_ = Color(64, 64, 64);
     solo_ = false;
-    if (MenuItem* normal = MenuBar1::instance()->item(QStringLiteral("LightsNormal")))
-        normal->setChecked(true);
+    checkMenuItem(QStringLiteral("LightsNormal"), true);
     initColorSel();
     stageDropPic_ = Picture::create(18, 18, colors::black);
     showStageDrop_ = true;
@@ -201,7 +192,7 @@ void winTVX::initWindow()
     hangFirstLight();
     // The stage comes into being here when it does not exist yet: at start-up the face
     // server's set-up makes it, and the stage's own set-up makes the first model's studio.
-    haveStageDropPic(winStage::instance()->getDropImage());
+    haveStageDropPic(host_.stageDropImage());
     imageTheScene();
     inited_ = true;
     showWatch(false);
@@ -274,10 +265,7 @@ void winTVX::renderBufferFailed(int n)
     showWatch(false);
     // The program cannot light anything without its buffers. Every studio must let
     // the quit through, so the quit is announced first.
-    if (App* app = App::instance()) {
-        app->appIsQuitting = true;
-        app->quit();
-    }
+    host_.quitNow();
 }
 
 void winTVX::hangFirstLight()
@@ -307,14 +295,12 @@ cLight* winTVX::light(int i) const
 void winTVX::setWindowTitle()
 {
     setTitle(modelName_.trimmed() + QStringLiteral(" lighting"));
-    if (App* app = App::instance())
-        app->lightingWindowTitle(this);
+    host_.lightingWindowTitle(*this);
 }
 
 bool winTVX::CancelClose()
 {
-    const App* app = App::instance();
-    if (app && app->appIsQuitting)
+    if (host_.quitting())
         return false;
     hide();
     return true;
@@ -340,6 +326,6 @@ bool winTVX::startBackdropTimer()
 
 void winTVX::backdropTimerAction()
 {
-    stageDropPic_ = winStage::instance()->getDropImage();
+    stageDropPic_ = host_.stageDropImage();
     imageTheScene();
 }

@@ -23,6 +23,7 @@ class StaticText;
 class Timer;
 class cLight;
 class studioSetup;
+class StudioHost;
 
 // A lighting studio: one model lit from the 70 positions of the rig. Made by the
 // application (the hidden face server) or by the stage (one per model it shows),
@@ -45,12 +46,14 @@ public:
     static constexpr int lightCount = 70;
     static constexpr int renderBufferCount = 5;
 
-    winTVX();
+    explicit winTVX(StudioHost& host);
     ~winTVX() override;
 
     // A new studio window, set up, listed and placed; shown unless visible is false
     // (the face server is never shown).
-    static winTVX* create(bool visible = true);
+    static winTVX* create(StudioHost& host, bool visible = true);
+
+    StudioHost& host() const { return host_; }
 
     // --- Set-up --------------------------------------------------------------------
     // The one-time set-up; later calls do nothing.
@@ -229,6 +232,8 @@ private:
     // The Lights menu's Solo, Normal and Show Beams.
     void setSolo(bool on);
     bool LightsShowBeams();
+
+    StudioHost& host_;
 
     // Controls, in the order they are made.
     Canvas* canGrid_ = nullptr;

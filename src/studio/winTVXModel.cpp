@@ -1,7 +1,7 @@
 // A studio window's model: installing it, its box, and the lit model the stage shows.
 #include "studio/winTVX.h"
 
-#include "app/App.h"
+#include "studio/StudioHost.h"
 #include "platform/PixelRows.h"
 #include "studio/ModelBox.h"
 #include "studio/cLight.h"
@@ -72,8 +72,7 @@ void winTVX::installModel(const PicturePtr& pic, bool mirrored)
         giveLightsModel(silhouette);
     }
     staticImageValid_ = false;
-    if (App* app = App::instance())
-        app->modelChanged(this);
+    host_.modelChanged(*this);
     showWatch(false);
 }
 
@@ -109,10 +108,9 @@ void winTVX::giveLightsModel(const PicturePtr& silhouette)
 
 void winTVX::loadMenuModel(int i, bool mirrored)
 {
-    App* app = App::instance();
-    if (PicturePtr pic = app ? app->getMenuModel(i) : nullptr) {
+    if (PicturePtr pic = host_.getMenuModel(i)) {
         installModel(pic, mirrored);
-        modelName_ = app->modelLibrary().itemText(i);
+        modelName_ = host_.modelItemText(i);
         setWindowTitle();
     }
     imageTheScene();
@@ -122,8 +120,7 @@ bool winTVX::ModelFlip()
 {
     // The flag follows the model actually installed: a mirrored copy that cannot be
     // loaded leaves both as they were.
-    const App* app = App::instance();
-    loadMenuModel(app ? app->getModelIndexFromName(modelName_) : 0, !flip_);
+    loadMenuModel(host_.getModelIndexFromName(modelName_), !flip_);
     return false;
 }
 

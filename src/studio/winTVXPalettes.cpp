@@ -4,7 +4,7 @@
 // mirror the names.
 #include "studio/winTVX.h"
 
-#include "app/App.h"
+#include "studio/StudioHost.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
 #include "platform/DragDrop.h"
@@ -171,10 +171,7 @@ void winTVX::specialColorChanged()
 
 void winTVX::quickColorsChanged()
 {
-    if (App* app = App::instance())
-        app->specialColorChanged();
-    else
-        specialColorChanged();
+    host_.specialColorChanged();
 }
 
 void winTVX::deleteSpecialColor(int row, int column)

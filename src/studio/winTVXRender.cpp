@@ -3,8 +3,8 @@
 // Solo, Normal and Show Beams; and the painting of the rig and the model view.
 #include "studio/winTVX.h"
 
-#include "app/App.h"
-#include "app/MenuBar1.h"
+#include "studio/StudioHost.h"
+#include "platform/MenuBar.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "platform/Canvas.h"
@@ -56,11 +56,6 @@ void drawOnto(Picture& dest, const Picture& src, const Picture& under, const Pic
         onto(to, src.row(y) + r.left(), under.row(y) + r.left(), mask.row(y) + r.left(), r.width());
 }
 
-void setChecked(const char* item, bool on)
-{
-    if (MenuItem* m = MenuBar1::instance()->item(QLatin1String(item)))
-        m->setChecked(on);
-}
 
 } // namespace
 
@@ -86,8 +81,7 @@ void winTVX::imageTheScene()
     const QRegion drawn = drawView(sameArea ? &area : nullptr);
     if (modelStrip_) {
         repaintMagnifier();
-        if (App* app = App::instance())
-            app->studioLightingChanged(getObjectPicture(), winNum_);
+        host_.studioLightingChanged(getObjectPicture(), winNum_);
         if (showBeams_)
             imageBeams();
         else
@@ -336,15 +330,15 @@ void winTVX::setSolo(bool on)
     if (solo_ == on)
         return;
     solo_ = on;
-    setChecked("LightsSolo", on);
-    setChecked("LightsNormal", !on);
+    checkMenuItem(QStringLiteral("LightsSolo"), on);
+    checkMenuItem(QStringLiteral("LightsNormal"), !on);
     imageTheScene();
 }
 
 bool winTVX::LightsShowBeams()
 {
     showBeams_ = !showBeams_;
-    setChecked("LightsShowBeams", showBeams_);
+    checkMenuItem(QStringLiteral("LightsShowBeams"), showBeams_);
     imageBeams();
     // The opaque model view repaints only on its own.
     refreshNow();

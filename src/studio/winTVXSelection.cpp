@@ -2,7 +2,7 @@
 // and the one-level undo with the snapshots that the stage and the face view share.
 #include "studio/winTVX.h"
 
-#include "app/MenuBar1.h"
+#include "platform/MenuBar.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/studioSetup.h"
 #include "platform/Canvas.h"
@@ -58,11 +58,6 @@ TVXDrag randomGel(const std::vector<int>& cells)
     d.theColor = ColorLibrary::colorRGB[i];
     d.colorName = ColorLibrary::colorName[i];
     return d;
-}
-
-MenuItem* undoItem()
-{
-    return MenuBar1::instance()->item(QStringLiteral("EditUndo"));
 }
 
 } // namespace
@@ -272,7 +267,7 @@ void winTVX::saveUndoState()
 void winTVX::setRedo(bool b)
 {
     isRedo_ = b;
-    if (MenuItem* item = undoItem())
+    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
         item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
 }
 
@@ -299,6 +294,6 @@ void winTVX::Activate()
 
 void winTVX::EnableMenuItems()
 {
-    if (MenuItem* item = undoItem())
+    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
         item->setEnabled(undoState_ != nullptr);
 }

@@ -13,6 +13,7 @@
 // The program's application object as tests run it: no event loop to end.
 class TestApp : public App {
 public:
+    explicit TestApp(StageStart stageStart) : App(stageStart) {}
     bool exited = false;
 
 protected:
@@ -30,7 +31,7 @@ protected:
         auto s = std::make_unique<ScriptedServices>();
         scripted = s.get();
         previous_ = installServices(std::move(s));
-        app = std::make_unique<TestApp>();
+        app = std::make_unique<TestApp>(stageStart);
     }
     void TearDown() override
     {
@@ -39,7 +40,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         MenuBar1::destroyInstance();
-        App::setCrossFadeAvailableForTesting(true);
         folders::setPrefsFolderOverride(QString());
         folders::setAppFolderOverride(QString());
         installServices(std::move(previous_));
@@ -77,6 +77,8 @@ protected:
     QTemporaryDir prefsDir;
     ScriptedServices* scripted = nullptr;
     std::unique_ptr<TestApp> app;
+    // Suites of other windows start with an empty stage, which makes no studio window.
+    App::StageStart stageStart = App::StageStart::withDefaultModel;
 
 private:
     std::unique_ptr<Services> previous_;

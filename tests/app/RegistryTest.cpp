@@ -14,17 +14,12 @@ class RegistryTest : public AppTest {
 protected:
     void SetUp() override
     {
+        // The studio windows here are the tests' own: the stage makes none.
+        stageStart = App::StageStart::empty;
         AppTest::SetUp();
         Grid::initGrid(800);
         Globals::initGlobals();
         app->createModelsMenu();
-        // The studio windows here are the tests' own: the stage makes none.
-        winStage::setDefaultModelForTesting(false);
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        winStage::setDefaultModelForTesting(true);
     }
     QStringList entries()
     {
@@ -37,7 +32,7 @@ protected:
     MenuItem* entry(int n) { return bar().windowsMenu()->child(MenuBar1::windowsFixedItems + n); }
     winTVX* studio(const char* model)
     {
-        winTVX* w = winTVX::create();
+        winTVX* w = winTVX::create(*app);
         w->loadMenuModel(app->getModelIndexFromName(QString::fromLatin1(model)), false);
         return w;
     }
@@ -47,7 +42,7 @@ TEST_F(RegistryTest, StudioWindowsAreNumberedInOrderAndListedByTitle)
 {
     winTVX* a = studio("Torsa");
     winTVX* b = studio("Sphere");
-    winTVX* c = winTVX::create();
+    winTVX* c = winTVX::create(*app);
     EXPECT_EQ(a->winNum(), 1);
     EXPECT_EQ(b->winNum(), 2);
     EXPECT_EQ(c->winNum(), 3);
@@ -63,7 +58,7 @@ TEST_F(RegistryTest, StudioWindowsAreNumberedInOrderAndListedByTitle)
     // Hiding frees no number; the next window is 4.
     b->close();
     EXPECT_FALSE(b->isVisible());
-    EXPECT_EQ(winTVX::create()->winNum(), 4);
+    EXPECT_EQ(winTVX::create(*app)->winNum(), 4);
     EXPECT_EQ(entries().size(), 4);
 }
 
@@ -89,8 +84,8 @@ TEST_F(RegistryTest, ADeletedEntryIsGoneForGoodButItsWindowLivesOn)
 {
     winTVX* a = studio("Torsa");
     winTVX* b = studio("Sphere");
-    app->lightingWindowDelete(a);
-    app->lightingWindowDelete(a); // twice changes nothing more
+    app->lightingWindowDelete(*a);
+    app->lightingWindowDelete(*a); // twice changes nothing more
     EXPECT_EQ(entries(), QStringList{"Sphere lighting"});
     EXPECT_EQ(bar().windowsMenu()->count(), MenuBar1::windowsFixedItems + 1);
     EXPECT_EQ(bar().windowsMenu()->child(0)->name(), "WindowsClose");
@@ -119,7 +114,7 @@ TEST_F(RegistryTest, TheBackdropReachesEveryStudioWindowHiddenOrInFront)
 {
     winTVX* front = studio("Torsa");
     winTVX* hidden = studio("Sphere");
-    winTVX* closed = winTVX::create();
+    winTVX* closed = winTVX::create(*app);
     hidden->hide();
     closed->close();
     front->bringToFront();

@@ -117,7 +117,7 @@ TEST_F(StartUpTest, PreferencesReadAtStartUpKeepAFamilyOutOfTheFirstPalette)
 
 TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
 {
-    App::setCrossFadeAvailableForTesting(false);
+    scripted->crossFade = false;
     // The user reads the explanation and presses its Quit button.
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -180,7 +180,7 @@ TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
 TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAgain)
 {
     start();
-    winTVX* studio = winTVX::create();
+    winTVX* studio = winTVX::create(*app);
     // A window at the back asks a question and the user cancels it.
     class Refusing : public Window {
     public:

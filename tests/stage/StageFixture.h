@@ -31,7 +31,7 @@ protected:
         Grid::initGrid(800);
         Globals::initGlobals();
         app->createModelsMenu();
-        return winStage::instance();
+        return &app->stage();
     }
 
 

@@ -21,7 +21,7 @@ TEST_F(StageFrameTest, TheFirstRequestOpensTheOneStageWhoseSetUpEndsWithNoChange
 {
     winStage* stage = openStage();
     ASSERT_TRUE(stage);
-    EXPECT_EQ(winStage::instance(), stage);
+    EXPECT_EQ(&app->stage(), stage);
     EXPECT_EQ(winStage::existing(), stage);
     EXPECT_EQ(all<winStage>().size(), 1u);
     // Its studio asked for the stage while the stage was opening and got this one.
@@ -35,7 +35,7 @@ TEST_F(StageFrameTest, TheFirstRequestOpensTheOneStageWhoseSetUpEndsWithNoChange
     EXPECT_FALSE(stage->dirtyScenes());
 
     // A studio that installs a model afterwards changes the stage; the scene list stays.
-    winTVX* other = winTVX::create(false);
+    winTVX* other = winTVX::create(*app, false);
     other->loadMenuModel(app->getModelIndexFromName("Sphere"), false);
     EXPECT_TRUE(stage->dirtyStage());
     EXPECT_FALSE(stage->dirtyScenes());

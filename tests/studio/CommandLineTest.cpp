@@ -53,7 +53,7 @@ protected:
     // A fresh studio with light 2 hung at full, selected, with the gel "G2".
     void freshStudio()
     {
-        w = winTVX::create();
+        w = winTVX::create(*app);
         ASSERT_TRUE(w->isInited());
         w->installModel(squareModel(), false);
         hang(2, Color(60, 0, 0), 100, true);

@@ -27,6 +27,7 @@ protected:
 
 class CountingStudio : public winTVX {
 public:
+    using winTVX::winTVX;
     CountingLight* counting(int i) const { return static_cast<CountingLight*>(light(i)); }
 
 protected:
@@ -131,7 +132,7 @@ TEST_F(StudioTest, InstallFitsTheBoxAndGivesEveryLightTheModel)
     };
     for (const Case& c : {Case{false, {40, 141, 20, 149}, 45}, Case{true, {160, 261, 20, 149}, 254}}) {
         SCOPED_TRACE(c.mirrored);
-        winTVX* w = winTVX::create();
+        winTVX* w = winTVX::create(*app);
         modelpic::Header h = header(40, 21, 100, 100);
         h.flat = 1;
         w->imageTheScene();
@@ -170,7 +171,7 @@ TEST_F(StudioTest, InstallFitsTheBoxAndGivesEveryLightTheModel)
 
 TEST_F(StudioTest, InstallRendersEachHungLightExactlyOnce)
 {
-    auto* w = new CountingStudio;
+    auto* w = new CountingStudio(*app);
     w->open();
     for (int i : {5, 40, 70}) {
         w->light(i)->setHang(true);
@@ -190,7 +191,7 @@ TEST_F(StudioTest, InstallRendersEachHungLightExactlyOnce)
 
 TEST_F(StudioTest, ObjectPictureIsTheLitModelCutToItsBox)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     // Without a model: 10 x 10 and fully transparent.
     PicturePtr none = w->getObjectPicture();
     ASSERT_NE(none, nullptr);
@@ -233,7 +234,7 @@ TEST_F(StudioTest, ObjectPictureIsTheLitModelCutToItsBox)
 
 TEST_F(StudioTest, HeaderBoxOutsideTheFrameIsLimitedToIt)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     struct Case {
         modelpic::Header h;
         ModelBox box;
@@ -265,7 +266,7 @@ TEST_F(StudioTest, HeaderBoxOutsideTheFrameIsLimitedToIt)
 
 TEST_F(StudioTest, TheFaceServerLightsTheBuiltInFaceOverItsBoxOnly)
 {
-    winTVX* face = winTVX::create(false);
+    winTVX* face = winTVX::create(*app, false);
     face->setFaceServer(true);
     const PicturePtr builtIn = resourcePicture(177);
     ASSERT_NE(builtIn, nullptr);
@@ -328,7 +329,7 @@ private:
 
 TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     EXPECT_EQ(w->title(), QStringLiteral(" lighting"));
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     ASSERT_TRUE(w->hasModel());
@@ -351,12 +352,12 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
 
 TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRenders)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     const ModelPtr model = w->modelStrip();
     w->light(2)->haveLevel(60);
     // The stage's backdrop changes in place; only a render shows it.
-    winStage::instance()->getDropImage()->fill(Color(0, 0, 255));
+    app->stage().getDropImage()->fill(Color(0, 0, 255));
 
     w->loadMenuModel(indexOf(QStringLiteral("Broken")), true);
     EXPECT_EQ(scripted->messages, std::vector<QString>({QStringLiteral("Cannot open Broken as model.")}));
@@ -372,7 +373,7 @@ TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRender
 
 TEST_F(StudioModelMenuTest, FlipMirrorsTheModelAndFlipsBack)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     w->bringToFront();
     const QList<int> unmirrored{w->objectLeft(), w->objectRight()};
@@ -388,7 +389,7 @@ TEST_F(StudioModelMenuTest, FlipMirrorsTheModelAndFlipsBack)
 
 TEST_F(StudioModelMenuTest, FlipKeepsTheFlagWhenTheMirroredModelCannotBeLoaded)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     const ModelPtr model = w->modelStrip();
     writeBytes(QStringLiteral("Box"), "damaged since");
@@ -402,7 +403,7 @@ TEST_F(StudioModelMenuTest, FlipKeepsTheFlagWhenTheMirroredModelCannotBeLoaded)
 
 TEST_F(StudioModelMenuTest, FlipWithoutAModelLoadsTheSphereMirrored)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     writeModel(QStringLiteral("Sphere"), boxModel(header(100, 50, 100, 100)));
     w->bringToFront();
     MenuBar1::instance()->choose(QStringLiteral("ModelFlip"));
@@ -418,7 +419,7 @@ TEST_F(StudioTest, BundledModelsInstallOnTheBlockGrid)
     app->createModelsMenu();
     const ModelLibrary& library = app->modelLibrary();
     ASSERT_GE(library.items().size(), 6);
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     int loaded = 0;
     for (int i = 0; i < library.items().size(); ++i) {
         const QString name = library.itemText(i);

@@ -329,7 +329,7 @@ TEST_F(PaletteTest, ADeleteOrMoveTouchesOnlyTheSlotTheDragCarries)
     EXPECT_EQ(quickColor(2), gelA);
 
     // A Quick Color dragged from another window's list moves out of its own slot.
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     ASSERT_TRUE(other->isInited());
     QCoreApplication::processEvents();
     dropOnQuickColors(w, 60, 35); // slot 5
@@ -340,7 +340,7 @@ TEST_F(PaletteTest, ADeleteOrMoveTouchesOnlyTheSlotTheDragCarries)
 
 TEST_F(PaletteTest, EveryWindowRepaintsItsQuickColorsAfterADrop)
 {
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     ASSERT_TRUE(other->isInited());
     QCoreApplication::processEvents();
     ListBox* theirs = quickColors(other);

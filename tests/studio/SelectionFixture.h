@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        w = winTVX::create();
+        w = winTVX::create(*app);
         ASSERT_TRUE(w->isInited());
         // Shown and exposed, so that each render reaches the screen at once.
         QCoreApplication::processEvents();

@@ -28,17 +28,12 @@ protected:
 
     void SetUp() override
     {
+        // The studio windows here are the tests' own: the stage makes none.
+        stageStart = App::StageStart::empty;
         AppTest::SetUp();
         Globals::staggerReset();
-        // The studio windows here are the tests' own: the stage makes none.
-        winStage::setDefaultModelForTesting(false);
     }
 
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        winStage::setDefaultModelForTesting(true);
-    }
 
     static winTVX* windowOfEntry(int i)
     {

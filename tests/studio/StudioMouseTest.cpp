@@ -123,7 +123,7 @@ TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
     EXPECT_EQ(litModel(), lightAlone(5));
 
     // To another studio: to another number and to the same number, a copy each time.
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     other->light(2)->setHang(false);
     QCoreApplication::processEvents();
     for (int target : {4, 5}) {
@@ -189,7 +189,7 @@ TEST_F(StudioMouseTest, ALightDraggedToTheLightBoxGoesDownWithTheSelection)
     EXPECT_TRUE(sameLighting(*w->undoState(), *snapshot)); // no snapshot
 
     // A light of another studio dropped on this light box changes nothing here.
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     QCoreApplication::processEvents();
     w->light(5)->setSelected(true);
     w->selectionChanged();
@@ -445,7 +445,7 @@ TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
     EXPECT_EQ(rgb(*scripted->clipPicture, insideX, insideY), rgb(*w->renderBuffer(1), insideX, insideY));
 
     // Each studio names itself.
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     QCoreApplication::processEvents();
     choose("EditCopy");
     EXPECT_EQ(scripted->clipText, QStringLiteral("TVXlab%1").arg(other->winNum()));

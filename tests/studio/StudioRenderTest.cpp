@@ -36,7 +36,7 @@ protected:
     // A shown studio with the figure installed and no light hung.
     winTVX* studio(const modelpic::Header& h = figure)
     {
-        winTVX* w = winTVX::create();
+        winTVX* w = winTVX::create(*app);
         prepare(*w, h);
         return w;
     }
@@ -94,7 +94,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static winStage& stage() { return *winStage::instance(); }
+    static winStage& stage() { return App::instance()->stage(); }
     // A model on the stage lit by w: it shows the picture of w's last report.
     static const stageObject& placeOnStage(winTVX& w)
     {
@@ -106,6 +106,7 @@ protected:
 // A studio that counts how often it sums its unselected lights again.
 class CountingStudio : public winTVX {
 public:
+    using winTVX::winTVX;
     int sums = 0;
 
 protected:
@@ -251,7 +252,7 @@ TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
 
 TEST_F(StudioRenderTest, TheUnselectedLightsAreSummedOnceUntilTheCacheIsCleared)
 {
-    auto* w = new CountingStudio;
+    auto* w = new CountingStudio(*app);
     w->open();
     prepare(*w, figure);
     hang(*w, 5, amber);
@@ -291,7 +292,7 @@ TEST_F(StudioRenderTest, TheUnselectedLightsAreSummedOnceUntilTheCacheIsCleared)
 
 TEST_F(StudioRenderTest, SoloShowsTheSelectedLightsAndLeavesTheCacheAlone)
 {
-    auto* w = new CountingStudio;
+    auto* w = new CountingStudio(*app);
     w->open();
     w->bringToFront();
     prepare(*w, figure);
@@ -356,7 +357,7 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
         {{100, 300}, {100, -150}},
     };
     // No model: the view is the backdrop alone, black where it does not reach.
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     const stageObject& onStage = placeOnStage(*w);
     const PicturePtr reported = onStage.getPic();
     for (const Case& c : cases) {
@@ -380,7 +381,7 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
 
 TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
 {
-    winTVX* face = winTVX::create(false);
+    winTVX* face = winTVX::create(*app, false);
     face->setFaceServer(true);
     prepare(*face, figure);
     hang(*face, 5, amber);
@@ -585,7 +586,7 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
 
 TEST_F(StudioRenderTest, TheModelViewIsFramedByBlackBandsAndTheFloorLines)
 {
-    winTVX* w = winTVX::create(); // no model: the view shows the white backdrop
+    winTVX* w = winTVX::create(*app); // no model: the view shows the white backdrop
     w->imageTheScene();
     const QImage view = w->stageView()->grab().toImage();
     ASSERT_EQ(view.size(), QSize(300, 200));

@@ -17,7 +17,7 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     app->createModelsMenu();
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     w->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
     struct Lamp {
         int light;

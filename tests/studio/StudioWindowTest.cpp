@@ -46,7 +46,7 @@ const Place controlPlaces[] = {
 // A studio whose render buffer `failing` cannot be made.
 class BufferlessStudio : public winTVX {
 public:
-    explicit BufferlessStudio(int failing) : failing_(failing) {}
+    BufferlessStudio(StudioHost& host, int failing) : winTVX(host), failing_(failing) {}
 
 protected:
     PicturePtr makeRenderBuffer(int n) override { return n == failing_ ? nullptr : winTVX::makeRenderBuffer(n); }
@@ -59,7 +59,7 @@ private:
 
 TEST_F(StudioTest, ControlsStandAtTheirWindowCoordinates)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     EXPECT_EQ(w->contentWidth(), winTVX::layoutWidth);
     EXPECT_EQ(w->contentHeight(), winTVX::layoutHeight);
     for (const Place& p : controlPlaces) {
@@ -87,7 +87,7 @@ TEST_F(StudioTest, ControlsStandAtTheirWindowCoordinates)
 
 TEST_F(StudioTest, SetUpHangsLightTwoAtFullAndSelectsIt)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     ASSERT_TRUE(w->isInited());
     EXPECT_EQ(w->watchDepth(), 0);
     EXPECT_EQ(w->selectedCount(), 1);
@@ -127,7 +127,7 @@ TEST_F(StudioTest, SetUpHangsLightTwoAtFullAndSelectsIt)
 
 TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     std::set<Picture*> distinct;
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
@@ -149,7 +149,7 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
     // The stage exists now; the studio holds its backdrop itself, not a copy.
     winStage* stage = winStage::existing();
     ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(stage, winStage::instance());
+    EXPECT_EQ(stage, &app->stage());
     EXPECT_EQ(w->stageDropPic(), stage->getDropImage());
     EXPECT_EQ(stage->getDropImage()->bounds(), QRect(0, 0, 480, 264));
 
@@ -164,7 +164,7 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
 
 TEST_F(StudioTest, SecondSetUpChangesNothing)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     const int number = w->winNum();
     cLight* light = w->light(7);
     const PicturePtr buffer = w->renderBuffer(3);
@@ -185,7 +185,7 @@ TEST_F(StudioTest, WindowsInSequence)
 {
     std::vector<winTVX*> made;
     for (int i = 0; i < 3; ++i)
-        made.push_back(winTVX::create());
+        made.push_back(winTVX::create(*app));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         winTVX* w = made[size_t(i)];
@@ -203,7 +203,7 @@ TEST_F(StudioTest, WindowsInSequence)
     // A hidden window keeps its number and its entry, and numbers are never given out again.
     made[1]->close();
     EXPECT_FALSE(made[1]->isVisible());
-    winTVX* fourth = winTVX::create();
+    winTVX* fourth = winTVX::create(*app);
     EXPECT_EQ(fourth->winNum(), 4);
     EXPECT_EQ(made[1]->winNum(), 2);
     EXPECT_EQ(QPoint(fourth->left(), fourth->top()), QPoint(110, 150));
@@ -223,7 +223,7 @@ TEST_F(StudioTest, WindowsInSequence)
 
 TEST_F(StudioTest, TheFaceServerIsNeverShown)
 {
-    winTVX* face = winTVX::create(false);
+    winTVX* face = winTVX::create(*app, false);
     EXPECT_TRUE(face->isInited());
     EXPECT_FALSE(face->isVisible());
     EXPECT_EQ(face->winNum(), 1);
@@ -232,7 +232,7 @@ TEST_F(StudioTest, TheFaceServerIsNeverShown)
 
 TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     EXPECT_FALSE(w->close());
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->isClosing());
@@ -253,7 +253,7 @@ TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
 
 TEST_F(StudioTest, WindowsCloseHidesAndQuitLetsTheStudioClose)
 {
-    winTVX* w = winTVX::create();
+    winTVX* w = winTVX::create(*app);
     w->bringToFront();
     EXPECT_EQ(windows::front(), w);
     MenuBar1::instance()->choose(QStringLiteral("WindowsClose"));
@@ -271,8 +271,8 @@ TEST_F(StudioTest, WindowsCloseHidesAndQuitLetsTheStudioClose)
 
 TEST_F(StudioTest, BackdropCommandRendersOnceMoreFromTheTimer)
 {
-    winTVX* w = winTVX::create();
-    winStage* stage = winStage::instance();
+    winTVX* w = winTVX::create(*app);
+    winStage* stage = &app->stage();
     w->bringToFront();
     for (const char* command : {"BackdropWorklight", "BackdropGrid", "BackdropWhite", "BackdropBlue", "BackdropBlack",
                                 "BackdropGrey", "BackdropColors", "BackdropCustom"}) {
@@ -300,8 +300,8 @@ TEST_F(StudioTest, RenderBufferThatCannotBeMadeQuitsTheProgram)
         SCOPED_TRACE(n);
         scripted->messages.clear();
         app.reset();
-        app = std::make_unique<TestApp>();
-        auto* w = new BufferlessStudio(n);
+        app = std::make_unique<TestApp>(stageStart);
+        auto* w = new BufferlessStudio(*app, n);
         w->open();
         EXPECT_EQ(scripted->messages, std::vector<QString>({QStringLiteral("Cannot create render buffer %1.").arg(n)}));
         EXPECT_FALSE(w->isInited());

@@ -28,7 +28,7 @@ TEST_F(SelectionTest, UndoIsEnabledOnlyWhileTheFrontStudioHoldsASnapshot)
     MenuBar1::instance()->update();
     EXPECT_TRUE(undo->enabled());
 
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     MenuBar1::instance()->update();
     EXPECT_FALSE(undo->enabled());
     w->bringToFront();
@@ -216,7 +216,7 @@ TEST_F(SelectionTest, TheFaceServerTakesTheLightingButKeepsItsModelColour)
 {
     hang(5, Color(0, 60, 0), 80);
     w->paintModel(Color(200, 0, 0));
-    auto* face = new winTVX;
+    auto* face = new winTVX(*app);
     face->setFaceServer(true);
     face->open();
     ASSERT_TRUE(face->isInited());
@@ -238,7 +238,7 @@ TEST_F(SelectionTest, EachStudioPutsItsOwnWordingOnTheSharedUndoItem)
     ASSERT_EQ(undo->text(), QStringLiteral("Redo"));
 
     // Whichever studio comes to the front puts its own wording back.
-    winTVX* other = winTVX::create();
+    winTVX* other = winTVX::create(*app);
     w->bringToFront();
     EXPECT_EQ(undo->text(), QStringLiteral("Redo"));
     other->bringToFront();

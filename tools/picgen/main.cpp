@@ -9,6 +9,7 @@
 
 #include "Artwork.h"
 #include "Figures.h"
+#include "platform/PictureNumbers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kFaceNumber = 177;
 
 // Runs job(0 .. count - 1) on every core.
 void parallelFor(int count, const std::function<void(int)>& job)
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
 
     parallelFor(modelCount, [&](int m) {
         const ModelRenderer& r = *renderers[size_t(m)];
-        const QString path = m == faceIndex ? QDir(picturesDir).filePath(QString::number(kFaceNumber) + ".png")
+        const QString path = m == faceIndex ? QDir(picturesDir).filePath(QString::number(pictures::face) + ".png")
                                             : models.filePath(written[m]);
         QString error;
         if (!r.save(path, error))
@@ -189,9 +189,11 @@ int main(int argc, char** argv)
         int number;
         QImage (*draw)();
     } pictures[] = {
-        {168, artwork::buttonBack}, {169, artwork::buttonFinal}, {170, artwork::buttonNext},
-        {171, artwork::buttonPlay}, {172, artwork::buttonFirst}, {173, artwork::paintBrush},
-        {174, artwork::lightBox},   {175, artwork::goboPile},    {176, artwork::leafGobo},
+        {pictures::buttonBack, artwork::buttonBack}, {pictures::buttonFinal, artwork::buttonFinal},
+        {pictures::buttonNext, artwork::buttonNext}, {pictures::buttonPlay, artwork::buttonPlay},
+        {pictures::buttonFirst, artwork::buttonFirst}, {pictures::paintBrush, artwork::paintBrush},
+        {pictures::lightBox, artwork::lightBox},     {pictures::goboPile, artwork::goboPile},
+        {pictures::leafGobo, artwork::leafGobo},
     };
     QList<int> numbers;
     for (const auto& picture : pictures) {
@@ -200,7 +202,7 @@ int main(int argc, char** argv)
             report(error);
         numbers << picture.number;
     }
-    numbers << kFaceNumber;
+    numbers << pictures::face;
     if (!errors.isEmpty())
         return fail(errors.join(QStringLiteral("; ")));
     QString error;

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/Picture.h"
+
+#include <QString>
+
+class MenuBar;
+class StudioHost;
+class Window;
+class winTVX;
+
+// What the stage needs of the program around it. The application implements it and
+// hands it to the stage when it makes it; the stage reaches the studio windows it does
+// not hold and the application's state only through it.
+class StageHost {
+public:
+    // The one menu bar that every window shows.
+    virtual MenuBar& menuBar() = 0;
+    // What the stage hands to the studio windows it makes.
+    virtual StudioHost& studioHost() = 0;
+
+    // The lit backdrop changed: every studio window, shown or hidden, takes it.
+    virtual void stageDropChanged(const PicturePtr& pic) = 0;
+    // The studio window numbered n, shown or hidden; null when there is none.
+    virtual winTVX* getStudioWindowByNumber(int n) const = 0;
+    // Takes a studio window's entry out of the Windows menu.
+    virtual void lightingWindowDelete(winTVX& w) = 0;
+
+    // The lighting clipboard holds a studio's lighting.
+    virtual bool hasLightingClip() const = 0;
+    // A show folder is set, so File > Save can write to it.
+    virtual bool canEnableFileSave() const = 0;
+    // Model > Add's models can be chosen (never the message of a missing Models folder).
+    virtual void enableModelAdd() = 0;
+
+    // Asks a yes-or-no question in a sheet on `on`; true for OK.
+    virtual bool confirm(const QString& question, Window& on) = 0;
+
+    // Quitting: a quit is announced before the windows are asked, and the user's Cancel
+    // of one of the stage's questions cancels it.
+    virtual void beginQuit() = 0;
+    virtual void cancelQuit() = 0;
+    // The stage closed: the program quits, unless a quit is under way already.
+    virtual void stageClosed() = 0;
+
+protected:
+    ~StageHost() = default;
+};
