@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,8 @@ public:
     }
     void unbind(const QString& name) { table_.remove(name.toLower()); }
     bool has(const QString& name) const { return !name.isEmpty() && table_.contains(name.toLower()); }
+    // Every name bound, lower-cased.
+    QStringList names() const { return table_.keys(); }
     // The handler of that name, or null.
     const Handler* find(const QString& name) const
     {

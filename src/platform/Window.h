@@ -133,7 +133,7 @@ private:
     bool closing_ = false;
     bool skipCancelClose_ = false;
     bool resizable_ = true;
-    QSize minimumContent_;
+    QSize minimumContent_{0, 0};
     int watchDepth_ = 0;
     class QEventLoop* modalLoop_ = nullptr;
 };

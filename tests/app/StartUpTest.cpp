@@ -206,4 +206,19 @@ TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAga
     EXPECT_FALSE(studio->isClosing());
 }
 
+// A handler bound under a name no menu item carries can never run: every name the
+// application and its windows bind must be an item of the menu bar.
+TEST_F(StartUpTest, EveryBoundMenuHandlerNamesAMenuItem)
+{
+    start();
+    auto expectItems = [&](const MenuHandlers& handlers, const QString& owner) {
+        for (const QString& name : handlers.names())
+            EXPECT_TRUE(bar().item(name)) << qPrintable(owner + ": " + name);
+    };
+    expectItems(app->menuHandlers(), QStringLiteral("the application"));
+    for (const QPointer<Window>& w : windows::list())
+        if (w && !w->menuHandlers().names().isEmpty())
+            expectItems(w->menuHandlers(), w->title());
+}
+
 } // namespace

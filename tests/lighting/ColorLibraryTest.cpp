@@ -1,3 +1,4 @@
+#include "QtMessages.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/Folders.h"
 #include "platform/TextFile.h"
@@ -402,7 +403,10 @@ TEST_F(GelLibrary, UnreadableLibraryFileFallsBackToTheBuiltInText)
 {
     // A folder of that name exists but cannot be read as text.
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("colorlib3.txt")));
+    QtMessageCapture said;
     load();
+    ASSERT_EQ(said.messages.size(), 1u);
+    EXPECT_TRUE(said.messages[0].contains(QStringLiteral("colorlib3.txt")));
     EXPECT_EQ(colorLast, 943);
     EXPECT_EQ(colorName[16], "AP1050");
 }
