@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -69,65 +70,76 @@ namespace textnum {
 
 double valDouble(QStringView s)
 {
-    qsizetype i = 0;
     const qsizetype n = s.size();
+    auto isDigit = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
+    qsizetype i = 0;
     while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
         ++i;
-    // Collect the longest prefix of the form [sign] digits [. digits] [e [sign] digits].
+
+    // The accepted prefix, [-] digits [. digits] [e [sign] digits], in the form from_chars
+    // reads, and the decimal place of its first non-zero digit, by which a value out of
+    // the double's range is told too large or too small.
     std::string number;
-    auto isDigit = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
+    bool negative = false;
     if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        if (s[i] == QLatin1Char('-'))
+        negative = s[i] == QLatin1Char('-');
+        if (negative)
             number += '-';
         ++i;
     }
     bool anyDigit = false;
-    while (isDigit(i)) {
-        number += char(s[i].unicode());
-        ++i;
+    bool seenNonZero = false;
+    long long leadingPlace = 0;
+    for (; isDigit(i); ++i) {
+        const char d = char(s[i].unicode());
+        number += d;
         anyDigit = true;
+        if (seenNonZero)
+            ++leadingPlace;
+        else
+            seenNonZero = d != '0';
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
-        qsizetype k = i + 1;
-        std::string fraction = ".";
-        while (isDigit(k)) {
-            fraction += char(s[k].unicode());
-            ++k;
-        }
-        if (fraction.size() > 1 || anyDigit) {
-            anyDigit = anyDigit || fraction.size() > 1;
-            number += fraction;
-            i = k;
+    if (i < n && s[i] == QLatin1Char('.') && (anyDigit || isDigit(i + 1))) {
+        number += '.';
+        ++i;
+        for (long long place = -1; isDigit(i); ++i, --place) {
+            const char d = char(s[i].unicode());
+            number += d;
+            anyDigit = true;
+            if (!seenNonZero && d != '0') {
+                seenNonZero = true;
+                leadingPlace = place;
+            }
         }
     }
     if (!anyDigit)
         return 0.0;
+    long long exponent = 0;
     if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
         qsizetype k = i + 1;
-        std::string exponent = "e";
-        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-'))) {
-            exponent += char(s[k].unicode());
+        const bool negativeExponent = k < n && s[k] == QLatin1Char('-');
+        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
             ++k;
-        }
         if (isDigit(k)) {
-            while (isDigit(k)) {
-                exponent += char(s[k].unicode());
-                ++k;
+            number.append(1, 'e').append(negativeExponent ? "-" : "");
+            // Held far beyond any double's range, so it cannot overflow itself.
+            constexpr long long exponentLimit = 1'000'000'000;
+            for (; isDigit(k); ++k) {
+                number += char(s[k].unicode());
+                exponent = std::min(exponent * 10 + (s[k].unicode() - '0'), exponentLimit);
             }
-            number += exponent;
+            if (negativeExponent)
+                exponent = -exponent;
         }
     }
-    if (number.front() == '-' && number.size() > 1 && number[1] == '.')
-        number.insert(1, "0");
-    else if (number.front() == '.')
-        number.insert(0, "0");
+
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large: saturate; too small: zero.
-        const bool negative = number.front() == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
-        return tiny ? 0.0 : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range) {
+        // Out of range lies hundreds of places above or below the units, so the place
+        // of the leading digit, exponent included, tells which: too large saturates,
+        // too small reads as zero.
+        const double magnitude = leadingPlace + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -magnitude : magnitude;
     }
     return value;
 }

@@ -48,7 +48,8 @@ private:
 namespace textnum {
 // The decimal value of the leading number of s: blanks skipped, optional sign,
 // digits, optional fraction and exponent, stopping at the first character that does
-// not fit. 0 when s begins with no number. No hex, no inf, no nan.
+// not fit. 0 when s begins with no number. No hex, no inf, no nan. A value beyond the
+// double's range reads as infinity with its sign; one too small for it as zero.
 double valDouble(QStringView s);
 // valDouble truncated toward zero and saturated to the int range ("12.9" reads 12).
 int valInt(QStringView s);

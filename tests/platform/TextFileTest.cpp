@@ -1,8 +1,12 @@
 #include "platform/TextFile.h"
 
 #include <QTemporaryDir>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -96,6 +100,73 @@ INSTANTIATE_TEST_SUITE_P(
                       ValCase{"99999999999", std::numeric_limits<int>::max(), 99999999999.0},
                       ValCase{"-99999999999", std::numeric_limits<int>::min(), -99999999999.0},
                       ValCase{"5.", 5, 5}));
+
+// The reading of long, tiny and huge numbers against the C library's strtod in the
+// "C" locale: the value decides between underflow and overflow, whatever the text looks like.
+struct LongValCase {
+    std::string text;
+    int asInt;
+};
+
+void PrintTo(const LongValCase& c, std::ostream* os) { *os << '"' << c.text.substr(0, 60) << (c.text.size() > 60 ? "...\"" : "\""); }
+
+double referenceValue(const std::string& text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+class LongValTest : public ::testing::TestWithParam<LongValCase> {};
+
+TEST_P(LongValTest, ReadsAsTheCLibraryDoes)
+{
+    const LongValCase& c = GetParam();
+    const QString text = QString::fromStdString(c.text);
+    const double expected = referenceValue(c.text);
+    const double got = textnum::valDouble(text);
+    // Exactly, the sign of a zero included.
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::signbit(got), std::signbit(expected));
+    EXPECT_EQ(textnum::valInt(text), c.asInt);
+}
+
+const std::string zeros323(323, '0');
+const std::string zeros309(309, '0');
+const std::string zeros400(400, '0');
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongValTest,
+    ::testing::Values(
+        // Too small for a double: zero.
+        LongValCase{"." + zeros323 + "1", 0}, LongValCase{"0." + zeros400 + "1", 0},
+        LongValCase{"-." + zeros323 + "1", 0}, LongValCase{"1e-400", 0}, LongValCase{"-1e-400", 0},
+        LongValCase{"1e-324", 0}, LongValCase{"1e-99999999999999999999", 0},
+        // Subnormal values stay.
+        LongValCase{"1e-310", 0}, LongValCase{"4.9e-324", 0},
+        // Long digit strings that the exponent brings back into range.
+        LongValCase{"1" + zeros309 + "e-1", intMax}, LongValCase{"-1" + zeros309 + "e-1", intMin},
+        LongValCase{"1" + zeros400 + "e-400", 1}, LongValCase{"0." + zeros400 + "1e401", 1},
+        LongValCase{"0." + zeros323 + "25e324", 2},
+        // Too large: saturated.
+        LongValCase{"1" + zeros309, intMax}, LongValCase{"1" + zeros400 + "e-1", intMax},
+        LongValCase{"-1" + zeros400 + "e-80", intMin}, LongValCase{"-1" + zeros309, intMin},
+        LongValCase{"1e309", intMax}, LongValCase{"-1e309", intMin}, LongValCase{"1e99999999999999999999", intMax},
+        LongValCase{"1.7976931348623157e308", intMax},
+        // Long mantissas round as the C library rounds them.
+        LongValCase{"123456789012345678901234567890", intMax}, LongValCase{"3." + std::string(500, '3'), 3},
+        LongValCase{"0.1000000000000000055511151231257827021181583404541015625", 0},
+        LongValCase{"9007199254740993", intMax}, LongValCase{"2147483647.9", intMax},
+        LongValCase{"-2147483648.9", intMin}, LongValCase{"2147483648", intMax}, LongValCase{"-2147483647", -2147483647},
+        // Zeros with any exponent.
+        LongValCase{"0e999999", 0}, LongValCase{"-0.000e-99999", 0}, LongValCase{"-0", 0}, LongValCase{zeros400, 0},
+        // Exponents without digits end the number before the "e".
+        LongValCase{"1e", 1}, LongValCase{"1e+", 1}, LongValCase{"1e-", 1}, LongValCase{"7E+x", 7},
+        LongValCase{"1E2", 100}, LongValCase{"1e0000000000000000000000000002", 100},
+        // Signs, blanks, bare points.
+        LongValCase{"  -2.5e1x", -25}, LongValCase{"+.5e1", 5}, LongValCase{".5", 0}, LongValCase{"5.", 5},
+        LongValCase{"   255", 255}, LongValCase{"-.75", 0}));
 
 TEST(SplitFields, KeepsEmptyFields)
 {
