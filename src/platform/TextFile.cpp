@@ -34,9 +34,12 @@ std::optional<LineReader> LineReader::openFile(const QString& path)
 QString LineReader::readLine()
 {
     if (atEnd()) {
+        if (!readPastEnd_)
+            ++lineNumber_;
         readPastEnd_ = true;
         return QString();
     }
+    ++lineNumber_;
     const qsizetype start = pos_;
     const qsizetype size = text_.size();
     const QChar* data = text_.constData();
@@ -68,7 +71,15 @@ bool TextWriter::saveTo(const QString& path) const
 
 namespace textnum {
 
-double valDouble(QStringView s)
+namespace {
+
+struct ScannedNumber {
+    double value = 0.0;
+    qsizetype end = 0; // just after the number, or 0 when there is none
+};
+
+// The number at the start of s after blanks, in valDouble's form.
+ScannedNumber scanNumber(QStringView s)
 {
     const qsizetype n = s.size();
     auto isDigit = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
@@ -113,7 +124,7 @@ double valDouble(QStringView s)
         }
     }
     if (!anyDigit)
-        return 0.0;
+        return {};
     long long exponent = 0;
     if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
         qsizetype k = i + 1;
@@ -130,6 +141,7 @@ double valDouble(QStringView s)
             }
             if (negativeExponent)
                 exponent = -exponent;
+            i = k;
         }
     }
 
@@ -139,9 +151,23 @@ double valDouble(QStringView s)
         // of the leading digit, exponent included, tells which: too large saturates,
         // too small reads as zero.
         const double magnitude = leadingPlace + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        return negative ? -magnitude : magnitude;
+        value = negative ? -magnitude : magnitude;
     }
-    return value;
+    return {value, i};
+}
+
+} // namespace
+
+double valDouble(QStringView s)
+{
+    return scanNumber(s).value;
+}
+
+bool isNumber(QStringView s)
+{
+    if (s.isEmpty() || s[0] == QLatin1Char(' ') || s[0] == QLatin1Char('\t'))
+        return false;
+    return scanNumber(s).end == s.size();
 }
 
 int valInt(QStringView s)
@@ -176,6 +202,67 @@ QString formatDouble(double v)
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+}
+
+namespace textcheck {
+
+QString quoted(QStringView text)
+{
+    // A damaged line can be anything, a whole binary file included.
+    constexpr qsizetype longest = 40;
+    if (text.size() <= longest)
+        return QLatin1Char('"') + text.toString() + QLatin1Char('"');
+    return QLatin1Char('"') + text.left(longest).toString() + QStringLiteral("...\"");
+}
+
+QString fieldCountProblem(const QStringList& fields, int expected)
+{
+    const qsizetype found = fields.size() == 1 && fields.front().isEmpty() ? 0 : fields.size();
+    if (found >= expected)
+        return QString();
+    if (found == 0)
+        return QStringLiteral("expected %1 fields, found an empty line").arg(expected);
+    return QStringLiteral("expected %1 fields, found %2").arg(expected).arg(found);
+}
+
+QString numberProblem(const QString& what, QStringView field, int low, int high)
+{
+    if (!textnum::isNumber(field))
+        return QStringLiteral("%1 %2 is not a number").arg(what, quoted(field));
+    const int v = textnum::valInt(field);
+    if (v >= low && v <= high)
+        return QString();
+    if (high == std::numeric_limits<int>::max())
+        return QStringLiteral("%1 %2 is below %3").arg(what, field.toString()).arg(low);
+    return QStringLiteral("%1 %2 is outside %3 to %4").arg(what, field.toString()).arg(low).arg(high);
+}
+
+QString firstOf(std::initializer_list<QString> problems)
+{
+    for (const QString& problem : problems)
+        if (!problem.isEmpty())
+            return problem;
+    return QString();
+}
+
+QString colorProblem(QStringView red, QStringView green, QStringView blue)
+{
+    return firstOf({numberProblem(QStringLiteral("red"), red, 0, 255),
+                    numberProblem(QStringLiteral("green"), green, 0, 255),
+                    numberProblem(QStringLiteral("blue"), blue, 0, 255)});
+}
+
+QString keywordProblem(QStringView text, std::initializer_list<const char*> keywords)
+{
+    QStringList names;
+    for (const char* keyword : keywords) {
+        if (text.compare(QLatin1StringView(keyword), Qt::CaseInsensitive) == 0)
+            return QString();
+        names << QStringLiteral("\"%1\"").arg(QLatin1StringView(keyword));
+    }
+    return QStringLiteral("expected %1, found %2").arg(names.join(QStringLiteral(" or ")), quoted(text));
 }
 
 }

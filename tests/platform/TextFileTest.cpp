@@ -46,6 +46,21 @@ TEST(LineReader, ReadingPastTheEndIsFlaggedNotLooped)
     EXPECT_TRUE(r.readPastEnd());
 }
 
+TEST(LineReader, NumbersTheLinesItGives)
+{
+    LineReader r(QByteArray("a\rb\r\nc"));
+    EXPECT_EQ(r.lineNumber(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        r.readLine();
+        EXPECT_EQ(r.lineNumber(), n);
+    }
+    // Reading past the end stands on the line after the last, however often it is tried.
+    r.readLine();
+    EXPECT_EQ(r.lineNumber(), 4);
+    r.readLine();
+    EXPECT_EQ(r.lineNumber(), 4);
+}
+
 TEST(LineReader, DecodesUtf8ElseLatin1)
 {
     LineReader utf8(QByteArray("Caf\xC3\xA9"));
@@ -167,6 +182,57 @@ INSTANTIATE_TEST_SUITE_P(
         // Signs, blanks, bare points.
         LongValCase{"  -2.5e1x", -25}, LongValCase{"+.5e1", 5}, LongValCase{".5", 0}, LongValCase{"5.", 5},
         LongValCase{"   255", 255}, LongValCase{"-.75", 0}));
+
+TEST(IsNumber, TakesOneWholeNumberAndNothingElse)
+{
+    for (const char* number : {"12", "-1.5e3", "+.5", "5.", "0", "1E+2", "12.9"})
+        EXPECT_TRUE(textnum::isNumber(QString::fromLatin1(number))) << number;
+    for (const char* other : {"", " 1", "1 ", "12abc", ".", "-", "1e", "0x1F", "inf", "1,5"})
+        EXPECT_FALSE(textnum::isNumber(QString::fromLatin1(other))) << other;
+}
+
+TEST(ReadResult, KeepsTheFirstProblem)
+{
+    ReadResult r;
+    EXPECT_TRUE(r);
+    r.note(2, QString());
+    EXPECT_TRUE(r);
+    r.note(3, QStringLiteral("first"));
+    r.note(4, QStringLiteral("second"));
+    r.note(ReadResult::failure(5, QStringLiteral("third")));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.message, "first");
+}
+
+TEST(TextCheck, SaysWhatIsWrongInPlainWords)
+{
+    using namespace textcheck;
+    const struct {
+        QString problem;
+        const char* message;
+    } cases[] = {
+        {numberProblem("level", u"80", 0, 100), ""},
+        {numberProblem("level", u"12.9", 0, 100), ""},
+        {numberProblem("level", u"150", 0, 100), "level 150 is outside 0 to 100"},
+        {numberProblem("level", u"abc", 0, 100), "level \"abc\" is not a number"},
+        {numberProblem("level", u"", 0, 100), "level \"\" is not a number"},
+        {numberProblem("gobo", u"-1", 0), "gobo -1 is below 0"},
+        {numberProblem("gobo", u"99999999999", 0), ""},
+        {colorProblem(u"1", u"2", u"3"), ""},
+        {colorProblem(u"1", u"-2", u"x"), "green -2 is outside 0 to 255"},
+        {fieldCountProblem({"1", "2", "3"}, 3), ""},
+        {fieldCountProblem({"1", "2", "3"}, 6), "expected 6 fields, found 3"},
+        {fieldCountProblem({""}, 6), "expected 6 fields, found an empty line"},
+        {keywordProblem(u"ENDLIGHTS", {"light", "endLights"}), ""},
+        {keywordProblem(u"scene", {"light", "endLights"}), "expected \"light\" or \"endLights\", found \"scene\""},
+        {keywordProblem(QString(60, QLatin1Char('x')), {"studio"}),
+         "expected \"studio\", found \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
+        {firstOf({QString(), "a", "b"}), "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.problem, QString::fromUtf8(c.message));
+}
 
 TEST(SplitFields, KeepsEmptyFields)
 {
