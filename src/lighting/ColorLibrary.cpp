@@ -173,19 +173,33 @@ void writeSpecialColors(TextWriter& out)
     }
 }
 
-void readSpecialColors(LineReader& in)
+ReadResult readSpecialColors(LineReader& in)
 {
-    const int count = textnum::valInt(in.readLine());
-    for (int i = 0; i < count && !in.atEnd(); ++i) {
+    ReadResult result;
+    const QString countLine = in.readLine();
+    result.note(in.lineNumber(),
+                in.readPastEnd() ? QStringLiteral("the text ends before the Quick Colors block")
+                                 : textcheck::numberProblem(QStringLiteral("the Quick Colors count"), countLine, 0,
+                                                            specialCount));
+    const int count = textnum::valInt(countLine);
+    for (int i = 0; i < count; ++i) {
+        if (in.atEnd()) {
+            result.note(in.lineNumber() + 1, QStringLiteral("the text ends inside the Quick Colors block"));
+            break;
+        }
         const QString line = in.readLine();
         if (i >= specialCount)
             continue; // lines beyond the twenty slots are read and dropped
         // Three numbers, then the name: the rest of the line, inner blanks and all.
         const QStringList fields = textnum::splitFields(line);
-        auto channel = [&](int f) { return f < fields.size() ? textnum::valInt(fields[f]) : 0; };
-        colorSpecialRGB[i] = Color(channel(0), channel(1), channel(2));
+        auto field = [&](int f) { return f < fields.size() ? fields[f] : QString(); };
+        // A free slot's line ends in a blank; one that lost it still reads whole.
+        result.note(in.lineNumber(), textcheck::firstOf({textcheck::fieldCountProblem(fields, 3),
+                                                         textcheck::colorProblem(field(0), field(1), field(2))}));
+        colorSpecialRGB[i] = Color(textnum::valInt(field(0)), textnum::valInt(field(1)), textnum::valInt(field(2)));
         colorSpecialName[i] = fields.size() > 3 ? fields.mid(3).join(QLatin1Char(' ')) : QString();
     }
+    return result;
 }
 
 }

@@ -8,6 +8,7 @@
 
 class LineReader;
 class TextWriter;
+struct ReadResult;
 
 // The gel library: the gels of the main palette, laid out in rows of eight cells with
 // a caption row at the head of each maker's family, and the twenty user colours (the
@@ -78,7 +79,9 @@ Color colorParseCMY(QStringView code);
 void writeSpecialColors(TextWriter& out);
 // Reads a block written by writeSpecialColors: the count on the first line, then that
 // many lines, of which the first twenty set their slots. It stops at the end of the
-// text; slots that no line sets keep their values.
-void readSpecialColors(LineReader& in);
+// text; slots that no line sets keep their values. Reports a count that is no number
+// from 0 to 20, a slot line without its three channels from 0 to 255, or the text
+// ending inside the block.
+ReadResult readSpecialColors(LineReader& in);
 
 }

@@ -329,7 +329,7 @@ void LightControl::save(TextWriter& out) const
     out.writeLine(lightLine());
 }
 
-void LightControl::applyLightLine(const QString& line)
+ReadResult LightControl::applyLightLine(const QString& line)
 {
     const QStringList fields = textnum::splitFields(line);
     const qsizetype n = fields.size();
@@ -355,11 +355,23 @@ void LightControl::applyLightLine(const QString& line)
     haveLevel(level);
     haveColor(Color(red, green, blue), name);
     haveGobo(gobo);
+
+    ReadResult result;
+    result.note(1, textcheck::firstOf(
+                       {textcheck::fieldCountProblem(fields, 6),
+                        textcheck::numberProblem(QStringLiteral("level"), field(0), 0, 100),
+                        n >= 6 ? textcheck::colorProblem(fields[n - 4], fields[n - 3], fields[n - 2]) : QString(),
+                        n >= 6 ? textcheck::numberProblem(QStringLiteral("gobo"), fields[n - 1], 0) : QString()}));
+    return result;
 }
 
-void LightControl::open(LineReader& in)
+ReadResult LightControl::open(LineReader& in)
 {
-    applyLightLine(in.readLine());
+    const ReadResult applied = applyLightLine(in.readLine());
+    ReadResult result;
+    result.note(in.lineNumber(),
+                in.readPastEnd() ? QStringLiteral("the text ends before the light line") : applied.message);
+    return result;
 }
 
 // --- Place ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@ class Graphics;
 class TVXDrag;
 class LineReader;
 class TextWriter;
+struct ReadResult;
 
 // One light position of a lighting window: the state of the lamp hung there (gel
 // colour and name, level, gobo, selection), its gel dimmed by its level, its own
@@ -109,9 +110,12 @@ public:
     QString lightLine() const;
     void save(TextWriter& out) const;
     // Applies a light line: level, then gel colour and name, then gobo. The hung
-    // flag is not touched. Missing fields read as 0 or an empty name.
-    void applyLightLine(const QString& line);
-    void open(LineReader& in);
+    // flag is not touched. Missing fields read as 0 or an empty name. Reports, at
+    // line 1, missing fields and numbers that are none or out of range (a level
+    // outside 0 to 100 is still applied as it is).
+    ReadResult applyLightLine(const QString& line);
+    // Applies the next line of in; reports at that line, or that the text has ended.
+    ReadResult open(LineReader& in);
 
     // --- Place ---------------------------------------------------------------------
     // In feet, set once by the rig geometry: lateral (negative toward stage right),

@@ -87,11 +87,44 @@ void studioSetup::save(TextWriter& out) const
     out.writeLine(QStringLiteral("endLights"));
 }
 
-void studioSetup::read(LineReader& in)
+namespace {
+
+// Field n of a line, counted from 1; "" past its last field.
+QString field(const QStringList& f, int n)
+{
+    return n <= f.size() ? f[n - 1] : QString();
+}
+
+// What is wrong with the header "r g b flip|noflip mColor", or "".
+QString headerProblem(const QStringList& f)
+{
+    return textcheck::firstOf({textcheck::fieldCountProblem(f, 5),
+                               textcheck::colorProblem(field(f, 1), field(f, 2), field(f, 3)),
+                               textcheck::keywordProblem(field(f, 4), {"flip", "noflip"}),
+                               textcheck::keywordProblem(field(f, 5), {"mColor"})});
+}
+
+// What is wrong with a light's data line "i level gobo name r g b", or "".
+QString lightDataProblem(const QStringList& f, int lightCount)
+{
+    const qsizetype n = f.size();
+    return textcheck::firstOf({textcheck::fieldCountProblem(f, 7),
+                               textcheck::numberProblem(QStringLiteral("light number"), field(f, 1), 1, lightCount),
+                               textcheck::numberProblem(QStringLiteral("level"), field(f, 2), 0, 100),
+                               textcheck::numberProblem(QStringLiteral("gobo"), field(f, 3), 0),
+                               n >= 7 ? textcheck::colorProblem(f[n - 3], f[n - 2], f[n - 1]) : QString()});
+}
+
+} // namespace
+
+ReadResult studioSetup::read(LineReader& in)
 {
     using textnum::valInt;
+    ReadResult result;
+
     const QStringList header = textnum::splitFields(in.readLine());
-    auto field = [](const QStringList& f, int n) { return n <= f.size() ? f[n - 1] : QString(); };
+    result.note(in.lineNumber(), in.readPastEnd() ? QStringLiteral("the text ends before the lighting block")
+                                                  : headerProblem(header));
     modelColor = Color(valInt(field(header, 1)), valInt(field(header, 2)), valInt(field(header, 3)));
     flip = field(header, 4).compare(QLatin1String("flip"), Qt::CaseInsensitive) == 0;
 
@@ -101,6 +134,7 @@ void studioSetup::read(LineReader& in)
         if (in.readPastEnd())
             break;
         const QStringList f = textnum::splitFields(data);
+        result.note(in.lineNumber(), lightDataProblem(f, lightCount));
         const int i = valInt(field(f, 1));
         if (holds(i)) {
             const size_t k = size_t(i);
@@ -119,4 +153,7 @@ void studioSetup::read(LineReader& in)
         }
         line = in.readLine();
     }
+    result.note(in.lineNumber(), in.readPastEnd() ? QStringLiteral("the text ends inside the lighting block")
+                                                  : textcheck::keywordProblem(line, {"light", "endLights"}));
+    return result;
 }

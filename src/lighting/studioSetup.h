@@ -8,6 +8,7 @@
 class LightControl;
 class LineReader;
 class TextWriter;
+struct ReadResult;
 
 // The lighting of one studio frozen into a value: per light position its gel colour
 // and name, gobo, hung flag, level and selected flag, plus the background colour, the
@@ -49,8 +50,10 @@ public:
     void save(TextWriter& out) const;
     // Reads a lighting block into this snapshot (sized with initStudioSetup(70)).
     // The first line that is not "light" ends the block and is consumed; the end of
-    // the text ends it too. Positions outside 1 to lightCount are skipped.
-    void read(LineReader& in);
+    // the text ends it too. Positions outside 1 to lightCount are skipped. Reports the
+    // first damage: a short or malformed line, a number out of range, an end line
+    // other than "endLights", or the text ending inside the block.
+    ReadResult read(LineReader& in);
 
     bool holds(int i) const { return i >= 1 && i <= lightCount; }
 };

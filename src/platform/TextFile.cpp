@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -33,9 +34,12 @@ std::optional<LineReader> LineReader::openFile(const QString& path)
 QString LineReader::readLine()
 {
     if (atEnd()) {
+        if (!readPastEnd_)
+            ++lineNumber_;
         readPastEnd_ = true;
         return QString();
     }
+    ++lineNumber_;
     const qsizetype start = pos_;
     const qsizetype size = text_.size();
     const QChar* data = text_.constData();
@@ -67,69 +71,103 @@ bool TextWriter::saveTo(const QString& path) const
 
 namespace textnum {
 
-double valDouble(QStringView s)
+namespace {
+
+struct ScannedNumber {
+    double value = 0.0;
+    qsizetype end = 0; // just after the number, or 0 when there is none
+};
+
+// The number at the start of s after blanks, in valDouble's form.
+ScannedNumber scanNumber(QStringView s)
 {
-    qsizetype i = 0;
     const qsizetype n = s.size();
+    auto isDigit = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
+    qsizetype i = 0;
     while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
         ++i;
-    // Collect the longest prefix of the form [sign] digits [. digits] [e [sign] digits].
+
+    // The accepted prefix, [-] digits [. digits] [e [sign] digits], in the form from_chars
+    // reads, and the decimal place of its first non-zero digit, by which a value out of
+    // the double's range is told too large or too small.
     std::string number;
-    auto isDigit = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
+    bool negative = false;
     if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        if (s[i] == QLatin1Char('-'))
+        negative = s[i] == QLatin1Char('-');
+        if (negative)
             number += '-';
         ++i;
     }
     bool anyDigit = false;
-    while (isDigit(i)) {
-        number += char(s[i].unicode());
-        ++i;
+    bool seenNonZero = false;
+    long long leadingPlace = 0;
+    for (; isDigit(i); ++i) {
+        const char d = char(s[i].unicode());
+        number += d;
         anyDigit = true;
+        if (seenNonZero)
+            ++leadingPlace;
+        else
+            seenNonZero = d != '0';
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
-        qsizetype k = i + 1;
-        std::string fraction = ".";
-        while (isDigit(k)) {
-            fraction += char(s[k].unicode());
-            ++k;
-        }
-        if (fraction.size() > 1 || anyDigit) {
-            anyDigit = anyDigit || fraction.size() > 1;
-            number += fraction;
-            i = k;
+    if (i < n && s[i] == QLatin1Char('.') && (anyDigit || isDigit(i + 1))) {
+        number += '.';
+        ++i;
+        for (long long place = -1; isDigit(i); ++i, --place) {
+            const char d = char(s[i].unicode());
+            number += d;
+            anyDigit = true;
+            if (!seenNonZero && d != '0') {
+                seenNonZero = true;
+                leadingPlace = place;
+            }
         }
     }
     if (!anyDigit)
-        return 0.0;
+        return {};
+    long long exponent = 0;
     if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
         qsizetype k = i + 1;
-        std::string exponent = "e";
-        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-'))) {
-            exponent += char(s[k].unicode());
+        const bool negativeExponent = k < n && s[k] == QLatin1Char('-');
+        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
             ++k;
-        }
         if (isDigit(k)) {
-            while (isDigit(k)) {
-                exponent += char(s[k].unicode());
-                ++k;
+            number.append(1, 'e').append(negativeExponent ? "-" : "");
+            // Held far beyond any double's range, so it cannot overflow itself.
+            constexpr long long exponentLimit = 1'000'000'000;
+            for (; isDigit(k); ++k) {
+                number += char(s[k].unicode());
+                exponent = std::min(exponent * 10 + (s[k].unicode() - '0'), exponentLimit);
             }
-            number += exponent;
+            if (negativeExponent)
+                exponent = -exponent;
+            i = k;
         }
     }
-    if (number.front() == '-' && number.size() > 1 && number[1] == '.')
-        number.insert(1, "0");
-    else if (number.front() == '.')
-        number.insert(0, "0");
+
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large: saturate; too small: zero.
-        const bool negative = number.front() == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
-        return tiny ? 0.0 : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range) {
+        // Out of range lies hundreds of places above or below the units, so the place
+        // of the leading digit, exponent included, tells which: too large saturates,
+        // too small reads as zero.
+        const double magnitude = leadingPlace + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        value = negative ? -magnitude : magnitude;
     }
-    return value;
+    return {value, i};
+}
+
+} // namespace
+
+double valDouble(QStringView s)
+{
+    return scanNumber(s).value;
+}
+
+bool isNumber(QStringView s)
+{
+    if (s.isEmpty() || s[0] == QLatin1Char(' ') || s[0] == QLatin1Char('\t'))
+        return false;
+    return scanNumber(s).end == s.size();
 }
 
 int valInt(QStringView s)
@@ -164,6 +202,67 @@ QString formatDouble(double v)
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+}
+
+namespace textcheck {
+
+QString quoted(QStringView text)
+{
+    // A damaged line can be anything, a whole binary file included.
+    constexpr qsizetype longest = 40;
+    if (text.size() <= longest)
+        return QLatin1Char('"') + text.toString() + QLatin1Char('"');
+    return QLatin1Char('"') + text.left(longest).toString() + QStringLiteral("...\"");
+}
+
+QString fieldCountProblem(const QStringList& fields, int expected)
+{
+    const qsizetype found = fields.size() == 1 && fields.front().isEmpty() ? 0 : fields.size();
+    if (found >= expected)
+        return QString();
+    if (found == 0)
+        return QStringLiteral("expected %1 fields, found an empty line").arg(expected);
+    return QStringLiteral("expected %1 fields, found %2").arg(expected).arg(found);
+}
+
+QString numberProblem(const QString& what, QStringView field, int low, int high)
+{
+    if (!textnum::isNumber(field))
+        return QStringLiteral("%1 %2 is not a number").arg(what, quoted(field));
+    const int v = textnum::valInt(field);
+    if (v >= low && v <= high)
+        return QString();
+    if (high == std::numeric_limits<int>::max())
+        return QStringLiteral("%1 %2 is below %3").arg(what, field.toString()).arg(low);
+    return QStringLiteral("%1 %2 is outside %3 to %4").arg(what, field.toString()).arg(low).arg(high);
+}
+
+QString firstOf(std::initializer_list<QString> problems)
+{
+    for (const QString& problem : problems)
+        if (!problem.isEmpty())
+            return problem;
+    return QString();
+}
+
+QString colorProblem(QStringView red, QStringView green, QStringView blue)
+{
+    return firstOf({numberProblem(QStringLiteral("red"), red, 0, 255),
+                    numberProblem(QStringLiteral("green"), green, 0, 255),
+                    numberProblem(QStringLiteral("blue"), blue, 0, 255)});
+}
+
+QString keywordProblem(QStringView text, std::initializer_list<const char*> keywords)
+{
+    QStringList names;
+    for (const char* keyword : keywords) {
+        if (text.compare(QLatin1StringView(keyword), Qt::CaseInsensitive) == 0)
+            return QString();
+        names << QStringLiteral("\"%1\"").arg(QLatin1StringView(keyword));
+    }
+    return QStringLiteral("expected %1, found %2").arg(names.join(QStringLiteral(" or ")), quoted(text));
 }
 
 }

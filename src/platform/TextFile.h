@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 
 // Reads a text line by line. Lines end at CR, LF or CRLF; a final line end adds no
@@ -20,11 +22,41 @@ public:
     QString readLine();
     // Whether a read was attempted at the end, so block readers can stop instead of looping.
     bool readPastEnd() const { return readPastEnd_; }
+    // The 1-based number of the line readLine gave last, for reports of damaged text;
+    // a read past the end counts as the line after the last. 0 before the first read.
+    int lineNumber() const { return lineNumber_; }
 
 private:
     QString text_;
     qsizetype pos_ = 0;
     bool readPastEnd_ = false;
+    int lineNumber_ = 0;
+};
+
+// What a reader of stored text found: ok, or the first thing wrong, with the 1-based
+// line of the text it stands on and what was wrong there in plain words. A reader
+// still goes on as its format says (skip, clamp, stop); the result tells its caller
+// that the text was damaged and where.
+struct ReadResult {
+    bool ok = true;
+    int line = 0;
+    QString message;
+
+    static ReadResult failure(int line, QString message) { return {false, line, std::move(message)}; }
+    explicit operator bool() const { return ok; }
+
+    // Keeps the first failure: once a text is damaged, later problems are often its echoes.
+    // An empty problem is no problem.
+    void note(int atLine, const QString& problem)
+    {
+        if (ok && !problem.isEmpty())
+            *this = failure(atLine, problem);
+    }
+    void note(const ReadResult& other)
+    {
+        if (ok && !other.ok)
+            *this = other;
+    }
 };
 
 // Collects lines with a chosen line end and writes them in one go. Saving goes
@@ -48,10 +80,13 @@ private:
 namespace textnum {
 // The decimal value of the leading number of s: blanks skipped, optional sign,
 // digits, optional fraction and exponent, stopping at the first character that does
-// not fit. 0 when s begins with no number. No hex, no inf, no nan.
+// not fit. 0 when s begins with no number. No hex, no inf, no nan. A value beyond the
+// double's range reads as infinity with its sign; one too small for it as zero.
 double valDouble(QStringView s);
 // valDouble truncated toward zero and saturated to the int range ("12.9" reads 12).
 int valInt(QStringView s);
+// Whether s is one number in valDouble's form and nothing else (no blanks around it).
+bool isNumber(QStringView s);
 // Fields separated by single blanks; two blanks make an empty field.
 QStringList splitFields(const QString& line);
 // C-locale formatting: integers plainly, floating values as the shortest text that
@@ -59,4 +94,23 @@ QStringList splitFields(const QString& line);
 QString formatInt(long long v);
 QString formatFloat(float v);
 QString formatDouble(double v);
+}
+
+// Messages of readers that report damaged text (ReadResult); each gives "" when the
+// text is as it should be.
+namespace textcheck {
+// The text in double quotes, shortened when long, to show what a reader found.
+QString quoted(QStringView text);
+// The first of the problems that is one.
+QString firstOf(std::initializer_list<QString> problems);
+// "expected 6 fields, found 3" when the line has fewer than `expected` fields.
+QString fieldCountProblem(const QStringList& fields, int expected);
+// `what "x" is not a number`, or "what 93 is outside 1 to 70" (with no upper bound,
+// "what -1 is below 0"), for a field that valInt reads.
+QString numberProblem(const QString& what, QStringView field, int low, int high = std::numeric_limits<int>::max());
+// The first channel of red, green and blue that is no number from 0 to 255.
+QString colorProblem(QStringView red, QStringView green, QStringView blue);
+// `expected "light" or "endLights", found "scene"` when text is none of the keywords,
+// compared without regard to case.
+QString keywordProblem(QStringView text, std::initializer_list<const char*> keywords);
 }

@@ -553,6 +553,37 @@ TEST_F(GelLibrary, QuickColorLinesWithMissingOrOddFields)
     EXPECT_EQ(colorSpecialName[3], "");
 }
 
+TEST_F(GelLibrary, QuickColorsReaderReportsTheLineAndWhatIsWrong)
+{
+    auto slotLines = [](int count) { return QStringLiteral("1 2 3 name\n").repeated(count); };
+    const struct {
+        QString text;
+        int line; // 0: the block reads without a problem
+        const char* message;
+    } cases[] = {
+        {"20\n" + slotLines(20), 0, ""},
+        {"3\n" + slotLines(3) + "next", 0, ""},
+        {"2\n0 0 0 \n4 5 6", 0, ""}, // a free slot, also one that lost its last blank
+        {"", 1, "the text ends before the Quick Colors block"},
+        {"colors\n" + slotLines(20), 1, "the Quick Colors count \"colors\" is not a number"},
+        {"25\n" + slotLines(25), 1, "the Quick Colors count 25 is outside 0 to 20"},
+        {"-4\n", 1, "the Quick Colors count -4 is outside 0 to 20"},
+        {"20\n" + slotLines(5), 7, "the text ends inside the Quick Colors block"},
+        {"20\n" + slotLines(5) + "\n", 7, "expected 3 fields, found an empty line"},
+        {"3\n1 2 3 a\n1 2\n4 5 6 c", 3, "expected 3 fields, found 2"},
+        {"3\n1 2 3 a\n300 0 0 b\n4 5 6 c", 3, "red 300 is outside 0 to 255"},
+        {"3\n1 2 3 a\n0 0 x b\n4 5 6 c", 3, "blue \"x\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        LineReader in(c.text);
+        const ReadResult r = readSpecialColors(in);
+        EXPECT_EQ(r.ok, c.line == 0);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+}
+
 TEST_F(GelLibrary, QuickColorNamesNeverBreakTheBlockIntoExtraLines)
 {
     clearSpecialColors();

@@ -567,6 +567,52 @@ TEST(LightLine, ShortAndOddLines)
     }
 }
 
+TEST(LightLine, ReportsWhatIsWrongWithALine)
+{
+    const struct {
+        const char* line;
+        const char* message; // "" when the line is sound
+    } cases[] = {
+        {"100 NC 255 255 255 0", ""},
+        {"80 0/ 0 10 20 30 1", ""},
+        {"80  0 0 0 0", ""}, // a removed light's empty name
+        {"", "expected 6 fields, found an empty line"},
+        {"80 RED 10", "expected 6 fields, found 3"},
+        {"150 Hot 1 2 3 0", "level 150 is outside 0 to 100"},
+        {"-5 Cold 1 2 3 0", "level -5 is outside 0 to 100"},
+        {"abc Y 1 2 3 4", "level \"abc\" is not a number"},
+        {"12.9 X 300 -5 20.7 1", "red 300 is outside 0 to 255"},
+        {"50 X 1 2 x 0", "blue \"x\" is not a number"},
+        {"50 X 1 2 3 -1", "gobo -1 is below 0"},
+    };
+    for (const auto& c : cases) {
+        LightControl light(1);
+        light.initLightControl(1, nullptr);
+        const ReadResult r = light.applyLightLine(QString::fromUtf8(c.line));
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(r.ok, message.isEmpty()) << c.line;
+        EXPECT_EQ(r.line, message.isEmpty() ? 0 : 1) << c.line;
+        EXPECT_EQ(r.message, message) << c.line;
+    }
+}
+
+TEST(LightLine, ReportsTheLineOfTheTextAndItsEnd)
+{
+    LineReader in(QByteArray("100 NC 255 255 255 0\n100 NC 255 255 999 0\n"));
+    LightControl light(1);
+    light.initLightControl(1, nullptr);
+    EXPECT_TRUE(light.open(in));
+    ReadResult r = light.open(in);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.message, "blue 999 is outside 0 to 255");
+    EXPECT_EQ(light.getFilterColor(), Color(255, 255, 255)); // clamped as ever
+    r = light.open(in);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.message, "the text ends before the light line");
+    EXPECT_EQ(light.getLevel(), 0); // an empty line applied, as before
+}
+
 TEST(LightLine, AScratchLightReadsWithoutSetUp)
 {
     LightControl scratch;

@@ -136,6 +136,59 @@ TEST(StudioSetup, ReadsDamagedBlocksWithoutHarm)
     EXPECT_EQ(s.modelColor, Color(1, 2, 3));
 }
 
+TEST(StudioSetup, ReportsTheLineAndWhatIsWrongWithADamagedBlock)
+{
+    const QString header = QStringLiteral("255 255 255 noflip mColor\r");
+    const struct {
+        QString text;
+        int line; // 0: the block reads without a problem
+        const char* message;
+    } cases[] = {
+        {header + "light\r2 100 0 Lee 201 Full C.T. Blue 255 255 255\rENDLIGHTS\r", 0, ""},
+        {header + "endLights", 0, ""},
+        {"", 1, "the text ends before the lighting block"},
+        {"255 255 noflip mColor\rendLights", 1, "expected 5 fields, found 4"},
+        {"255 300 255 noflip mColor\rendLights", 1, "green 300 is outside 0 to 255"},
+        {"255 x 255 noflip mColor\rendLights", 1, "green \"x\" is not a number"},
+        {"1 2 3 flipped mColor\rendLights", 1, "expected \"flip\" or \"noflip\", found \"flipped\""},
+        {"1 2 3 FLIP colour\rendLights", 1, "expected \"mColor\", found \"colour\""},
+        {header + "light\r93 100 0 NC 255 255 255\rendLights", 3, "light number 93 is outside 1 to 70"},
+        {header + "light\rx 100 0 NC 255 255 255\rendLights", 3, "light number \"x\" is not a number"},
+        {header + "light\r5 100 0 NC 1 2 3\rlight\r5 150 0 NC 1 2 3\rendLights", 5, "level 150 is outside 0 to 100"},
+        {header + "light\r5 100 -1 NC 1 2 3\rendLights", 3, "gobo -1 is below 0"},
+        {header + "light\r5 100 0 NC 1 2\rendLights", 3, "expected 7 fields, found 6"},
+        {header + "light\r5 100 0 0/ 0 1 2 256\rendLights", 3, "blue 256 is outside 0 to 255"},
+        {header + "scene\rendLights", 2, "expected \"light\" or \"endLights\", found \"scene\""},
+        {header, 2, "the text ends inside the lighting block"},
+        {header + "light", 3, "the text ends inside the lighting block"},
+        {header + "light\r5 100 0 NC 1 2 3", 4, "the text ends inside the lighting block"},
+        // The first problem is the one reported.
+        {"1 2 3 flop mColor\rlight\r93 1 1 A 1 1 1\rscene", 1, "expected \"flip\" or \"noflip\", found \"flop\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        LineReader in(c.text);
+        studioSetup s = fresh();
+        const ReadResult r = s.read(in);
+        EXPECT_EQ(r.ok, c.line == 0);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+}
+
+TEST(StudioSetup, ReportsLinesCountedFromTheStartOfTheText)
+{
+    // As in a show file, where the model record's lines come before the block.
+    LineReader in(QByteArray("object\rTorsa\rstudio\r1 2 3 noflip mColor\rlight\r71 1 1 A 1 1 1\rendLights\r"));
+    for (int i = 0; i < 3; ++i)
+        in.readLine();
+    studioSetup s = fresh();
+    const ReadResult r = s.read(in);
+    EXPECT_EQ(r.line, 6);
+    EXPECT_EQ(r.message, "light number 71 is outside 1 to 70");
+    EXPECT_TRUE(in.atEnd());
+}
+
 struct Rig {
     std::vector<std::unique_ptr<LightControl>> lights;
     Rig()
