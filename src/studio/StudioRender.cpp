@@ -292,7 +292,8 @@ void StudioRender::drawBackdrop(Picture& view) const
     // wherever it does not reach. Black goes only where nothing opaque is drawn over it:
     // not under an unmasked backdrop, nor on the floor strip when the model's floor
     // shows whole.
-    const QPoint at = backdrop_ ? QPoint((frameWidth - backdrop_->width()) / 2, floorY - backdrop_->height()) : QPoint();
+    const QPoint at =
+        backdrop_ ? QPoint((frameWidth - backdrop_->width()) / 2, floorY - backdrop_->height()) : QPoint();
     const QRect covered = backdrop_ && !backdrop_->mask()
                               ? QRect(at.x(), at.y(), backdrop_->width(), backdrop_->height()) & view.bounds()
                               : QRect();
