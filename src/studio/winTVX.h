@@ -44,7 +44,6 @@ public:
     // Models stand on this row; the floor strip lies below it.
     static constexpr int floorY = StudioRender::floorY;
     static constexpr int lightCount = StudioRender::lightCount;
-    static constexpr int renderBufferCount = StudioRender::bufferCount;
 
     winTVX();
     ~winTVX() override;
