@@ -1,18 +1,18 @@
 #include "BenchApplication.h"
-#include "app/App.h"
-#include "lighting/Globals.h"
-#include "lighting/Grid.h"
-#include "platform/Window.h"
-#include "studio/cLight.h"
-#include "studio/winTVX.h"
+#include "lighting/LightControl.h"
+#include "lighting/cModel.h"
+#include "platform/Folders.h"
+#include "platform/ImageFiles.h"
+#include "studio/ModelBox.h"
+#include "studio/StudioRender.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QRect>
-#include <QWindow>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,14 +25,24 @@
 //   (b) a render with one selected light on top of a valid cache (a level drag's step);
 //   (c) pixman's saturating ADD of the same 70 pictures over the same two rectangles;
 //   (d) a plain memory copy of the same bytes.
+// The render is the studio's picture alone, made without any window: the sums, the
+// model view over the stage's white backdrop, and nothing shown on screen.
 // BM_StudioRender_Ratios times the four interleaved, best of several rounds, and
-// reports a/c (goal: at most 1), a/d and b/a (goal: at most 0.1); the other four
-// benchmarks time each on its own.
+// reports a/c (goal: at most 1), a/d and b/a (goal: at most 0.1); the other benchmarks
+// time each on its own, and the lit model picture every render hands to the stage.
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int lights = winTVX::lightCount;
+constexpr int lights = StudioRender::lightCount;
+constexpr int frameWidth = StudioRender::frameWidth;
+constexpr int frameHeight = StudioRender::frameHeight;
+
+[[noreturn]] void fail(const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    std::abort();
+}
 
 // Writes into picture memory that Picture owns; the images are unref'd before it goes.
 pixman_image_t* wrap(const Picture& p)
@@ -47,39 +57,45 @@ class StudioScene {
 public:
     StudioScene()
     {
+        // Qt's application only, for the picture reader and the lights' text widths.
         ensureBenchApplication();
-        Grid::initGrid(800);
-        Globals::initGlobals();
-        app_ = std::make_unique<App>();
-        app_->createModelsMenu();
-        studio_ = winTVX::create(*app_);
-        studio_->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
-        if (!studio_->hasModel()) {
-            std::fprintf(stderr, "The model \"Torsa\" was not found beside the benchmark.\n");
-            std::abort();
-        }
+        const QString models = QDir(folders::appFolder()).filePath(QStringLiteral("Models"));
+        const PicturePtr file = imagefiles::openPicture(folders::findChild(models, QStringLiteral("Torsa.tmd")));
+        if (!file)
+            fail("The model \"Torsa\" was not found beside the benchmark.");
+        auto model = std::make_shared<cModel>();
+        model->init(file, false);
+        const PicturePtr silhouette = model->getModelMask();
+        if (!silhouette || render_.makeBuffers() != 0)
+            fail("No memory for the studio's pictures.");
+        render_.setModel(model, silhouette.get());
+        render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
+        render_.setBackdrop(Picture::create(480, 264, colors::white));
+
+        // As a studio gives them the model: one picture masked by the figure, shared.
+        const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
+        lightMask->setMask(silhouette);
+        std::array<const LightControl*, lights> list;
         for (int i = 1; i <= lights; ++i) {
-            cLight* light = studio_->light(i);
+            auto light = std::make_unique<LightControl>(i);
+            light->initLightControl(i, model);
+            light->haveModelMaskPic(lightMask);
             light->setHang(true);
             light->haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
             light->haveLevel(40 + (i * 13) % 61);
-            light->setSelected(false);
+            list[size_t(i - 1)] = light.get();
+            pictures_.push_back(light->getImage().get());
+            lights_.push_back(std::move(light));
         }
-        for (int i = 1; i <= lights; ++i)
-            pictures_.push_back(studio_->light(i)->getImage().get());
-        // Shown and exposed, so that each render really paints the model view.
-        QCoreApplication::processEvents();
-        if (!studio_->isVisible() || !studio_->windowHandle() || !studio_->windowHandle()->isExposed())
-            std::fprintf(stderr, "The studio window is not on the (offscreen) screen; renders will not paint.\n");
+        render_.setLights(list);
 
         // The columns and rows the 4 x 2 blocks cover: the model box and the floor strip.
-        const int left = studio_->objectLeft();
-        const int lastX = left + ((studio_->objectRight() - 1 - left) / 4) * 4;
-        box_ = QRect(QPoint(left, studio_->objectTop()),
-                     QPoint(std::min(lastX + 3, winTVX::frameWidth - 1), studio_->deckY()));
-        strip_ = QRect(QPoint(0, studio_->deckY() + 1), QPoint(winTVX::frameWidth - 1, winTVX::frameHeight - 1));
+        const ModelBox& box = render_.modelBox();
+        const int lastX = box.left + ((box.right - 1 - box.left) / 4) * 4;
+        box_ = QRect(QPoint(box.left, box.top), QPoint(std::min(lastX + 3, frameWidth - 1), box.deck));
+        strip_ = QRect(QPoint(0, box.deck + 1), QPoint(frameWidth - 1, frameHeight - 1));
 
-        sum_ = Picture::create(winTVX::frameWidth, winTVX::frameHeight, colors::black);
+        sum_ = Picture::create(frameWidth, frameHeight, colors::black);
         dest_ = wrap(*sum_);
         for (const Picture* p : pictures_)
             sources_.push_back(wrap(*p));
@@ -91,27 +107,23 @@ public:
         for (pixman_image_t* s : sources_)
             pixman_image_unref(s);
         pixman_image_unref(dest_);
-        // The windows go before the application object they report to.
-        for (const QPointer<Window>& w : windows::list())
-            delete w.data();
-        app_.reset();
     }
 
     // (a)
     void fullRender()
     {
-        studio_->invalidateStaticImage();
-        studio_->imageTheScene();
+        render_.invalidateCache();
+        render_.render();
     }
 
     // (b): light 2 selected, the other 69 in the cache.
     void selectOne(bool on)
     {
-        studio_->light(2)->setSelected(on);
-        studio_->invalidateStaticImage();
-        studio_->imageTheScene();
+        lights_[1]->setSelected(on);
+        render_.invalidateCache();
+        render_.render();
     }
-    void selectedRender() { studio_->imageTheScene(); }
+    void selectedRender() { render_.render(); }
 
     // (c)
     void pixmanAdd()
@@ -132,6 +144,7 @@ public:
                     std::memcpy(sum_->row(y) + r.x(), p->row(y) + r.x(), size_t(r.width()) * sizeof(uint32_t));
     }
 
+    PicturePtr objectPicture() const { return render_.objectPicture(); }
     const Picture& sum() const { return *sum_; }
 
 private:
@@ -140,17 +153,17 @@ private:
     {
         fullRender();
         pixmanAdd();
-        const Picture& cache = *studio_->renderBuffer(4);
-        for (int y = 0; y < winTVX::frameHeight; ++y)
-            for (int x = 0; x < winTVX::frameWidth; ++x)
+        const Picture& cache = *render_.buffer(4);
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x)
                 if ((cache.row(y)[x] & 0xFFFFFFu) != (sum_->row(y)[x] & 0xFFFFFFu)) {
                     std::fprintf(stderr, "pixman's sum differs from the studio's at (%d, %d).\n", x, y);
                     std::abort();
                 }
     }
 
-    std::unique_ptr<App> app_;
-    winTVX* studio_ = nullptr;
+    StudioRender render_;
+    std::vector<std::unique_ptr<LightControl>> lights_;
     std::vector<const Picture*> pictures_;
     QRect box_, strip_;
     PicturePtr sum_;
@@ -240,5 +253,13 @@ void BM_StudioSum_PlainCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StudioSum_PlainCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_StudioRender_ObjectPicture(benchmark::State& state)
+{
+    StudioScene& s = scene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.objectPicture());
+}
+BENCHMARK(BM_StudioRender_ObjectPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -168,26 +168,19 @@ void winTVX::initWindow()
         return;
     setUpStarted_ = true;
     showWatch(true);
-    if (!isFaceServer_)
+    if (!isFaceServer())
         facePic_ = Picture::create(75, 100, Color(0, 0, 255));
     beamGroup_ = std::make_unique<Group2D>();
     showInfo_ = false;
     winNum_ = host_.getNextWindowNumber();
     setWindowTitle();
-    bgColor_ = colors::black;
     custBgColor_ = Color(64, 64, 64);
-    solo_ = false;
     checkMenuItem(QStringLiteral("LightsNormal"), true);
     initColorSel();
-    stageDropPic_ = Picture::create(18, 18, colors::black);
-    showStageDrop_ = true;
+    render_.setBackdrop(Picture::create(18, 18, colors::black));
     makeLights();
     if (!makeRenderBuffers())
         return;
-    objectLeft_ = 0;
-    objectRight_ = frameWidth;
-    objectTop_ = 0;
-    deckY_ = 198;
     modelColor_ = colors::white;
     hangFirstLight();
     // The stage comes into being here when it does not exist yet: at start-up the face
@@ -200,6 +193,7 @@ void winTVX::initWindow()
 
 void winTVX::makeLights()
 {
+    std::array<const LightControl*, lightCount> lights;
     for (int i = 1; i <= lightCount; ++i) {
         cLight* light = makeLight(canGrid_, i);
         light->setObjectName(QStringLiteral("cLight%1").arg(i));
@@ -208,7 +202,9 @@ void winTVX::makeLights()
         bindLightHandlers(*light);
         light->show();
         theLightControls_[size_t(i)] = light;
+        lights[size_t(i - 1)] = light;
     }
+    render_.setLights(lights);
 }
 
 cLight* winTVX::makeLight(QWidget* rig, int i)
@@ -216,46 +212,23 @@ cLight* winTVX::makeLight(QWidget* rig, int i)
     return new cLight(rig, i);
 }
 
-PicturePtr winTVX::makeRenderBuffer(int)
+PicturePtr winTVX::makeRenderBuffer(int n)
 {
-    return Picture::create(frameWidth, frameHeight, colors::black);
+    return StudioRender::newBuffer(n);
 }
 
 bool winTVX::makeRenderBuffers()
 {
-    for (int n = 1; n <= renderBufferCount; ++n) {
-        buffers_[size_t(n)] = makeRenderBuffer(n);
-        if (!buffers_[size_t(n)]) {
-            renderBufferFailed(n);
-            return false;
-        }
-        switch (n) {
-        case 1: {
-            canStage_->setBackdrop(buffers_[1]);
-            const QPoint stage = Grid::centerCanStage(frameWidth, frameHeight);
-            canStage_->setBounds(stage.x(), stage.y(), frameWidth, frameHeight);
-            // The information panel stands in the model view's lower middle.
-            const QPoint info = Grid::centerCanStage(canInfo_->QWidget::width(), canInfo_->QWidget::height());
-            canInfo_->setBounds(info.x(), info.y(), canInfo_->QWidget::width(), canInfo_->QWidget::height());
-            break;
-        }
-        case 2:
-        case 3:
-            // Nothing shows through these until a model's silhouette is drawn into them.
-            if (!buffers_[size_t(n)]->createMask(255)) {
-                renderBufferFailed(n);
-                return false;
-            }
-            break;
-        default:
-            break;
-        }
+    if (const int failed = render_.makeBuffers([this](int n) { return makeRenderBuffer(n); })) {
+        renderBufferFailed(failed);
+        return false;
     }
-    maskPic_ = buffers_[2];
-    modelMaskPic_ = buffers_[3];
-    staticImage_ = buffers_[4];
-    staticImageValid_ = false;
-    finalPic_ = buffers_[5];
+    canStage_->setBackdrop(render_.buffer(1));
+    const QPoint stage = Grid::centerCanStage(frameWidth, frameHeight);
+    canStage_->setBounds(stage.x(), stage.y(), frameWidth, frameHeight);
+    // The information panel stands in the model view's lower middle.
+    const QPoint info = Grid::centerCanStage(canInfo_->QWidget::width(), canInfo_->QWidget::height());
+    canInfo_->setBounds(info.x(), info.y(), canInfo_->QWidget::width(), canInfo_->QWidget::height());
     return true;
 }
 
@@ -275,14 +248,6 @@ void winTVX::hangFirstLight()
     first->haveLevel(LightControl::fullLevel);
     first->setSelected(true);
     selectedCount_ = 1;
-}
-
-const PicturePtr& winTVX::renderBuffer(int n) const
-{
-    static const PicturePtr none;
-    if (n == 2 || n == 3)
-        bringMaskedCopiesUpToDate();
-    return n >= 1 && n <= renderBufferCount ? buffers_[size_t(n)] : none;
 }
 
 cLight* winTVX::light(int i) const
@@ -310,9 +275,9 @@ void winTVX::haveStageDropPic(const PicturePtr& pic)
 {
     if (!pic)
         return;
-    stageDropPic_ = pic;
+    render_.setBackdrop(pic);
     bgBox_->refresh();
-    if (showStageDrop_)
+    if (render_.showsBackdrop())
         imageTheScene();
 }
 
@@ -326,6 +291,6 @@ bool winTVX::startBackdropTimer()
 
 void winTVX::backdropTimerAction()
 {
-    stageDropPic_ = host_.stageDropImage();
+    render_.setBackdrop(host_.stageDropImage());
     imageTheScene();
 }

@@ -4,6 +4,7 @@
 #include "platform/Color.h"
 #include "platform/Picture.h"
 #include "platform/Window.h"
+#include "studio/StudioRender.h"
 
 #include <QRegion>
 #include <array>
@@ -39,12 +40,11 @@ public:
     static constexpr int layoutWidth = 797;
     static constexpr int layoutHeight = 520;
     // The studio picture: every render buffer, light contribution and model view.
-    static constexpr int frameWidth = cModel::viewWidth;
-    static constexpr int frameHeight = cModel::viewHeight;
+    static constexpr int frameWidth = StudioRender::frameWidth;
+    static constexpr int frameHeight = StudioRender::frameHeight;
     // Models stand on this row; the floor strip lies below it.
-    static constexpr int floorY = 150;
-    static constexpr int lightCount = 70;
-    static constexpr int renderBufferCount = 5;
+    static constexpr int floorY = StudioRender::floorY;
+    static constexpr int lightCount = StudioRender::lightCount;
 
     explicit winTVX(StudioHost& host);
     ~winTVX() override;
@@ -63,14 +63,10 @@ public:
     // --- Identity, read by the application and the stage -------------------------
     // The window number, 1, 2, 3 ... in order of set-up; 0 before set-up.
     int winNum() const { return winNum_; }
-    bool isFaceServer() const { return isFaceServer_; }
+    bool isFaceServer() const { return render_.isFaceServer(); }
     // The application marks its face server right after making it. The face server
     // sums no floor strip, so its cached sum is out of date.
-    void setFaceServer(bool on)
-    {
-        isFaceServer_ = on;
-        staticImageValid_ = false;
-    }
+    void setFaceServer(bool on) { render_.setFaceServer(on); }
     // The text of the Model > Add item the model came from, untrimmed.
     const QString& modelName() const { return modelName_; }
     bool modelIsFlat() const { return modelIsFlat_; }
@@ -78,8 +74,8 @@ public:
     Color modelColor() const { return modelColor_; }
     // The model is mirrored left to right.
     bool flip() const { return flip_; }
-    bool hasModel() const { return modelStrip_ != nullptr; }
-    const ModelPtr& modelStrip() const { return modelStrip_; }
+    bool hasModel() const { return modelStrip() != nullptr; }
+    const ModelPtr& modelStrip() const { return render_.model(); }
 
     // The title: the model's name trimmed, then " lighting"; the Windows-menu entry follows.
     void setWindowTitle();
@@ -88,7 +84,7 @@ public:
     // The stage's lit backdrop: kept itself (not a copy) and drawn at every render.
     // Null is ignored.
     void haveStageDropPic(const PicturePtr& pic);
-    const PicturePtr& stageDropPic() const { return stageDropPic_; }
+    const PicturePtr& stageDropPic() const { return render_.backdrop(); }
     // The Quick Colors changed in some window.
     void specialColorChanged();
     // The gel library was loaded again with other families.
@@ -103,14 +99,14 @@ public:
     void loadMenuModel(int i, bool flip);
     // Sets the model box and rounds it for summing in 4 x 2 pixel blocks.
     void setObjectBounds(int left, int right, int top, int deck);
-    int objectLeft() const { return objectLeft_; }
-    int objectRight() const { return objectRight_; }
-    int objectTop() const { return objectTop_; }
-    int deckY() const { return deckY_; }
+    int objectLeft() const { return render_.modelBox().left; }
+    int objectRight() const { return render_.modelBox().right; }
+    int objectTop() const { return render_.modelBox().top; }
+    int deckY() const { return render_.modelBox().deck; }
     // A new picture of the lit model for the stage: cut from the last render at the
     // model box, black outside the silhouette and masked by it. Without a model a
     // fully transparent 10 x 10 picture.
-    PicturePtr getObjectPicture() const;
+    PicturePtr getObjectPicture() const { return render_.objectPicture(); }
     // The installed model's box as its reader gives it (0 without a model).
     int getModelTop() const;
     int getModelLeft() const;
@@ -125,13 +121,13 @@ public:
     // after the sum.
     void imageTheScene();
     // How many renders the window has made, so that a change can be seen to render.
-    int renderCount() const { return renderCount_; }
+    int renderCount() const { return render_.renders(); }
     // Marks the cached sum of the unselected lights out of date: every change to an
     // unselected light, to the selection, the model or its colour calls this before
     // the next render.
-    void invalidateStaticImage() { staticImageValid_ = false; }
+    void invalidateStaticImage() { render_.invalidateCache(); }
     // The sum of all lights of the last render, the picture itself.
-    const PicturePtr& getFinalPicture() const { return finalPic_; }
+    const PicturePtr& getFinalPicture() const { return render_.sum(); }
     // Rebuilds the beams from the active lights (only the selected ones in solo).
     void imageBeams();
     // One wedge per light that shows a beam, in window coordinates. While the beams
@@ -143,11 +139,11 @@ public:
         return *beamGroup_;
     }
     // Only the selected lights show.
-    bool solo() const { return solo_; }
+    bool solo() const { return render_.solo(); }
     bool showBeams() const { return showBeams_; }
     // The plain background used when the stage's backdrop is not shown; a new colour
     // renders.
-    Color bgColor() const { return bgColor_; }
+    Color bgColor() const { return render_.background(); }
     void haveBgcolor(Color c);
 
     // --- Parts, for the other parts of the studio and for checking ---------------------
@@ -157,8 +153,8 @@ public:
     // Render buffers 1 to 5: the model view's picture, the render seen through the
     // silhouette and the floor, through the silhouette alone, the cached sum of the
     // unselected lights, and the sum of all lights.
-    const PicturePtr& renderBuffer(int n) const;
-    bool staticImageValid() const { return staticImageValid_; }
+    const PicturePtr& renderBuffer(int n) const { return render_.buffer(n); }
+    bool staticImageValid() const { return render_.cacheValid(); }
     Canvas* stageView() const { return canStage_; }
     // The one-shot timer that fetches the stage's backdrop again after a Backdrop command.
     Timer& backdropTimer() const { return *timer1_; }
@@ -190,39 +186,10 @@ private:
     bool startBackdropTimer();
 
     // Model installation steps.
-    void prepareMasks(const Picture& silhouette);
     void giveLightsModel(const PicturePtr& silhouette);
     bool ModelFlip();
 
-    // Rendering. The lights are summed over at most two rectangles: the model box
-    // and, but for the face server, the floor strip.
-    using SumArea = std::array<QRect, 2>;
-    SumArea sumArea() const;
-    // The pictures of the active lights that are selected or not; returns their count.
-    int lightImages(const Picture** images, bool selected) const;
-    void addLights(Picture& dest, bool selected) const;
-    // finalPic becomes the cached sum (black in solo) with the selected lights added
-    // over the sum area.
-    void sumWithSelected(const SumArea& area);
-    // maskPic and modelMaskPic hold the sum too, but only those who read them need
-    // it: the render itself reads the sum through their masks.
-    void bringMaskedCopiesUpToDate() const;
-    void drawBackdrop(Picture& view) const;
-    // Draws the model view: all of it when sameArea is null (the sum area changed),
-    // else only what changed since the last drawing. Returns the part drawn.
-    QRegion drawView(const SumArea* sameArea);
-    // What the model view is drawn from besides the render itself: the last drawing
-    // can be kept while these are the same.
-    struct ViewInputs {
-        qint64 drop = 0, dropMask = 0, mask = 0, view = 0;
-        const Picture* dropPicture = nullptr;
-        const cModel* model = nullptr;
-        std::array<QRect, 2> shown;
-        Color bg;
-        bool showDrop = false, floorWhole = false;
-        bool operator==(const ViewInputs&) const = default;
-    };
-    ViewInputs viewInputs() const;
+    // The screen side of a render.
     void showRender(const QRegion& drawn);
     void repaintMagnifier();
     void showFaceView();
@@ -259,35 +226,10 @@ private:
     // Light i is element i; element 0 stays empty (the template is not a light).
     std::array<cLight*, lightCount + 1> theLightControls_{};
 
-    // Render buffers 1 to 5 (element 0 unused).
-    std::array<PicturePtr, renderBufferCount + 1> buffers_;
-    // Buffers 2 and 3: read their colours only after bringMaskedCopiesUpToDate.
-    PicturePtr maskPic_;      // buffer 2
-    // The parts of maskPic above the floor and on it that its mask lets through at all.
-    std::array<QRect, 2> maskPicShown_;
-    // The mask shows every pixel of the floor strip fully (the render draws it opaque).
-    bool floorShownWhole_ = false;
-    PicturePtr modelMaskPic_; // buffer 3
-    PicturePtr staticImage_;  // buffer 4
-    PicturePtr finalPic_;     // buffer 5
-    bool staticImageValid_ = false;
-    int renderCount_ = 0;
-    // The sum area of the last render: outside it finalPic is black.
-    SumArea finalArea_;
-    // maskPic and modelMaskPic do not hold the last sum yet.
-    mutable bool maskedCopiesStale_ = false;
-
-    PicturePtr stageDropPic_;
-    bool showStageDrop_ = true;
+    // The picture: the render buffers, the cached sum, the model, its box and masks,
+    // solo, the backdrop and the background.
+    StudioRender render_;
     PicturePtr facePic_;
-    // The mask every object picture of the model shares, and the silhouette's stamp
-    // and the part it was cut from.
-    mutable PicturePtr objectMask_;
-    mutable qint64 objectMaskStamp_ = 0;
-    mutable QRect objectMaskPart_;
-    // The backdrop of the last whole drawing of the view, and what it was drawn from.
-    PicturePtr viewBackdrop_;
-    ViewInputs viewDrawnFrom_;
     std::unique_ptr<Group2D> beamGroup_;
     bool beamsStale_ = false;
     // The beams' shapes, kept from render to render; the group holds the first of them.
@@ -296,25 +238,17 @@ private:
     int winNum_ = 0;
     bool setUpStarted_ = false;
     bool inited_ = false;
-    bool isFaceServer_ = false;
     bool showInfo_ = false;
-    bool solo_ = false;
     bool showBeams_ = false;
     bool faceShowing_ = false;
-    Color bgColor_ = colors::black;
     Color custBgColor_ = Color(64, 64, 64);
     Color modelColor_ = colors::white;
     int selectedCount_ = 1;
 
-    ModelPtr modelStrip_;
     QString modelName_;
     bool flip_ = false;
     bool modelIsFlat_ = false;
     bool modelIsFixedSize_ = false;
-    int objectLeft_ = 0;
-    int objectRight_ = frameWidth;
-    int objectTop_ = 0;
-    int deckY_ = 198;
 
     // --- Selection, levels and undo ------------------------------------------------------
     // The selection is the set of lights 1 to 70 whose selected flag is set; only hung

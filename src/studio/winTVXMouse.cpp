@@ -338,7 +338,7 @@ void winTVX::canStage_MouseDrag()
     stageDragged_ = true;
     DragItem item(canStage_, canStage_->left(), canStage_->top(), canStage_->QWidget::width(),
                   canStage_->QWidget::height());
-    const PicturePtr& shown = services().modifiers().control ? renderBuffer(2) : buffers_[1];
+    const PicturePtr& shown = services().modifiers().control ? renderBuffer(2) : renderBuffer(1);
     // A copy: the studio goes on rendering into its buffers while the drag is held.
     if (shown)
         item.setPicture(shown->clone());
@@ -348,7 +348,7 @@ void winTVX::canStage_MouseDrag()
 
 bool winTVX::EditCopy()
 {
-    services().setClipboard(studioTag(), buffers_[1]);
+    services().setClipboard(studioTag(), renderBuffer(1));
     return false;
 }
 

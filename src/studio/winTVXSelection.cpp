@@ -94,7 +94,7 @@ void winTVX::clearSelection()
 void winTVX::selectionChanged()
 {
     invalidateStaticImage();
-    if (solo_)
+    if (solo())
         renderUnlessRestoring();
     selectedCount_ = 0;
     const cLight* first = nullptr;
@@ -230,7 +230,7 @@ std::unique_ptr<studioSetup> winTVX::getState() const
     auto s = std::make_unique<studioSetup>();
     s->initStudioSetup(lightCount);
     forEachLight(theLightControls_, [&](const cLight& lc) { s->setLight(lc); });
-    s->setBGColor(bgColor_);
+    s->setBGColor(bgColor());
     s->setModelColor(modelColor_);
     s->flip = flip_;
     return s;
@@ -244,8 +244,8 @@ void winTVX::restoreState(const studioSetup& s)
         clearSelection();
         flip_ = s.flip;
         forEachLight(theLightControls_, [&](cLight& lc) { s.getLight(lc); });
-        bgColor_ = s.getBGColor();
-        if (!isFaceServer_)
+        render_.setBackground(s.getBGColor());
+        if (!isFaceServer())
             paintModel(s.getModelColor());
         selectionChanged();
     }
