@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "platform/MenuNames.h"
 #include "app/winAbout.h"
 
 #include "BuildInfo.h"
@@ -118,7 +119,7 @@ void App::EnableMenuItems()
     // While Model > Add shows the missing-folder message, the message cannot be chosen.
     if (MenuItem* second = bar->item(modelAddName::itemName, 1); second && modelMsg())
         second->setEnabled(false);
-    if (MenuItem* save = bar->item(QStringLiteral("FileSave")); save && !canEnableFileSave())
+    if (MenuItem* save = bar->item(menuitem::FileSave); save && !canEnableFileSave())
         save->setEnabled(false);
 }
 
@@ -142,9 +143,10 @@ MenuBar& App::menuBar()
 void App::disableAppBackdropCommands()
 {
     MenuBar1* bar = MenuBar1::instance();
-    for (const char* name : {"BackdropBlack", "BackdropBlue", "BackdropColors", "BackdropCustom", "BackdropGrey",
-                             "BackdropWhite", "BackdropWorklight"})
-        if (MenuItem* item = bar->item(QString::fromLatin1(name)))
+    for (QLatin1String name : {menuitem::BackdropBlack, menuitem::BackdropBlue, menuitem::BackdropColors,
+                               menuitem::BackdropCustom, menuitem::BackdropGrey, menuitem::BackdropWhite,
+                               menuitem::BackdropWorklight})
+        if (MenuItem* item = bar->item(name))
             item->setEnabled(false);
 }
 
@@ -157,8 +159,8 @@ void App::nextPictureFile()
 
 void App::bindMenuHandlers()
 {
-    bindMenuHandler(QStringLiteral("FilePageSetup"), [this] { return FilePageSetup_Action(); });
-    bindMenuHandler(QStringLiteral("FileQuit"), [this] { return FileQuit_Action(); });
+    bindMenuHandler(menuitem::FilePageSetup, [this] { return FilePageSetup_Action(); });
+    bindMenuHandler(menuitem::FileQuit, [this] { return FileQuit_Action(); });
     bindWindowHandlers();
 }
 

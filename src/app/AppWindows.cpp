@@ -2,6 +2,7 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
+#include "platform/MenuNames.h"
 #include "app/winAbout.h"
 #include "app/winNoQT.h"
 
@@ -235,11 +236,11 @@ void App::showDefaultWindow()
 
 void App::bindWindowHandlers()
 {
-    bindMenuHandler(QStringLiteral("WindowsStage"), [this] {
+    bindMenuHandler(menuitem::WindowsStage, [this] {
         stage().bringToFront();
         return true;
     });
-    bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {
+    bindMenuHandler(menuitem::AppleAboutTarvex, [] {
         winAbout::get(MenuBar1::instance())->bringToFront();
         return true;
     });

@@ -1,4 +1,5 @@
 #include "app/MenuBar1.h"
+#include "platform/MenuNames.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ std::unique_ptr<MenuBar1>& theInstance()
 
 // One row of a menu: name, caption, shortcut. A caption "-" is a separator.
 struct Row {
-    const char* name;
+    QLatin1String name;
     const char* caption;
     const char* shortcut;
 };
@@ -19,7 +20,7 @@ struct Row {
 void fill(MenuItem* menu, std::initializer_list<Row> rows)
 {
     for (const Row& r : rows)
-        menu->append(QString::fromUtf8(r.name), QString::fromUtf8(r.caption), QString::fromUtf8(r.shortcut));
+        menu->append(QString(r.name), QString::fromUtf8(r.caption), QString::fromUtf8(r.shortcut));
 }
 }
 
@@ -38,131 +39,131 @@ void MenuBar1::destroyInstance()
 
 MenuItem* MenuBar1::windowsMenu() const
 {
-    return item(QStringLiteral("WindowsMenu"));
+    return item(menuitem::WindowsMenu);
 }
 
 MenuItem* MenuBar1::modelAddMenu() const
 {
-    return item(QStringLiteral("ModelAdd"));
+    return item(menuitem::ModelAdd);
 }
 
 MenuBar1::MenuBar1()
 {
-    MenuItem* file = addMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    MenuItem* file = addMenu(menuitem::FileMenu, QStringLiteral("&File"));
     fill(file, {
-                   {"FileOpen", "&Open Show", "O"},
-                   {"FileAdd", "A&dd Show", ""},
-                   {"FileSave", "&Save", "S"},
-                   {"FileSaveAs", "Save &As…", ""},
-                   {"FileSaveStagePicture", "Save Stage As Picture…", ""},
-                   {"FileSaveLightingAsPicture", "Save Lighting As Picture…", ""},
-                   {"", "-", ""},
-                   {"FilePageSetup", "Pa&ge Setup", ""},
-                   {"FilePrintStage", "&Print Stage", "P"},
-                   {"FilePrintScenes", "Print S&cenes", ""},
-                   {"FilePrintStudio", "Print &Lighting", ""},
-                   {"", "-", ""},
-                   {"FileQuit", "Quit", "Q"},
+                   {menuitem::FileOpen, "&Open Show", "O"},
+                   {menuitem::FileAdd, "A&dd Show", ""},
+                   {menuitem::FileSave, "&Save", "S"},
+                   {menuitem::FileSaveAs, "Save &As…", ""},
+                   {menuitem::FileSaveStagePicture, "Save Stage As Picture…", ""},
+                   {menuitem::FileSaveLightingAsPicture, "Save Lighting As Picture…", ""},
+                   {QLatin1String(), "-", ""},
+                   {menuitem::FilePageSetup, "Pa&ge Setup", ""},
+                   {menuitem::FilePrintStage, "&Print Stage", "P"},
+                   {menuitem::FilePrintScenes, "Print S&cenes", ""},
+                   {menuitem::FilePrintStudio, "Print &Lighting", ""},
+                   {QLatin1String(), "-", ""},
+                   {menuitem::FileQuit, "Quit", "Q"},
                });
-    item(QStringLiteral("FileQuit"))->setRole(MenuItem::Role::quit);
+    item(menuitem::FileQuit)->setRole(MenuItem::Role::quit);
 
-    fill(addMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit")),
+    fill(addMenu(menuitem::EditMenu, QStringLiteral("&Edit")),
          {
-             {"EditUndo", "&Undo", "Z"},
-             {"", "-", ""},
-             {"EditCut", "&Cut", "X"},
-             {"EditCopy", "C&opy", "C"},
-             {"EditPaste", "&Paste", "V"},
-             {"EditClear", "C&lear", ""},
-             {"", "-", ""},
-             {"EditSelectAll", "Select &All", "A"},
-             {"", "-", ""},
-             {"EditCopyStage", "Copy Stage Picture", ""},
-             {"EditCopyLightingPicture", "Copy Lighting Picture", ""},
+             {menuitem::EditUndo, "&Undo", "Z"},
+             {QLatin1String(), "-", ""},
+             {menuitem::EditCut, "&Cut", "X"},
+             {menuitem::EditCopy, "C&opy", "C"},
+             {menuitem::EditPaste, "&Paste", "V"},
+             {menuitem::EditClear, "C&lear", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::EditSelectAll, "Select &All", "A"},
+             {QLatin1String(), "-", ""},
+             {menuitem::EditCopyStage, "Copy Stage Picture", ""},
+             {menuitem::EditCopyLightingPicture, "Copy Lighting Picture", ""},
          });
 
     // The Lights menu carries the name ModelMenu; the Model menu is ModelsMenu.
-    fill(addMenu(QStringLiteral("ModelMenu"), QStringLiteral("&Lights")),
+    fill(addMenu(menuitem::ModelMenu, QStringLiteral("&Lights")),
          {
-             {"LightsSolo", "&Solo", ""},
-             {"LightsNormal", "&Normal", ""},
-             {"", "-", ""},
-             {"LightsShowInfo", "Show &Info", "I"},
-             {"LightsShowBeams", "Show &Beams", "B"},
-             {"", "-", ""},
-             {"LightsRandomColors", "&Random Colors", "R"},
+             {menuitem::LightsSolo, "&Solo", ""},
+             {menuitem::LightsNormal, "&Normal", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::LightsShowInfo, "Show &Info", "I"},
+             {menuitem::LightsShowBeams, "Show &Beams", "B"},
+             {QLatin1String(), "-", ""},
+             {menuitem::LightsRandomColors, "&Random Colors", "R"},
          });
 
-    MenuItem* models = addMenu(QStringLiteral("ModelsMenu"), QStringLiteral("Model"));
+    MenuItem* models = addMenu(menuitem::ModelsMenu, QStringLiteral("Model"));
     fill(models, {
-                     {"ModelAdd", "Add", ""},
-                     {"ModelFlip", "&Flip", "F"},
-                     {"", "-", ""},
-                     {"ModelShowinStudio", "&Light Model", "L"},
-                     {"ModelCopyLighting", "&Copy Lighting", "shift+C"},
-                     {"ModelPasteLighting", "&Paste Lighting", "shift+V"},
-                     {"ModelShowColorKey", "Show Color &Key", "K"},
-                     {"ModelPaint", "Paint &Model…", ""},
-                     {"", "-", ""},
-                     {"ModelMoveToFront", "Move To Front", ">"},
-                     {"ModelMoveForward", "Move Forward", "."},
-                     {"ModelMoveBack", "Move Back", ","},
-                     {"ModelMoveToBack", "Move To Back", "<"},
-                     {"", "-", ""},
-                     {"ModelDelete", "Delete Model", ""},
-                     {"ModelClearStage", "Clear Stage", ""},
+                     {menuitem::ModelAdd, "Add", ""},
+                     {menuitem::ModelFlip, "&Flip", "F"},
+                     {QLatin1String(), "-", ""},
+                     {menuitem::ModelShowinStudio, "&Light Model", "L"},
+                     {menuitem::ModelCopyLighting, "&Copy Lighting", "shift+C"},
+                     {menuitem::ModelPasteLighting, "&Paste Lighting", "shift+V"},
+                     {menuitem::ModelShowColorKey, "Show Color &Key", "K"},
+                     {menuitem::ModelPaint, "Paint &Model…", ""},
+                     {QLatin1String(), "-", ""},
+                     {menuitem::ModelMoveToFront, "Move To Front", ">"},
+                     {menuitem::ModelMoveForward, "Move Forward", "."},
+                     {menuitem::ModelMoveBack, "Move Back", ","},
+                     {menuitem::ModelMoveToBack, "Move To Back", "<"},
+                     {QLatin1String(), "-", ""},
+                     {menuitem::ModelDelete, "Delete Model", ""},
+                     {menuitem::ModelClearStage, "Clear Stage", ""},
                  });
     // A submenu title has no handler of its own: it stays enabled, its elements are
     // enabled one by one.
     modelAddMenu()->setAutoEnable(false);
     modelAddName::appendTo(*this, QStringLiteral("Sphere"));
 
-    fill(addMenu(QStringLiteral("BackdropsMenu"), QStringLiteral("&Backdrop")),
+    fill(addMenu(menuitem::BackdropsMenu, QStringLiteral("&Backdrop")),
          {
-             {"BackdropWorklight", "Worklight", ""},
-             {"BackdropLock", "Lock", ""},
-             {"BackdropPosition", "Position", ""},
-             {"BackdropGrid", "Grid", ""},
-             {"", "-", ""},
-             {"BackdropWhite", "&White", ""},
-             {"BackdropBlue", "Bl&ue", ""},
-             {"BackdropBlack", "Bl&ack", ""},
-             {"BackdropGrey", "&Grey", ""},
-             {"BackdropColors", "Colors", ""},
-             {"BackdropCustom", "Image", ""},
-             {"", "-", ""},
-             {"BackdropImport", "&Import Image", ""},
+             {menuitem::BackdropWorklight, "Worklight", ""},
+             {menuitem::BackdropLock, "Lock", ""},
+             {menuitem::BackdropPosition, "Position", ""},
+             {menuitem::BackdropGrid, "Grid", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::BackdropWhite, "&White", ""},
+             {menuitem::BackdropBlue, "Bl&ue", ""},
+             {menuitem::BackdropBlack, "Bl&ack", ""},
+             {menuitem::BackdropGrey, "&Grey", ""},
+             {menuitem::BackdropColors, "Colors", ""},
+             {menuitem::BackdropCustom, "Image", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::BackdropImport, "&Import Image", ""},
          });
 
-    fill(addMenu(QStringLiteral("LooksMenu"), QStringLiteral("&Scene")),
+    fill(addMenu(menuitem::LooksMenu, QStringLiteral("&Scene")),
          {
-             {"SceneRecord", "Record", ""},
-             {"SceneUpdate", "Update", ""},
-             {"", "-", ""},
-             {"SceneLoad", "&Load", ""},
-             {"", "-", ""},
-             {"SceneDelete", "Delete Scene", ""},
+             {menuitem::SceneRecord, "Record", ""},
+             {menuitem::SceneUpdate, "Update", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::SceneLoad, "&Load", ""},
+             {QLatin1String(), "-", ""},
+             {menuitem::SceneDelete, "Delete Scene", ""},
          });
 
-    fill(addMenu(QStringLiteral("WindowsMenu"), QStringLiteral("&Windows")),
+    fill(addMenu(menuitem::WindowsMenu, QStringLiteral("&Windows")),
          {
-             {"WindowsClose", "Close", "W"},
-             {"", "-", ""},
-             {"WindowsStage", "Sta&ge", "G"},
-             {"WindowsSlideShow", "Slideshow", ""},
-             {"WindowsMagnify", "Magnify", "M"},
-             {"", "-", ""},
-             {"ApplePreferences", "Preferences", ""},
+             {menuitem::WindowsClose, "Close", "W"},
+             {QLatin1String(), "-", ""},
+             {menuitem::WindowsStage, "Sta&ge", "G"},
+             {menuitem::WindowsSlideShow, "Slideshow", ""},
+             {menuitem::WindowsMagnify, "Magnify", "M"},
+             {QLatin1String(), "-", ""},
+             {menuitem::ApplePreferences, "Preferences", ""},
          });
-    item(QStringLiteral("ApplePreferences"))->setRole(MenuItem::Role::preferences);
+    item(menuitem::ApplePreferences)->setRole(MenuItem::Role::preferences);
 
-    fill(addMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Help")),
+    fill(addMenu(menuitem::HelpMenu, QStringLiteral("&Help")),
          {
-             {"HelpHelpWindow", "&Help Window", "?"},
-             {"", "-", ""},
-             {"AppleAboutTarvex", "&About Tarvex…", ""},
+             {menuitem::HelpHelpWindow, "&Help Window", "?"},
+             {QLatin1String(), "-", ""},
+             {menuitem::AppleAboutTarvex, "&About Tarvex…", ""},
          });
-    item(QStringLiteral("AppleAboutTarvex"))->setRole(MenuItem::Role::about);
+    item(menuitem::AppleAboutTarvex)->setRole(MenuItem::Role::about);
 }
 
 modelAddName::modelAddName(const QString& caption) : MenuItem(itemName, caption) {}

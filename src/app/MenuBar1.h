@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/MenuBar.h"
+#include "platform/MenuNames.h"
 
 // The program's one menu bar: every menu and item, with their names, captions and
 // shortcuts. The application and every window that shows a menu bar show this same
@@ -29,7 +30,7 @@ private:
 // position in the submenu; its caption is a model name, or "-" for a separator.
 class modelAddName : public MenuItem {
 public:
-    static inline const QString itemName = QStringLiteral("modelAddName");
+    static inline const QString itemName = menuitem::modelAddName;
     explicit modelAddName(const QString& caption = QStringLiteral("Sphere"));
     // Appends a new element to Model > Add with the next index and returns it.
     static MenuItem* appendTo(MenuBar1& bar, const QString& caption);

@@ -1,4 +1,5 @@
 #include "app/winAbout.h"
+#include "platform/MenuNames.h"
 #include "BuildInfo.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ winAbout::winAbout(MenuBar* bar)
     stStartingup->setTextColor(Color(0, 0, 255));
     stStartingup->hide();
 
-    bindMenuHandler(QStringLiteral("WindowsClose"), [this] { return WindowsClose_Action(); });
+    bindMenuHandler(menuitem::WindowsClose, [this] { return WindowsClose_Action(); });
 }
 
 QString winAbout::versionLine(const QString& versionText, int releaseStage, int nonReleaseVersion)

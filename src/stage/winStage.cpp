@@ -2,6 +2,7 @@
 // lights.
 #include "stage/winStage.h"
 
+#include "platform/MenuNames.h"
 #include "platform/ControlNames.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
@@ -233,12 +234,12 @@ void winStage::initStageWindow()
 
     zoomValue_ = 0.0; // 100 times the natural logarithm of a magnification of 1
     worklight_ = false;
-    checkMenuItem(QStringLiteral("BackdropWorklight"), worklight_);
+    checkMenuItem(menuitem::BackdropWorklight, worklight_);
     cLights_.at(litMember)->haveLevel(LightControl::fullLevel);
     dropLocked_ = false;
     dropSelect(1);
     showGrid_ = false;
-    checkMenuItem(QStringLiteral("BackdropGrid"), false);
+    checkMenuItem(menuitem::BackdropGrid, false);
 
     // The default model's studio: its set-up asks this stage, still opening, for the
     // backdrop, which is complete by now.
@@ -269,7 +270,7 @@ void winStage::initStageWindow()
 void winStage::setRedo(bool b)
 {
     isRedo_ = b;
-    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
+    if (MenuItem* item = menuItem(menuitem::EditUndo))
         item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
 }
 

@@ -2,6 +2,7 @@
 // backdrop that the stage shows behind its models and every studio behind its own.
 #include "stage/winStage.h"
 
+#include "platform/MenuNames.h"
 #include "stage/StageHost.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 namespace {
 
 // The Backdrop item of each kind, 1 to 6.
-const char* const kindItems[] = {"BackdropWhite", "BackdropBlue", "BackdropBlack",
-                                 "BackdropGrey",  "BackdropColors", "BackdropCustom"};
+const QLatin1String kindItems[] = {menuitem::BackdropWhite, menuitem::BackdropBlue, menuitem::BackdropBlack,
+                                 menuitem::BackdropGrey,  menuitem::BackdropColors, menuitem::BackdropCustom};
 // The colours of the plain kinds, 1 to 4.
 const Color plainKindColors[] = {Color(0xFF, 0xFF, 0xFF), Color(0x98, 0xFE, 0xFE), Color(0, 0, 0),
                                  Color(0x80, 0x80, 0x80)};
@@ -30,7 +31,7 @@ void winStage::dropSelect(int n)
         // leaves the backdrop as it is.
     }
     for (int kind = 1; kind <= 6; ++kind)
-        checkMenuItem(QLatin1String(kindItems[kind - 1]), kind == dropNum_);
+        checkMenuItem(kindItems[kind - 1], kind == dropNum_);
 }
 
 void winStage::installCyc(Color c)

@@ -3,6 +3,7 @@
 // program after asking before unrecorded changes are lost.
 #include "stage/winStage.h"
 
+#include "platform/MenuNames.h"
 #include "platform/MenuBar.h"
 #include "stage/StageHost.h"
 #include "platform/ListBox.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-void enableItem(const Window& w, const char* name, bool on)
+void enableItem(const Window& w, QLatin1String name, bool on)
 {
-    if (MenuItem* item = w.menuItem(QLatin1String(name)))
+    if (MenuItem* item = w.menuItem(name))
         item->setEnabled(on);
 }
 
@@ -22,13 +23,13 @@ void enableItem(const Window& w, const char* name, bool on)
 
 void winStage::bindMenuHandlers()
 {
-    bindMenuHandler(QStringLiteral("FileQuit"), [this] {
+    bindMenuHandler(menuitem::FileQuit, [this] {
         // Announced before the windows are asked; the application's Quit follows.
         host_.beginQuit();
         return false;
     });
     // The show commands are the application's; the stage passes them on.
-    for (const char* name : {"FileOpen", "FileAdd", "FileSaveAs", "FileSave"})
+    for (QLatin1String name : {menuitem::FileOpen, menuitem::FileAdd, menuitem::FileSaveAs, menuitem::FileSave})
         bindMenuHandler(QLatin1String(name), [] { return false; });
 }
 
@@ -37,42 +38,44 @@ void winStage::EnableMenuItems()
     const Window& bar = *this;
     const bool lightingInClipboard = host_.hasLightingClip();
 
-    enableItem(bar, "WindowsMagnify", false);
+    enableItem(bar, menuitem::WindowsMagnify, false);
     if (lightingInClipboard)
-        enableItem(bar, "EditPaste", false);
-    enableItem(bar, "FileSave", host_.canEnableFileSave());
-    enableItem(bar, "FileSaveAs", true);
-    enableItem(bar, "BackdropCustom", anyDropCustom());
-    enableItem(bar, "BackdropPosition", !dropLocked_);
+        enableItem(bar, menuitem::EditPaste, false);
+    enableItem(bar, menuitem::FileSave, host_.canEnableFileSave());
+    enableItem(bar, menuitem::FileSaveAs, true);
+    enableItem(bar, menuitem::BackdropCustom, anyDropCustom());
+    enableItem(bar, menuitem::BackdropPosition, !dropLocked_);
 
     stageObject* head = stageObjects();
     const int selected = head ? head->getSelectedCount() : 0;
     if (head) {
-        for (const char* name : {"ModelPaint", "ModelShowinStudio", "ModelShowColorKey", "ModelDelete"})
+        for (QLatin1String name :
+             {menuitem::ModelPaint, menuitem::ModelShowinStudio, menuitem::ModelShowColorKey, menuitem::ModelDelete})
             enableItem(bar, name, selected > 0);
     } else {
         // Show Color Key keeps its state: choosing it on an empty stage changes nothing.
-        for (const char* name : {"ModelPaint", "ModelShowinStudio", "ModelDelete"})
+        for (QLatin1String name : {menuitem::ModelPaint, menuitem::ModelShowinStudio, menuitem::ModelDelete})
             enableItem(bar, name, false);
     }
 
     host_.enableModelAdd();
 
-    checkMenuItem(QStringLiteral("ModelShowColorKey"), head && head->getAnySelShowingColorKey());
+    checkMenuItem(menuitem::ModelShowColorKey, head && head->getAnySelShowingColorKey());
 
     const bool any = head && head->getFirstSelected() != nullptr;
-    for (const char* name : {"ModelMoveToBack", "ModelMoveBack", "ModelMoveForward", "ModelMoveToFront", "ModelFlip"})
+    for (QLatin1String name : {menuitem::ModelMoveToBack, menuitem::ModelMoveBack, menuitem::ModelMoveForward,
+                               menuitem::ModelMoveToFront, menuitem::ModelFlip})
         enableItem(bar, name, any);
-    enableItem(bar, "ModelCopyLighting", head && selected == 1);
-    enableItem(bar, "ModelPasteLighting", any && lightingInClipboard);
+    enableItem(bar, menuitem::ModelCopyLighting, head && selected == 1);
+    enableItem(bar, menuitem::ModelPasteLighting, any && lightingInClipboard);
 
     const bool oneScene = ListBox1_->selectedCount() == 1;
-    enableItem(bar, "SceneRecord", true);
-    for (const char* name : {"SceneLoad", "SceneUpdate", "SceneDelete"})
+    enableItem(bar, menuitem::SceneRecord, true);
+    for (QLatin1String name : {menuitem::SceneLoad, menuitem::SceneUpdate, menuitem::SceneDelete})
         enableItem(bar, name, oneScene);
 
     // The stage keeps no undo snapshot.
-    enableItem(bar, "EditUndo", false);
+    enableItem(bar, menuitem::EditUndo, false);
 }
 
 bool winStage::KeyDown(const QString& key)

@@ -1,5 +1,6 @@
 #include "studio/winTVX.h"
 
+#include "platform/MenuNames.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "platform/ControlNames.h"
@@ -34,8 +35,10 @@ constexpr LevelButton levelButtons[] = {{4, "FL", 405}, {1, "25", 471}, {2, "50"
 
 // The Backdrop commands, which the stage carries out; a studio in front only
 // fetches the changed backdrop shortly after.
-const char* const backdropCommands[] = {"BackdropWorklight", "BackdropGrid",   "BackdropWhite",  "BackdropBlue",
-                                        "BackdropBlack",     "BackdropGrey",   "BackdropColors", "BackdropCustom"};
+const QLatin1String backdropCommands[] = {menuitem::BackdropWorklight, menuitem::BackdropGrid,
+                                          menuitem::BackdropWhite,     menuitem::BackdropBlue,
+                                          menuitem::BackdropBlack,     menuitem::BackdropGrey,
+                                          menuitem::BackdropColors,    menuitem::BackdropCustom};
 
 
 } // namespace
@@ -127,27 +130,27 @@ void winTVX::createControls()
 
 void winTVX::bindMenuHandlers()
 {
-    bindMenuHandler(QStringLiteral("WindowsClose"), [this] {
+    bindMenuHandler(menuitem::WindowsClose, [this] {
         hide();
         return false;
     });
-    bindMenuHandler(QStringLiteral("FileQuit"), [this] {
+    bindMenuHandler(menuitem::FileQuit, [this] {
         // Set before the quit asks the windows, so that no studio refuses it.
         host_.beginQuit();
         return false;
     });
-    for (const char* name : backdropCommands)
-        bindMenuHandler(QLatin1String(name), [this] { return startBackdropTimer(); });
-    bindMenuHandler(QStringLiteral("ModelFlip"), [this] { return ModelFlip(); });
-    bindMenuHandler(QStringLiteral("LightsSolo"), [this] {
+    for (QLatin1String name : backdropCommands)
+        bindMenuHandler(name, [this] { return startBackdropTimer(); });
+    bindMenuHandler(menuitem::ModelFlip, [this] { return ModelFlip(); });
+    bindMenuHandler(menuitem::LightsSolo, [this] {
         setSolo(true);
         return true;
     });
-    bindMenuHandler(QStringLiteral("LightsNormal"), [this] {
+    bindMenuHandler(menuitem::LightsNormal, [this] {
         setSolo(false);
         return true;
     });
-    bindMenuHandler(QStringLiteral("LightsShowBeams"), [this] { return LightsShowBeams(); });
+    bindMenuHandler(menuitem::LightsShowBeams, [this] { return LightsShowBeams(); });
 }
 
 // --- Set-up --------------------------------------------------------------------------
@@ -175,7 +178,7 @@ void winTVX::initWindow()
     winNum_ = host_.getNextWindowNumber();
     setWindowTitle();
     custBgColor_ = Color(64, 64, 64);
-    checkMenuItem(QStringLiteral("LightsNormal"), true);
+    checkMenuItem(menuitem::LightsNormal, true);
     initColorSel();
     render_.setBackdrop(Picture::create(18, 18, colors::black));
     makeLights();

@@ -2,6 +2,7 @@
 // the tool boxes, the studio picture and the window itself.
 #include "studio/winTVX.h"
 
+#include "platform/MenuNames.h"
 #include "lighting/Globals.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
@@ -94,7 +95,7 @@ void winTVX::bindMouseHandlers()
     };
     canStage_->onMouseDrag = [this](int, int) { canStage_MouseDrag(); };
 
-    bindMenuHandler(QStringLiteral("EditCopy"), [this] { return EditCopy(); });
+    bindMenuHandler(menuitem::EditCopy, [this] { return EditCopy(); });
 
     // Made last, so that it stands above every control.
     bandOverlay_ = new BandOverlay(content(), *this);

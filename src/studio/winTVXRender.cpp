@@ -3,6 +3,7 @@
 // Beams; and the painting of the rig and the model view.
 #include "studio/winTVX.h"
 
+#include "platform/MenuNames.h"
 #include "studio/StudioHost.h"
 #include "platform/MenuBar.h"
 #include "lighting/Globals.h"
@@ -149,15 +150,15 @@ void winTVX::setSolo(bool on)
     if (solo() == on)
         return;
     render_.setSolo(on);
-    checkMenuItem(QStringLiteral("LightsSolo"), on);
-    checkMenuItem(QStringLiteral("LightsNormal"), !on);
+    checkMenuItem(menuitem::LightsSolo, on);
+    checkMenuItem(menuitem::LightsNormal, !on);
     imageTheScene();
 }
 
 bool winTVX::LightsShowBeams()
 {
     showBeams_ = !showBeams_;
-    checkMenuItem(QStringLiteral("LightsShowBeams"), showBeams_);
+    checkMenuItem(menuitem::LightsShowBeams, showBeams_);
     imageBeams();
     // The opaque model view repaints only on its own.
     refreshNow();

@@ -2,6 +2,7 @@
 // and the one-level undo with the snapshots that the stage and the face view share.
 #include "studio/winTVX.h"
 
+#include "platform/MenuNames.h"
 #include "platform/MenuBar.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/studioSetup.h"
@@ -64,13 +65,13 @@ TVXDrag randomGel(const std::vector<int>& cells)
 
 void winTVX::bindSelectionControls()
 {
-    bindMenuHandler(QStringLiteral("EditSelectAll"), [this] { return EditSelectAll(); });
-    bindMenuHandler(QStringLiteral("EditUndo"), [this] { return EditUndo(); });
-    bindMenuHandler(QStringLiteral("LightsRandomColors"), [this] {
+    bindMenuHandler(menuitem::EditSelectAll, [this] { return EditSelectAll(); });
+    bindMenuHandler(menuitem::EditUndo, [this] { return EditUndo(); });
+    bindMenuHandler(menuitem::LightsRandomColors, [this] {
         doRandomColors();
         return false;
     });
-    bindMenuHandler(QStringLiteral("ModelPaint"), [this] {
+    bindMenuHandler(menuitem::ModelPaint, [this] {
         selectModelColor();
         return true;
     });
@@ -267,7 +268,7 @@ void winTVX::saveUndoState()
 void winTVX::setRedo(bool b)
 {
     isRedo_ = b;
-    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
+    if (MenuItem* item = menuItem(menuitem::EditUndo))
         item->setText(b ? QStringLiteral("Redo") : QStringLiteral("Undo"));
 }
 
@@ -294,6 +295,6 @@ void winTVX::Activate()
 
 void winTVX::EnableMenuItems()
 {
-    if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
+    if (MenuItem* item = menuItem(menuitem::EditUndo))
         item->setEnabled(undoState_ != nullptr);
 }
