@@ -25,10 +25,8 @@ namespace {
 QPointer<winStage> theStage;
 
 const Color captionGrey(0xBF, 0xBF, 0xBF);
-constexpr int systemTextSize = 12;
 constexpr int smallTextSize = 9;
 constexpr int sceneTextSize = 10;
-constexpr int paletteRowHeight = 15;
 // One scene row: its picture is a small stage.
 constexpr int sceneRowHeight = 66;
 constexpr int timerPeriod = 100;
@@ -48,15 +46,6 @@ constexpr int greenMembers[] = {1, 5};
 constexpr int blueMembers[] = {2, 7};
 // The one drop light that starts lit.
 constexpr int litMember = 2;
-
-// The level buttons in the order the window makes them: index, caption, top.
-struct LevelButton {
-    int index;
-    const char* caption;
-    int top;
-};
-constexpr LevelButton levelButtons[] = {{4, "FL", 365}, {1, "25", 431}, {2, "50", 409}, {3, "75", 387}, {0, "0", 453}};
-
 
 bool isOneOf(int index, const int (&members)[2])
 {
@@ -90,13 +79,6 @@ void winStage::cLight::Paint(Graphics& g)
 void winStage::cLight::onBoundsChanged()
 {
     Control::setBounds(left(), top(), width(), height());
-}
-
-winStage::pbLevel::pbLevel(QWidget* parent, int index, int top, const QString& caption)
-    : PushButton(parent, 700, top, 32, 16, caption)
-{
-    setObjectName(QStringLiteral("pbLevel%1").arg(index));
-    setTextSize(systemTextSize);
 }
 
 winStage::stageObject1::stageObject1(QWidget* stageCanvas)
@@ -163,21 +145,8 @@ void winStage::createControls()
     for (const DropLightPlace& p : topRow)
         makeDropLight(p, made++);
 
-    canvControlPane_ = named(new Canvas(this, 5, 337, 780, 153), "canvControlPane");
-    lbColorSel_ = named(new ListBox(canvControlPane_, 20, 365, 561, 121), "lbColorSel");
-    lbColorSel_->setTextSize(systemTextSize);
-    lbColorSel_->setRowHeight(paletteRowHeight);
-    lbColorSpecial_ = named(new ListBox(canvControlPane_, 593, 365, 95, 108), "lbColorSpecial");
-    lbColorSpecial_->setColumnCount(2);
-    lbColorSpecial_->setTextSize(systemTextSize);
-    lbColorSpecial_->setRowHeight(paletteRowHeight);
-    canvLevel_ = named(new Canvas(canvControlPane_, 737, 365, 30, 108), "canvLevel");
-    for (const LevelButton& b : levelButtons)
-        pbLevels_.set(b.index, new pbLevel(canvControlPane_, b.index, b.top, QLatin1String(b.caption)));
-    stCmdLine_ = label(canvControlPane_, "stCmdLine", 20, 345, 561, 20, systemTextSize, colors::white);
-    label(canvControlPane_, "StaticText1", 616, 345, 72, 20, smallTextSize, captionGrey,
-          QStringLiteral("Quick Colors"));
-    label(canvControlPane_, "StaticText7", 719, 346, 48, 20, smallTextSize, captionGrey, QStringLiteral("Intensity"));
+    // The palettes and level controls of the drop lights, laid out as the studio's.
+    pane_ = makeControlPane(this, stagePaneLayout);
 
     for (const DropLightPlace& p : groundRow)
         makeDropLight(p, made++);

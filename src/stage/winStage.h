@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 #include "stage/stageObject.h"
+#include "studio/ControlPaneLayout.h"
 
 #include <QPointer>
 #include <QString>
@@ -72,12 +73,6 @@ public:
     protected:
         void onRedraw() override { update(); }
         void onBoundsChanged() override;
-    };
-
-    // A level button.
-    class pbLevel : public PushButton {
-    public:
-        pbLevel(QWidget* parent, int index, int top, const QString& caption);
     };
 
     // A model on the stage. Every model is a new member made from the hidden template
@@ -201,13 +196,16 @@ public:
     Rectangle* rectStage() const { return rectStage_; }
     stageCanvas* stageCanvas1() const { return stageCanvas1_; }
     Canvas* canvDrop() const { return canvDrop_; }
-    Canvas* canvControlPane() const { return canvControlPane_; }
-    ListBox* lbColorSel() const { return lbColorSel_; }
-    ListBox* lbColorSpecial() const { return lbColorSpecial_; }
-    Canvas* canvLevel() const { return canvLevel_; }
-    // Level button 0 to 4 (0, 25, 50, 75 and full).
-    pbLevel* levelButton(int index) const { return pbLevels_.at(index); }
-    StaticText* stCmdLine() const { return stCmdLine_; }
+    Canvas* canvControlPane() const { return pane_.pane; }
+    ListBox* lbColorSel() const { return pane_.mainPalette; }
+    ListBox* lbColorSpecial() const { return pane_.quickColors; }
+    Canvas* canvLevel() const { return pane_.levelStrip; }
+    // Level button 0 to 4 (0, 25, 50, 75 and full); null for any other index.
+    PushButton* levelButton(int index) const
+    {
+        return index >= 0 && index < levelButtonCount ? pane_.levelButtons[size_t(index)] : nullptr;
+    }
+    StaticText* stCmdLine() const { return pane_.commandLine; }
     ListBox* ListBox1() const { return ListBox1_; }
     Timer& timer1() const { return *Timer1_; }
     // The drop light of a control index, 1 to 8.
@@ -250,12 +248,7 @@ private:
     Rectangle* rectStage_ = nullptr;
     stageCanvas* stageCanvas1_ = nullptr;
     Canvas* canvDrop_ = nullptr;
-    Canvas* canvControlPane_ = nullptr;
-    ListBox* lbColorSel_ = nullptr;
-    ListBox* lbColorSpecial_ = nullptr;
-    Canvas* canvLevel_ = nullptr;
-    ControlArray<pbLevel> pbLevels_;
-    StaticText* stCmdLine_ = nullptr;
+    ControlPaneControls pane_;
     ControlArray<cLight> cLights_;
     ControlArray<stageObject1> stageObjects1_;
     ListBox* ListBox1_ = nullptr;

@@ -6,14 +6,12 @@
 #include "platform/ControlNames.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
-#include "platform/ListBox.h"
-
-#include <QLineEdit>
 #include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
 #include "platform/Timer.h"
+#include "studio/ControlPane.h"
 #include "studio/StudioHost.h"
 #include "studio/cLight.h"
 
@@ -21,17 +19,7 @@ namespace {
 
 constexpr int backdropTimerPeriod = 100;
 constexpr int systemTextSize = 12;
-constexpr int smallTextSize = 9;
-const Color captionGrey(191, 191, 191);
 
-
-// The level buttons, top to bottom: index, caption, top.
-struct LevelButton {
-    int index;
-    const char* caption;
-    int top;
-};
-constexpr LevelButton levelButtons[] = {{4, "FL", 405}, {1, "25", 471}, {2, "50", 449}, {3, "75", 427}, {0, "0", 493}};
 
 // The Backdrop commands, which the stage carries out; a studio in front only
 // fetches the changed backdrop shortly after.
@@ -52,7 +40,6 @@ winTVX::winTVX(StudioHost& host) : Window(layoutWidth, layoutHeight, QStringLite
     createControls();
     bindMenuHandlers();
     bindSelectionControls();
-    bindPalettes();
     // Last: the rubber band is drawn above every control made before.
     bindMouseHandlers();
 }
@@ -101,26 +88,7 @@ void winTVX::createControls()
     canInfo_->hide();
 
     // The pane below the rig with the palettes and the level controls.
-    canvControlPane_ = named(new Canvas(this, 0, 379, 889, 272), "canvControlPane");
-    lbColorSel_ = named(new ListBox(canvControlPane_, 10, 405, 561, 108), "lbColorSel");
-    lbColorSel_->setTextSize(systemTextSize);
-    lbColorSpecial_ = named(new ListBox(canvControlPane_, 583, 405, 95, 108), "lbColorSpecial");
-    lbColorSpecial_->setTextSize(systemTextSize);
-    canvLevel_ = named(new Canvas(canvControlPane_, 727, 405, 30, 108), "canvLevel");
-    for (const LevelButton& b : levelButtons) {
-        auto* button = new PushButton(canvControlPane_, 690, b.top, 32, 16, QLatin1String(b.caption));
-        button->setObjectName(QStringLiteral("pbLevel%1").arg(b.index));
-        button->setTextSize(systemTextSize);
-        button->setIndex(b.index);
-        pbLevel_[size_t(b.index)] = button;
-    }
-    stCmdLine_ = label(canvControlPane_, "stCmdLine", 10, 385, 561, 20, systemTextSize, colors::white);
-    staticText1_ = label(canvControlPane_, "StaticText1", 606, 385, 72, 20, smallTextSize, captionGrey,
-                         QStringLiteral("Quick Colors"));
-    staticText2_ = label(canvControlPane_, "StaticText2", 709, 386, 48, 20, smallTextSize, captionGrey,
-                         QStringLiteral("Intensity"));
-    // The caption reaches over the level strip's top row; presses there set FULL.
-    staticText2_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pane_ = std::make_unique<ControlPane>(makeControlPane(this, studioPaneLayout), *this, CommandLine::studioKeys);
 
     timer1_ = new Timer(this, backdropTimerPeriod, Timer::Mode::off);
     timer1_->onAction = [this] { backdropTimerAction(); };
@@ -179,7 +147,7 @@ void winTVX::initWindow()
     setWindowTitle();
     custBgColor_ = Color(64, 64, 64);
     checkMenuItem(menuitem::LightsNormal, true);
-    initColorSel();
+    pane_->palettes().initColorSel();
     render_.setBackdrop(Picture::create(18, 18, colors::black));
     makeLights();
     if (!makeRenderBuffers())

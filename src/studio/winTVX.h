@@ -4,6 +4,7 @@
 #include "platform/Color.h"
 #include "platform/Picture.h"
 #include "platform/Window.h"
+#include "studio/ControlPaneHost.h"
 #include "studio/StudioRender.h"
 
 #include <QRegion>
@@ -14,12 +15,11 @@
 #include <vector>
 
 class Canvas;
+class ControlPane;
 class DragItem;
 class ArcShape;
 class Group2D;
 class LightControl;
-class ListBox;
-class PushButton;
 class StaticText;
 class Timer;
 class cLight;
@@ -34,7 +34,7 @@ class StudioHost;
 // Creation is two-phase like every window: construct, then open(), whose Open event
 // sets the window up, lists it in the Windows menu and places it in the cascade.
 // create() does both and shows the window when asked.
-class winTVX : public Window {
+class winTVX : public Window, public ControlPaneHost {
 public:
     // The content size; the menu bar lies outside it.
     static constexpr int layoutWidth = 797;
@@ -62,7 +62,7 @@ public:
 
     // --- Identity, read by the application and the stage -------------------------
     // The window number, 1, 2, 3 ... in order of set-up; 0 before set-up.
-    int winNum() const { return winNum_; }
+    int winNum() const override { return winNum_; }
     bool isFaceServer() const { return render_.isFaceServer(); }
     // The application marks its face server right after making it. The face server
     // sums no floor strip, so its cached sum is out of date.
@@ -212,14 +212,6 @@ private:
     Canvas* bgBox_ = nullptr;
     Canvas* paintBucket_ = nullptr;
     Canvas* canInfo_ = nullptr;
-    Canvas* canvControlPane_ = nullptr;
-    ListBox* lbColorSel_ = nullptr;
-    ListBox* lbColorSpecial_ = nullptr;
-    Canvas* canvLevel_ = nullptr;
-    std::array<PushButton*, 5> pbLevel_{};
-    StaticText* stCmdLine_ = nullptr;
-    StaticText* staticText1_ = nullptr;
-    StaticText* staticText2_ = nullptr;
     Timer* timer1_ = nullptr;
     Canvas* canFace_ = nullptr;
 
@@ -264,20 +256,20 @@ public:
     void selectionChanged();
     // Each saves the undo snapshot first (also when nothing is selected), gives every
     // selected light the gel or gobo (noGobo changes nothing) and renders.
-    void colorizeSelection(Color c, const QString& name);
-    void goboizeSelection(int g);
+    void colorizeSelection(Color c, const QString& name) override;
+    void goboizeSelection(int g) override;
     // Takes every selected light down and renders; no snapshot, no recount (the caller
     // runs selectionChanged).
     void unhangSelection();
     // Saves the snapshot and gives every selected light the level, kept within 0 to
     // 100. Does not render: changingLevelsDone follows.
-    void setLevel(int l);
+    void setLevel(int l) override;
     // One counted step of a level drag: moves every selected light by d percent within
     // 0 to 100 and renders. The first step of a drag takes the drag's snapshot.
-    void changingLevelDelta(int d);
+    void changingLevelDelta(int d) override;
     // Ends a level change: dims the selected lights, renders, and makes a drag's
     // snapshot the undo snapshot.
-    void changingLevelsDone();
+    void changingLevelsDone() override;
     // A random gel on every hung light, selected or not; renders. No snapshot.
     void doRandomColors();
     // A record holding a random gel of the library; its colour stays black and its
@@ -317,11 +309,6 @@ private:
     void bindSelectionControls();
     bool EditSelectAll();
     bool EditUndo();
-    void pbLevel_Action(int index);
-    bool canvLevel_MouseDown(int x, int y);
-    void canvLevel_MouseDrag(int x, int y);
-    void canvLevel_MouseUp(int x, int y);
-    void canvLevel_Paint(Graphics& g) const;
     // Renders unless a snapshot is being restored, which renders once when it is done.
     void renderUnlessRestoring();
 
@@ -332,8 +319,6 @@ private:
     bool isRedo_ = false;
     bool restoring_ = false;
     QString infoText_;
-    int lastLevelY_ = 0;
-    bool levelDrag_ = false;
 
     // --- Mouse, drag and drop ------------------------------------------------------------
     // Hand-work on the lights, the tool boxes, the studio picture and the window itself.
@@ -385,53 +370,20 @@ private:
     // The studio picture is dragged once per press.
     bool stageDragged_ = false;
 
-    // --- Gel palettes and the typed command line ------------------------------------
-    // The main palette shows the gel library eight cells a row; the Quick Colors show
-    // the twenty shared user colours in ten rows of two. Both paint their cells from
-    // the library's arrays, apply a gel on a double click and start a drag of a
-    // TVXDrag record on every press. Keys typed into the window act on the selection.
+    // --- The control pane: gel palettes, level controls, typed command line ---------------
+    // The pane below the rig acts on the selection through this window's host interface.
+    // Keys typed into the window go to its command line.
 public:
-    // Builds both palettes; called once by the set-up.
-    void initColorSel();
-    // Empties and refills the main palette from the gel library.
-    void initMainColorSel();
-    // Empties Quick Color slot row * 2 + column (slots outside 0 to 19 are ignored) and
-    // repaints this window's list.
-    void deleteSpecialColor(int row, int column);
     // One typed key of the command line (its first character counts).
     void handleKey(const QString& key);
-    // Finds a typed entry in the main palette, scrolls to it and sets the ready markers.
-    void scrollPaletteTo(const QString& entry);
     bool KeyDown(const QString& key) override;
-
-    // The command line's state, for the window's own checks.
-    const QString& colorEntry() const { return colorEntry_; }
-    int colorEntryMatch() const { return colorEntryMatch_; }
-    // The Quick Color slot a drag started from, when it came from a Quick Colors list
-    // of this program; -1 otherwise.
-    static int quickColorSlotOf(const DragItem& item);
+    // The command line's colour entry and the library cell it names (-1 when none).
+    const QString& colorEntry() const;
+    int colorEntryMatch() const;
 
 private:
-    void bindPalettes();
-    void startPaletteDrag(ListBox& list, const QString& source, Color c, const QString& name);
     // Tells every window that the Quick Colors changed.
-    void quickColorsChanged();
-    void lbColorSel_DoubleClick();
-    void lbColorSpecial_DoubleClick();
-    void lbColorSel_DropObject(DragItem& item);
-    void lbColorSpecial_DropObject(DragItem& item);
-    // The echo of a colour entry: the entry, and the ready suffix when it can be applied.
-    void echoColorEntry();
-    bool colorEntryReady() const;
-    void applyColorEntry();
-    void typeLevelDigit(int digit);
-    void setCommandLine(const QString& text);
+    void quickColorsChanged() override;
 
-    int colorRowClicked_ = 0;
-    int colorColClicked_ = 0;
-    QString colorEntry_;
-    int colorEntryMatch_ = -1;
-    int colorEntryRGB_ = -1;
-    int colorEntryCMY_ = -1;
-    QString levelEntry_;
+    std::unique_ptr<ControlPane> pane_;
 };

@@ -75,13 +75,6 @@ void winTVX::bindSelectionControls()
         selectModelColor();
         return true;
     });
-
-    canvLevel_->onPaint = [this](Graphics& g) { canvLevel_Paint(g); };
-    canvLevel_->onMouseDown = [this](int x, int y) { return canvLevel_MouseDown(x, y); };
-    canvLevel_->onMouseDrag = [this](int x, int y) { canvLevel_MouseDrag(x, y); };
-    canvLevel_->onMouseUp = [this](int x, int y) { canvLevel_MouseUp(x, y); };
-    for (PushButton* button : pbLevel_)
-        button->onAction = [this, button] { pbLevel_Action(button->index()); };
 }
 
 // --- The selection ----------------------------------------------------------------------

@@ -1,25 +1,17 @@
-// A studio's two gel palettes: the main palette with the whole gel library and the
-// Quick Colors shared by every window. Both paint their cells from the library's
-// arrays, so a change of the arrays shows at the next repaint; the cell texts only
-// mirror the names.
-#include "studio/winTVX.h"
+#include "studio/GelPalettes.h"
 
-#include "studio/StudioHost.h"
-#include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
+#include "lighting/TVXDrag.h"
 #include "platform/DragDrop.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
+#include "studio/ControlPaneHost.h"
 
-#include <QLineEdit>
+#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <algorithm>
 
 namespace {
 
-constexpr int mainColumns = ColorLibrary::cellsPerRow;
-constexpr int quickColumns = 2;
-constexpr int quickRows = ColorLibrary::specialCount / quickColumns;
-constexpr int paletteRowHeight = 15;
 // Drops on the Quick Colors are placed in cells of this width and the row height,
 // measured from the list's top-left corner whatever its scroll position.
 constexpr int quickDropCellWidth = 47;
@@ -46,15 +38,18 @@ struct PaletteCell {
 // reads as an empty cell.
 PaletteCell mainCell(int row, int column)
 {
-    const int i = row * mainColumns + column;
-    if (row < 0 || column < 0 || column >= mainColumns || i > ColorLibrary::colorLast || i > ColorLibrary::lastCell)
+    const int i = row * GelPalettes::mainColumns + column;
+    if (row < 0 || column < 0 || column >= GelPalettes::mainColumns || i > ColorLibrary::colorLast
+        || i > ColorLibrary::lastCell)
         return {};
     return {ColorLibrary::colorRGB[size_t(i)], ColorLibrary::colorName[size_t(i)]};
 }
 
 int quickSlot(int row, int column)
 {
-    return row >= 0 && row < quickRows && column >= 0 && column < quickColumns ? row * quickColumns + column : -1;
+    return row >= 0 && row < GelPalettes::quickRows && column >= 0 && column < GelPalettes::quickColumns
+        ? row * GelPalettes::quickColumns + column
+        : -1;
 }
 
 PaletteCell quickCell(int row, int column)
@@ -89,120 +84,122 @@ void paintName(Graphics& g, const PaletteCell& cell, int gelTextSize)
     g.drawString(cell.name, nameX, nameBaseline);
 }
 
-void bindPalette(ListBox& list, int columns, PaletteCell (*cellAt)(int, int), Color edge, int gelTextSize)
+// The look of one list: where its cells come from, its edge colour and its gel names' size.
+struct PaletteLook {
+    PaletteCell (*cellAt)(int, int);
+    Color edge;
+    int gelTextSize;
+};
+const PaletteLook mainLook{mainCell, colors::black, gelNameSize};
+const PaletteLook quickLook{quickCell, colors::white, smallNameSize};
+
+void bindPainting(ListBox& list, const PaletteLook& look)
 {
-    list.setColumnCount(columns);
-    list.setRowHeight(paletteRowHeight);
     list.acceptTextDrop();
-    list.onCellBackgroundPaint = [cellAt, edge](Graphics& g, int row, int column) {
-        paintSwatch(g, cellAt(row, column).color, edge);
+    list.onCellBackgroundPaint = [look](Graphics& g, int row, int column) {
+        paintSwatch(g, look.cellAt(row, column).color, look.edge);
         return true;
     };
-    list.onCellTextPaint = [cellAt, gelTextSize](Graphics& g, int row, int column, int, int) {
-        paintName(g, cellAt(row, column), gelTextSize);
+    list.onCellTextPaint = [look](Graphics& g, int row, int column, int, int) {
+        paintName(g, look.cellAt(row, column), look.gelTextSize);
         return true;
     };
 }
 
 } // namespace
 
-void winTVX::bindPalettes()
+GelPalettes::GelPalettes(ListBox& mainPalette, ListBox& quickColors, ControlPaneHost& host)
+    : main_(mainPalette), quick_(quickColors), host_(host)
 {
-    bindPalette(*lbColorSel_, mainColumns, mainCell, colors::black, gelNameSize);
-    bindPalette(*lbColorSpecial_, quickColumns, quickCell, colors::white, smallNameSize);
-
-    lbColorSel_->onCellClick = [this](int row, int column, int, int) {
-        colorRowClicked_ = row;
-        colorColClicked_ = column;
-        const PaletteCell cell = mainCell(row, column);
-        startPaletteDrag(*lbColorSel_, mainSource, cell.color, cell.name);
+    bindPainting(main_, mainLook);
+    bindPainting(quick_, quickLook);
+    main_.onCellClick = [this](int row, int column, int x, int y) {
+        startDrag(main_, row, column, x, y, mainSource);
         return false;
     };
-    lbColorSpecial_->onCellClick = [this](int row, int column, int, int) {
-        colorRowClicked_ = row;
-        colorColClicked_ = column;
-        const PaletteCell cell = quickCell(row, column);
-        startPaletteDrag(*lbColorSpecial_, specialSource, cell.color, cell.name);
+    quick_.onCellClick = [this](int row, int column, int x, int y) {
+        startDrag(quick_, row, column, x, y, specialSource);
         return false;
     };
-    lbColorSel_->onDoubleClick = [this] { lbColorSel_DoubleClick(); };
-    lbColorSpecial_->onDoubleClick = [this] { lbColorSpecial_DoubleClick(); };
-    lbColorSel_->onDropObject = [this](DragItem& item) { lbColorSel_DropObject(item); };
-    lbColorSpecial_->onDropObject = [this](DragItem& item) { lbColorSpecial_DropObject(item); };
+    main_.onDoubleClick = [this] { mainPalette_DoubleClick(); };
+    quick_.onDoubleClick = [this] { quickColors_DoubleClick(); };
+    main_.onDropObject = [this](DragItem& item) { mainPalette_DropObject(item); };
+    quick_.onDropObject = [this](DragItem& item) { quickColors_DropObject(item); };
 }
 
-void winTVX::initColorSel()
+void GelPalettes::initColorSel()
 {
     initMainColorSel();
     for (int r = 0; r < quickRows; ++r)
-        lbColorSpecial_->addRow(QStringList{cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns)]),
-                                            cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns + 1)])});
+        quick_.addRow(QStringList{cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns)]),
+                                  cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns + 1)])});
 }
 
-void winTVX::initMainColorSel()
+void GelPalettes::initMainColorSel()
 {
-    lbColorSel_->deleteAllRows();
-    lbColorSel_->setColumnCount(mainColumns);
+    main_.deleteAllRows();
+    main_.setColumnCount(mainColumns);
     const int last = std::min(ColorLibrary::colorLast, ColorLibrary::lastCell);
     QStringList row;
     for (int i = 0; i <= last; ++i) {
         row << cellText(ColorLibrary::colorName[size_t(i)]);
         if (row.size() == mainColumns || i == last) {
-            lbColorSel_->addRow(row);
+            main_.addRow(row);
             row.clear();
         }
     }
 }
 
-void winTVX::colorFamiliesChanged()
+void GelPalettes::colorFamiliesChanged()
 {
     initMainColorSel();
-    lbColorSel_->update();
+    main_.update();
 }
 
-void winTVX::specialColorChanged()
+void GelPalettes::specialColorChanged()
 {
     // The texts follow the shared names, so that every window's list reads alike.
-    for (int r = 0; r < std::min(quickRows, lbColorSpecial_->rowCount()); ++r)
+    for (int r = 0; r < std::min(quickRows, quick_.rowCount()); ++r)
         for (int c = 0; c < quickColumns; ++c)
-            lbColorSpecial_->setCell(r, c, cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns + c)]));
-    lbColorSpecial_->update();
+            quick_.setCell(r, c, cellText(ColorLibrary::colorSpecialName[size_t(r * quickColumns + c)]));
+    quick_.update();
 }
 
-void winTVX::quickColorsChanged()
-{
-    host_.specialColorChanged();
-}
-
-void winTVX::deleteSpecialColor(int row, int column)
+void GelPalettes::deleteSpecialColor(int row, int column)
 {
     const int slot = quickSlot(row, column);
     if (slot < 0)
         return;
     ColorLibrary::colorSpecialName[size_t(slot)].clear();
     ColorLibrary::colorSpecialRGB[size_t(slot)] = colors::black;
-    if (row < lbColorSpecial_->rowCount())
-        lbColorSpecial_->setCell(row, column, cellText(QString()));
-    lbColorSpecial_->update();
+    if (row < quick_.rowCount())
+        quick_.setCell(row, column, cellText(QString()));
+    quick_.update();
 }
 
 // Every press starts a drag, also on a black cell: the receivers decide what a
 // record without a gel means. Inside the press the drag only waits, so a click or a
 // double click stays one.
-void winTVX::startPaletteDrag(ListBox& list, const QString& source, Color c, const QString& name)
+void GelPalettes::startDrag(ListBox& list, int row, int column, int x, int y, const QString& source)
 {
+    colorRowClicked_ = row;
+    colorColClicked_ = column;
+    const PaletteCell cell = &list == &main_ ? mainCell(row, column) : quickCell(row, column);
     TVXDrag record;
-    record.colorName = name;
-    record.theColor = c;
+    record.colorName = cell.name;
+    record.theColor = cell.color;
     record.gobo = LightControl::noGobo;
     record.source = source;
     record.window = 0;
-    DragItem item(&list, mouseX() - dragSize / 2, mouseY() - dragSize / 2, dragSize, dragSize);
+    // The press, in window coordinates, is the swatch's centre.
+    const QRect r = list.cellRect(row, column);
+    const QPoint press(list.left() + r.x() + x, list.top() + r.y() + y);
+    DragItem item(&list, press.x() - dragSize / 2, press.y() - dragSize / 2, dragSize, dragSize);
     item.setText(record.makeString());
     item.drag();
 }
 
-int winTVX::quickColorSlotOf(const DragItem& item)
+int GelPalettes::quickColorSlotOf(const DragItem& item)
 {
     const auto* list = dynamic_cast<const ListBox*>(item.source());
     if (!list || list->objectName() != quickListName)
@@ -214,50 +211,50 @@ int winTVX::quickColorSlotOf(const DragItem& item)
     return row < 0 || column < 0 ? -1 : quickSlot(row, column);
 }
 
-void winTVX::lbColorSel_DoubleClick()
+void GelPalettes::mainPalette_DoubleClick()
 {
     const PaletteCell cell = mainCell(colorRowClicked_, colorColClicked_);
     if (cell.color != colors::black)
-        colorizeSelection(cell.color, cell.name);
+        host_.colorizeSelection(cell.color, cell.name);
 }
 
-void winTVX::lbColorSpecial_DoubleClick()
+void GelPalettes::quickColors_DoubleClick()
 {
     const PaletteCell cell = quickCell(colorRowClicked_, colorColClicked_);
     if (cell.color != colors::black)
-        colorizeSelection(cell.color, cell.name);
+        host_.colorizeSelection(cell.color, cell.name);
 }
 
 // A light of this window dropped on the palette loses its gel, with every selected
 // light; a Quick Color dropped here is deleted from its slot.
-void winTVX::lbColorSel_DropObject(DragItem& item)
+void GelPalettes::mainPalette_DropObject(const DragItem& item)
 {
     TVXDrag record;
     if (!record.parseString(item.text()))
         return;
-    if (record.source == QLatin1String("light") && record.window == winNum_)
-        colorizeSelection(colors::white, QStringLiteral("NC"));
+    if (record.source == QLatin1String("light") && record.window == host_.winNum())
+        host_.colorizeSelection(colors::white, QStringLiteral("NC"));
     if (record.source == specialSource) {
         const int from = quickColorSlotOf(item);
         if (from >= 0) {
             deleteSpecialColor(from / quickColumns, from % quickColumns);
-            quickColorsChanged();
+            host_.quickColorsChanged();
         }
     }
 }
 
 // Any record dropped on a Quick Color slot is stored there (the gobo box's empty
 // record empties it); a Quick Color moved within the lists leaves its old slot.
-void winTVX::lbColorSpecial_DropObject(DragItem& item)
+void GelPalettes::quickColors_DropObject(const DragItem& item)
 {
     TVXDrag record;
     if (!record.parseString(item.text()))
         return;
-    const int x = item.dropLeft() - lbColorSpecial_->left() + dragSize / 2;
-    const int y = item.dropTop() - lbColorSpecial_->top() + dragSize / 2;
+    const int x = item.dropLeft() - quick_.left() + dragSize / 2;
+    const int y = item.dropTop() - quick_.top() + dragSize / 2;
     if (x < 0 || y < 0)
         return;
-    const int row = y / paletteRowHeight;
+    const int row = y / rowHeight;
     const int column = x / quickDropCellWidth;
     const int target = quickSlot(row, column);
     if (target < 0)
@@ -267,8 +264,8 @@ void winTVX::lbColorSpecial_DropObject(DragItem& item)
         return;
     ColorLibrary::colorSpecialName[size_t(target)] = record.colorName;
     ColorLibrary::colorSpecialRGB[size_t(target)] = record.theColor;
-    lbColorSpecial_->setCell(row, column, cellText(record.colorName));
+    quick_.setCell(row, column, cellText(record.colorName));
     if (from >= 0)
         deleteSpecialColor(from / quickColumns, from % quickColumns);
-    quickColorsChanged();
+    host_.quickColorsChanged();
 }

@@ -1,10 +1,10 @@
-// A studio's level controls: the strip that sets the selection's level with a click
-// and moves it with a drag, and the five level buttons.
-#include "studio/winTVX.h"
+#include "studio/LevelControls.h"
 
 #include "lighting/LightControl.h"
 #include "platform/Canvas.h"
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "studio/ControlPaneHost.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,31 +38,43 @@ int clickLevel(int y, int height)
 
 } // namespace
 
-bool winTVX::canvLevel_MouseDown(int, int y)
+LevelControls::LevelControls(Canvas& strip, const std::array<PushButton*, levelButtonCount>& buttons,
+                             ControlPaneHost& host)
+    : strip_(strip), host_(host)
+{
+    strip_.onPaint = [](Graphics& g) { canvLevel_Paint(g); };
+    strip_.onMouseDown = [this](int, int y) { return canvLevel_MouseDown(y); };
+    strip_.onMouseDrag = [this](int, int y) { canvLevel_MouseDrag(y); };
+    strip_.onMouseUp = [this](int, int y) { canvLevel_MouseUp(y); };
+    for (PushButton* button : buttons)
+        button->onAction = [this, button] { pbLevel_Action(button->index()); };
+}
+
+bool LevelControls::canvLevel_MouseDown(int y)
 {
     lastLevelY_ = y;
     levelDrag_ = false;
     return true;
 }
 
-void winTVX::canvLevel_MouseDrag(int, int y)
+void LevelControls::canvLevel_MouseDrag(int y)
 {
     // Small movements add up until they pass the slack.
     if (std::abs(y - lastLevelY_) <= dragSlack)
         return;
-    changingLevelDelta(lastLevelY_ - y);
+    host_.changingLevelDelta(lastLevelY_ - y);
     lastLevelY_ = y;
     levelDrag_ = true;
 }
 
-void winTVX::canvLevel_MouseUp(int, int y)
+void LevelControls::canvLevel_MouseUp(int y)
 {
     if (!levelDrag_)
-        setLevel(clickLevel(y, canvLevel_->height()));
-    changingLevelsDone();
+        host_.setLevel(clickLevel(y, strip_.height()));
+    host_.changingLevelsDone();
 }
 
-void winTVX::canvLevel_Paint(Graphics& g) const
+void LevelControls::canvLevel_Paint(Graphics& g)
 {
     g.foreColor = stripGrey;
     g.fillRoundRect(0, 0, g.width(), g.height(), stripCornerWidth, stripCornerHeight);
@@ -72,8 +84,8 @@ void winTVX::canvLevel_Paint(Graphics& g) const
         g.drawLine(tickInset, k * step, g.width() - tickInset, k * step);
 }
 
-void winTVX::pbLevel_Action(int index)
+void LevelControls::pbLevel_Action(int index)
 {
-    setLevel(index >= 0 && index < int(std::size(buttonLevels)) ? buttonLevels[index] : LightControl::fullLevel);
-    changingLevelsDone();
+    host_.setLevel(index >= 0 && index < int(std::size(buttonLevels)) ? buttonLevels[index] : LightControl::fullLevel);
+    host_.changingLevelsDone();
 }
