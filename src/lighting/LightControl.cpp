@@ -395,7 +395,7 @@ void LightControl::loadDrag(TVXDrag& d) const
     d.gobo = gobo_;
     d.theColor = filterColor_;
     d.colorName = colorName_;
-    d.source = QStringLiteral("light");
+    d.source = dragsource::light;
 }
 
 void LightControl::drop(const TVXDrag& d)

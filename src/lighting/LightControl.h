@@ -31,6 +31,8 @@ public:
     // The second intensity factor, in percent; nothing changes it.
     static constexpr int exposure = 100;
     static constexpr int noGobo = -1; // a drag record's sign that it carries no gobo
+    static constexpr int openBeam = 0;
+    static constexpr int templateGobo = 1; // the leaf break-up pattern
 
     explicit LightControl(int controlIndex = 0);
     virtual ~LightControl();

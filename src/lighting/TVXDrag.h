@@ -1,7 +1,20 @@
 #pragma once
 #include "platform/Color.h"
 
+#include <QLatin1String>
 #include <QString>
+
+// Where a drag of lighting started: its record's source.
+namespace dragsource {
+// A hung light of a studio (the record names the light and its window).
+inline constexpr QLatin1String light{"light"};
+// The studio's light box and gobo box: a new lamp, a gobo.
+inline constexpr QLatin1String newLight{"newLight"};
+inline constexpr QLatin1String newGobo{"newGobo"};
+// A swatch of the main palette or of the Quick Colors.
+inline constexpr QLatin1String mainPalette{"mainPalette"};
+inline constexpr QLatin1String specialPalette{"specialPalette"};
+} // namespace dragsource
 
 // The record every drag of lighting carries as its text: a gel, a level, a gobo,
 // where the drag started and which light of which window is dragged.

@@ -2,15 +2,16 @@
 // lights.
 #include "stage/winStage.h"
 
-#include "platform/MenuNames.h"
 #include "platform/ControlNames.h"
 #include "platform/Graphics.h"
 #include "platform/ListBox.h"
+#include "platform/MenuNames.h"
 #include "platform/MenuBar.h"
 #include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
 #include "platform/Timer.h"
 #include "stage/StageHost.h"
+#include "studio/ControlPaneLayout.h"
 #include "studio/StudioHost.h"
 #include "studio/winTVX.h"
 
@@ -24,8 +25,8 @@ namespace {
 
 QPointer<winStage> theStage;
 
-const Color captionGrey(0xBF, 0xBF, 0xBF);
-constexpr int smallTextSize = 9;
+using panetext::captionGrey;
+constexpr int smallTextSize = panetext::captionSize;
 constexpr int sceneTextSize = 10;
 // One scene row: its picture is a small stage.
 constexpr int sceneRowHeight = 66;

@@ -1,4 +1,5 @@
 #include "studio/CommandLine.h"
+#include "lighting/LightControl.h"
 
 #include "lighting/ColorLibrary.h"
 #include "platform/TextFile.h"
@@ -12,9 +13,9 @@ const QChar deleteKey(127);
 const QChar returnKey(13);
 const QChar enterKey(3);
 
-constexpr int fullLevel = 100;
-constexpr int templateGobo = 1;
-constexpr int openBeam = 0;
+constexpr int fullLevel = LightControl::fullLevel;
+constexpr int templateGobo = LightControl::templateGobo;
+constexpr int openBeam = LightControl::openBeam;
 // A colour code: "RGB" or "CMY" and one character per channel.
 constexpr int codeLength = 6;
 constexpr int codePrefixLength = 3;

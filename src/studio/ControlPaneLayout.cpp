@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int systemTextSize = 12;
-constexpr int captionTextSize = 9;
-const Color captionGrey(191, 191, 191);
+using panetext::captionGrey;
+constexpr int systemTextSize = panetext::systemSize;
+constexpr int captionTextSize = panetext::captionSize;
 
 constexpr int levelButtonWidth = 32;
 constexpr int levelButtonHeight = 16;

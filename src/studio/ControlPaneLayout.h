@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Color.h"
+
 #include <QRect>
 #include <array>
 
@@ -13,6 +15,14 @@ class StaticText;
 // buttons, each with a caption. Only the places differ between the windows.
 
 inline constexpr int levelButtonCount = 5;
+
+// The text of the program's windows: the system size, and the small grey captions of
+// the pane, which the windows' other captions share.
+namespace panetext {
+inline constexpr int systemSize = 12;
+inline constexpr int captionSize = 9;
+inline const Color captionGrey(191, 191, 191);
+} // namespace panetext
 
 // Where one window puts its pane's controls, in window coordinates.
 struct ControlPaneLayout {

@@ -25,8 +25,6 @@ constexpr int nameBaseline = 12;
 constexpr int gelNameSize = 12;
 constexpr int smallNameSize = 10;
 
-const QString mainSource = QStringLiteral("mainPalette");
-const QString specialSource = QStringLiteral("specialPalette");
 const QString quickListName = QStringLiteral("lbColorSpecial");
 
 struct PaletteCell {
@@ -114,11 +112,11 @@ GelPalettes::GelPalettes(ListBox& mainPalette, ListBox& quickColors, ControlPane
     bindPainting(main_, mainLook);
     bindPainting(quick_, quickLook);
     main_.onCellClick = [this](int row, int column, int x, int y) {
-        startDrag(main_, row, column, x, y, mainSource);
+        startDrag(main_, row, column, x, y, dragsource::mainPalette);
         return false;
     };
     quick_.onCellClick = [this](int row, int column, int x, int y) {
-        startDrag(quick_, row, column, x, y, specialSource);
+        startDrag(quick_, row, column, x, y, dragsource::specialPalette);
         return false;
     };
     main_.onDoubleClick = [this] { mainPalette_DoubleClick(); };
@@ -232,9 +230,9 @@ void GelPalettes::mainPalette_DropObject(const DragItem& item)
     TVXDrag record;
     if (!record.parseString(item.text()))
         return;
-    if (record.source == QLatin1String("light") && record.window == host_.winNum())
+    if (record.source == dragsource::light && record.window == host_.winNum())
         host_.colorizeSelection(colors::white, QStringLiteral("NC"));
-    if (record.source == specialSource) {
+    if (record.source == dragsource::specialPalette) {
         const int from = quickColorSlotOf(item);
         if (from >= 0) {
             deleteSpecialColor(from / quickColumns, from % quickColumns);
@@ -259,7 +257,7 @@ void GelPalettes::quickColors_DropObject(const DragItem& item)
     const int target = quickSlot(row, column);
     if (target < 0)
         return;
-    const int from = record.source == specialSource ? quickColorSlotOf(item) : -1;
+    const int from = record.source == dragsource::specialPalette ? quickColorSlotOf(item) : -1;
     if (from == target)
         return;
     ColorLibrary::colorSpecialName[size_t(target)] = record.colorName;

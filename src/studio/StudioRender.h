@@ -1,5 +1,6 @@
 #pragma once
 #include "lighting/cModel.h"
+#include "lighting/Grid.h"
 #include "platform/Color.h"
 #include "platform/Picture.h"
 #include "studio/ModelBox.h"
@@ -27,7 +28,7 @@ public:
     static constexpr int frameHeight = cModel::viewHeight;
     // Models stand on this row; the floor strip lies below it.
     static constexpr int floorY = 150;
-    static constexpr int lightCount = 70;
+    static constexpr int lightCount = Grid::lightCount;
     static constexpr int bufferCount = 5;
 
     // Makes render buffer n (1 to 5); null when it cannot be made.

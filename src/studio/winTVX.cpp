@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int backdropTimerPeriod = 100;
-constexpr int systemTextSize = 12;
+constexpr int systemTextSize = panetext::systemSize;
 
 
 // The Backdrop commands, which the stage carries out; a studio in front only

@@ -1,6 +1,7 @@
 // The hand-work of a studio window: presses, drags, releases and drops on the lights,
 // the tool boxes, the studio picture and the window itself.
 #include "studio/winTVX.h"
+#include "lighting/LightControl.h"
 
 #include "platform/MenuNames.h"
 #include "lighting/Globals.h"
@@ -16,22 +17,19 @@
 
 namespace {
 
-const QString sourceLight = QStringLiteral("light");
-const QString sourceNewLight = QStringLiteral("newLight");
-const QString sourceNewGobo = QStringLiteral("newGobo");
 const QString newLightName = QStringLiteral("NC");
 const QString customName = QStringLiteral("CUST");
 
 // A dragged light or tool is shown by a square of this size.
 constexpr int dragSquare = 20;
-constexpr int openBeam = 0;
-constexpr int templateGobo = 1;
+constexpr int openBeam = LightControl::openBeam;
+constexpr int templateGobo = LightControl::templateGobo;
 // The strip of the model colour at the foot of the paint bucket.
 constexpr int bucketStripHeight = 5;
 
 bool carriesLight(const TVXDrag& d)
 {
-    return d.source == sourceLight || d.source == sourceNewLight;
+    return d.source == dragsource::light || d.source == dragsource::newLight;
 }
 
 // The release lies strictly inside a control of this size.
@@ -120,7 +118,7 @@ std::optional<TVXDrag> winTVX::readDrop(const DragItem& item) const
     if (!d.parseString(item.text()))
         return std::nullopt;
     // A record naming no light of a studio names nothing this window could act on.
-    if (d.source == sourceLight && !d.hasStudioLight())
+    if (d.source == dragsource::light && !d.hasStudioLight())
         return std::nullopt;
     d.level = d.clampedLevel();
     if (d.gobo < LightControl::noGobo || d.gobo > templateGobo)
@@ -130,7 +128,7 @@ std::optional<TVXDrag> winTVX::readDrop(const DragItem& item) const
 
 bool winTVX::isOwnLight(const TVXDrag& d) const
 {
-    return d.source == sourceLight && d.window == winNum_ && light(d.lightNum) != nullptr;
+    return d.source == dragsource::light && d.window == winNum_ && light(d.lightNum) != nullptr;
 }
 
 void winTVX::dragFromBox(Canvas& box, int x, int y, const TVXDrag& d)
@@ -260,7 +258,7 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
 bool winTVX::lightBox_MouseDown(int x, int y)
 {
     TVXDrag d;
-    d.source = sourceNewLight;
+    d.source = dragsource::newLight;
     d.colorName = newLightName;
     d.theColor = colors::white;
     d.level = LightControl::fullLevel;
@@ -290,7 +288,7 @@ bool winTVX::goboBox_MouseDown(int x, int y)
     }
     clickTick_ = services().ticks();
     TVXDrag d;
-    d.source = sourceNewGobo;
+    d.source = dragsource::newGobo;
     d.gobo = templateGobo;
     d.window = winNum_;
     dragFromBox(*goboBox_, x, y, d);
