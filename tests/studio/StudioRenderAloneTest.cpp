@@ -2,6 +2,7 @@
 // floor strip, the cache of the unselected lights, solo, the face server, the
 // background, the part of the view drawn, and buffers that cannot be made.
 #include "FixtureModels.h"
+#include "LitPictures.h"
 #include "lighting/LightControl.h"
 #include "lighting/cModel.h"
 #include "studio/ModelBox.h"
@@ -29,26 +30,7 @@ uint32_t rgb(const Picture& p, int x, int y)
     return p.row(y)[x] & 0x00FFFFFFu;
 }
 
-uint32_t rgbOf(Color c)
-{
-    return c.argb() & 0x00FFFFFFu;
-}
 
-// Every pixel of p is `inside` within the rectangles and black outside them.
-::testing::AssertionResult litExactly(const Picture& p, std::initializer_list<QRect> rects, Color inside)
-{
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            bool in = false;
-            for (const QRect& r : rects)
-                in = in || r.contains(x, y);
-            const uint32_t expected = in ? rgbOf(inside) : 0u;
-            if (rgb(p, x, y) != expected)
-                return ::testing::AssertionFailure()
-                       << "at (" << x << ", " << y << ") " << std::hex << rgb(p, x, y) << " instead of " << expected;
-        }
-    return ::testing::AssertionSuccess();
-}
 
 ::testing::AssertionResult samePixels(const Picture& a, const Picture& b)
 {

@@ -5,6 +5,7 @@
 #include "StudioFixture.h"
 
 #include "FixtureModels.h"
+#include "LitPictures.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/Shapes.h"
@@ -26,10 +27,6 @@ const Color marker(255, 0, 255);
 // over columns 40 to 143; the figure itself fills columns 40 to 139, rows 21 to 120.
 const modelpic::Header figure = header(40, 21, 100, 100);
 
-uint32_t rgbOf(Color c)
-{
-    return c.argb() & 0x00FFFFFFu;
-}
 
 class StudioRenderTest : public StudioTest {
 protected:
@@ -69,21 +66,6 @@ protected:
     static void setSoloByMenu(bool on) { ASSERT_TRUE(choose(on ? "LightsSolo" : "LightsNormal")); }
     static bool checked(const char* item) { return MenuBar1::instance()->item(QLatin1String(item))->checked(); }
 
-    // Every pixel of p is `inside` within the rectangles and black outside them.
-    static ::testing::AssertionResult litExactly(const Picture& p, std::initializer_list<QRect> rects, Color inside)
-    {
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x) {
-                bool in = false;
-                for (const QRect& r : rects)
-                    in = in || r.contains(x, y);
-                const uint32_t expected = in ? rgbOf(inside) : 0u;
-                if (rgb(p, x, y) != expected)
-                    return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") " << std::hex
-                                                         << rgb(p, x, y) << " instead of " << expected;
-            }
-        return ::testing::AssertionSuccess();
-    }
 
     static ::testing::AssertionResult samePixels(const Picture& a, const Picture& b)
     {
