@@ -10,9 +10,8 @@
 
 #include <QDir>
 
-App::App(StageStart stageStart) : stageStart_(stageStart)
+App::App(StageStart stageStart) : menuBar_(std::make_unique<MenuBar1>()), stageStart_(stageStart)
 {
-    MenuBar1::instance();
     ColorLibrary::setGelFamilySource(this);
     bindMenuHandlers();
 }
@@ -137,7 +136,7 @@ void App::enableModelAdd()
 
 MenuBar& App::menuBar()
 {
-    return *MenuBar1::instance();
+    return *menuBar_;
 }
 
 void App::disableAppBackdropCommands()

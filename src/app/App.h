@@ -43,9 +43,9 @@ private:
 // own commands and every exception that nothing else caught.
 //
 // There is one App at a time. Studio windows and the stage see it only as their host;
-// App::instance() is null while no App exists. Making an App builds the shared menu bar
-// (MenuBar1::instance()), binds the application's handlers and makes the App the owner
-// of the six gel-family flags; nothing else runs until Open.
+// App::instance() is null while no App exists. Making an App builds the shared menu bar,
+// which it owns (MenuBar1::instance()), binds the application's handlers and makes the App
+// the owner of the six gel-family flags; nothing else runs until Open.
 class App : public Application,
             public ColorLibrary::GelFamilySource,
             public StudioHost,
@@ -189,6 +189,7 @@ public:
     // ---- Menus.
 
     MenuBar& menuBar() override;
+    MenuBar1& menuBar1() { return *menuBar_; }
     void EnableMenuItems() override;
     // True while a current show folder is set.
     bool canEnableFileSave() const override { return !showFolder.isEmpty(); }
@@ -216,6 +217,8 @@ private:
     bool FilePageSetup_Action();
     bool FileQuit_Action();
 
+    // Made first and gone last: the application's handlers and every window use it.
+    std::unique_ptr<MenuBar1> menuBar_;
     ModelLibrary models_;
     const StageStart stageStart_;
 };

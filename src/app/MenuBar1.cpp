@@ -1,15 +1,11 @@
 #include "app/MenuBar1.h"
+
+#include "app/App.h"
 #include "platform/MenuNames.h"
 
 #include <memory>
 
 namespace {
-std::unique_ptr<MenuBar1>& theInstance()
-{
-    static std::unique_ptr<MenuBar1> bar;
-    return bar;
-}
-
 // One row of a menu: name, caption, shortcut. A caption "-" is a separator.
 struct Row {
     QLatin1String name;
@@ -26,15 +22,8 @@ void fill(MenuItem* menu, std::initializer_list<Row> rows)
 
 MenuBar1* MenuBar1::instance()
 {
-    auto& bar = theInstance();
-    if (!bar)
-        bar.reset(new MenuBar1());
-    return bar.get();
-}
-
-void MenuBar1::destroyInstance()
-{
-    theInstance().reset();
+    App* app = App::instance();
+    return app ? &app->menuBar1() : nullptr;
 }
 
 MenuItem* MenuBar1::windowsMenu() const

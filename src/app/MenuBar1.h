@@ -8,11 +8,10 @@
 // menu's studio entries are one list each for the whole program.
 class MenuBar1 : public MenuBar {
 public:
-    // The single instance, built on the first call.
+    // The menu bar of the running application object, which owns it; null while there
+    // is none.
     static MenuBar1* instance();
-    // Destroys the instance so that the next call builds a fresh one. Only for tests,
-    // after every window showing it has gone.
-    static void destroyInstance();
+    MenuBar1();
 
     // The Windows menu's fixed items (Close, separator, Stage, Slideshow, Magnify,
     // separator, Preferences); the studio windows' entries follow them.
@@ -21,9 +20,6 @@ public:
     // The Windows menu and the submenu of Model > Add.
     MenuItem* windowsMenu() const;
     MenuItem* modelAddMenu() const;
-
-private:
-    MenuBar1();
 };
 
 // An element of the Model > Add item set: named "modelAddName", its index its

@@ -28,6 +28,5 @@ int main(int argc, char** argv)
         // Windows closed by the quit go before the application object and its menus.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    MenuBar1::destroyInstance();
     return result;
 }

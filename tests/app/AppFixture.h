@@ -39,7 +39,6 @@ protected:
             delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
-        MenuBar1::destroyInstance();
         folders::setPrefsFolderOverride(QString());
         folders::setAppFolderOverride(QString());
         installServices(std::move(previous_));
