@@ -192,6 +192,7 @@ int main(int argc, char** argv)
         {168, artwork::buttonBack}, {169, artwork::buttonFinal}, {170, artwork::buttonNext},
         {171, artwork::buttonPlay}, {172, artwork::buttonFirst}, {173, artwork::paintBrush},
         {174, artwork::lightBox},   {175, artwork::goboPile},    {176, artwork::leafGobo},
+        {178, artwork::bookBlue},   {179, artwork::bookBlueOpen}, {193, artwork::docWhite},
     };
     QList<int> numbers;
     for (const auto& picture : pictures) {
