@@ -114,8 +114,9 @@ public:
     // else false); writePrefs appends the element "prefs" with them to `root`.
     void readPrefs(const QDomNode& node);
     void writePrefs(QDomElement& root, QDomDocument& doc) const;
-    // Reads the file when it exists (a file that is no XML document changes nothing)
-    // and writes it anew (silently nothing when it cannot be written).
+    // Reads the file when it exists (a file that is no XML document, or whose root's
+    // first child is no element, changes nothing) and writes it anew, its folder made
+    // when missing (silently nothing when it cannot be written).
     void readPrefsFile();
     void writePrefsFile() const;
     static QString prefsFilePath();

@@ -4,6 +4,7 @@
 
 #include "app/winAbout.h"
 #include "app/winNoQT.h"
+#include "app/winPrefs.h"
 
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
@@ -207,6 +208,10 @@ void App::bindWindowHandlers()
     });
     bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {
         winAbout::get(MenuBar1::instance())->bringToFront();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("applePreferences"), [this] {
+        winPrefs::get(*this, MenuBar1::instance())->bringToFront();
         return true;
     });
 }
