@@ -1,6 +1,10 @@
 #include "app/winPrefs.h"
 
 #include "app/App.h"
+#include "app/winAbout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 // The panel with its one tab, so that the boxes can be made on the tab's page.
@@ -53,6 +57,12 @@ void winPrefs::Open()
 {
     for (const auto& [box, flag] : boxes())
         box->setValue(app_.*flag);
+    // Where the program's other small windows stand: centred, a third of the way down.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QPoint p = winAbout::placement(area.size(), QSize(contentWidth(), contentHeight()));
+        setPosition(area.left() + p.x(), area.top() + p.y());
+    }
 }
 
 void winPrefs::pbOK_Action()

@@ -22,7 +22,7 @@ public:
 
     winPrefs(App& app, MenuBar* bar);
 
-    // Sets every box from its flag.
+    // Sets every box from its flag and places the window on the main screen.
     void Open() override;
     // Every box that differs from its flag sets the flag; when any flag changed, the gel
     // library is loaded again once and every palette rebuilt. Then the window hides.

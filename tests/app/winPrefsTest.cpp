@@ -2,13 +2,16 @@
 // every palette only when a box changed.
 #include "AppFixture.h"
 
+#include "app/winAbout.h"
 #include "app/winPrefs.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
 #include "studio/winTVX.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 
 namespace {
@@ -51,6 +54,8 @@ TEST_F(PrefsWindowTest, ShowsOneBoxPerFamilyFromTheFlags)
     EXPECT_EQ(w->title(), "TVX Preferences");
     EXPECT_EQ(w->contentWidth(), 432);
     EXPECT_EQ(w->contentHeight(), 306);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(QPoint(w->left(), w->top()), screen.topLeft() + winAbout::placement(screen.size(), QSize(432, 306)));
     ASSERT_EQ(w->TabPanel1->count(), 1);
     EXPECT_EQ(w->TabPanel1->findChild<QTabBar*>()->tabText(0), "Colors");
 
