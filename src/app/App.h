@@ -121,6 +121,10 @@ public:
     void writePrefsFile() const;
     static QString prefsFilePath();
 
+    // Help > Help Window: the help viewer at the introduction page of the folder "Help"
+    // beside the program, the one help window reused when there is one.
+    void doOpenHelp();
+
     // Whether the slide show's cross-fade can run. Ours always can; tests switch it off
     // to reach the missing cross-fade window.
     static bool crossFadeAvailable();

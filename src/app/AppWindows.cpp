@@ -2,6 +2,7 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
+#include "app/UniHelpGlobals.h"
 #include "app/winAbout.h"
 #include "app/winNoQT.h"
 #include "app/winPrefs.h"
@@ -9,9 +10,12 @@
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "lighting/LightControl.h"
+#include "platform/Folders.h"
 #include "platform/Resources.h"
 #include "stage/winStage.h"
 #include "studio/winTVX.h"
+
+#include <QDir>
 
 namespace {
 // The built-in pictures start-up hands out.
@@ -214,4 +218,15 @@ void App::bindWindowHandlers()
         winPrefs::get(*this, MenuBar1::instance())->bringToFront();
         return true;
     });
+    bindMenuHandler(QStringLiteral("helpHelpWindow"), [this] {
+        doOpenHelp();
+        return true;
+    });
+}
+
+void App::doOpenHelp()
+{
+    const QString folder = QDir(folders::appFolder()).filePath(QStringLiteral("Help"));
+    UniHelpGlobals::RunUniHelp(folder, QStringLiteral("Tarvex Help"),
+                               QDir(folder).filePath(QStringLiteral("001-Introduction.html")));
 }

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/UniHelpGlobals.h"
 #include "app/winCancelOK.h"
 #include "platform/ListBox.h"
 #include "platform/Services.h"
@@ -132,7 +133,7 @@ bool winStage::CancelClose()
         return refuseClose();
     if (dirtyScenes_ && !askToDiscard(discardScenesQuestion))
         return refuseClose();
-    // A help window shown would be hidden here; the program has none yet.
+    UniHelpGlobals::hideHelpWindow();
     return false;
 }
 
