@@ -51,8 +51,9 @@ protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
-// Reads a folder's entries depth first, stopping at maxEntries pages in all.
+// Reads a folder's entries depth first, stopping at maxPages pages in all.
 struct Walk {
+    QString root;
     int pages = 0;
 
     std::vector<Entry> folder(const QString& path, int depth)
@@ -61,10 +62,10 @@ struct Walk {
         const QFileInfoList items = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                                                              QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& item : items) {
-            if (pages >= maxEntries)
+            if (pages >= maxPages)
                 break;
             // A link leading out of the folder is no entry.
-            if (item.isSymLink() && !isInside(item.filePath(), path))
+            if (item.isSymLink() && !isInside(item.filePath(), root))
                 continue;
             if (item.isDir() && depth < maxDepth) {
                 Entry category{titleOf(item.fileName(), true), item.filePath(), true, folder(item.filePath(), depth + 1)};
@@ -95,7 +96,7 @@ std::vector<Entry> contents(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return {};
-    return Walk().folder(folder, 0);
+    return Walk{folder}.folder(folder, 0);
 }
 
 std::vector<const Entry*> Search::find(const std::vector<Entry>& entries, const QString& text)

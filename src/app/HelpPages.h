@@ -21,7 +21,7 @@ struct Entry {
 
 // Limits of what the viewer reads.
 inline constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
-inline constexpr int maxEntries = 500;
+inline constexpr int maxPages = 500;
 inline constexpr int maxDepth = 4;
 
 // Whether `path` names something inside `folder` once links and ".." are resolved.

@@ -7,7 +7,6 @@
 #include "platform/Printing.h"
 #include "platform/Services.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTextDocumentFragment>
@@ -244,26 +243,28 @@ void winHelp::showContents()
 void winHelp::showEntries(const std::vector<const helpPages::Entry*>& pages)
 {
     contents_->clear();
-    for (const helpPages::Entry* page : pages) {
-        auto* item = new QTreeWidgetItem(contents_, {page->title});
-        item->setToolTip(0, page->title);
-        item->setIcon(0, iconPage_);
-        item->setData(0, pathRole, page->path);
-    }
+    for (const helpPages::Entry* page : pages)
+        addItem(nullptr, *page);
     markPage(currentPage());
 }
 
 void winHelp::addEntries(QTreeWidgetItem* parent, const std::vector<helpPages::Entry>& entries)
 {
     for (const helpPages::Entry& e : entries) {
-        auto* item = parent ? new QTreeWidgetItem(parent, {e.title}) : new QTreeWidgetItem(contents_, {e.title});
-        item->setToolTip(0, e.title); // the list may be too narrow for the whole title
-        item->setIcon(0, e.isCategory ? iconCategory_ : iconPage_);
+        QTreeWidgetItem* item = addItem(parent, e);
         if (e.isCategory)
             addEntries(item, e.children);
-        else
-            item->setData(0, pathRole, e.path);
     }
+}
+
+QTreeWidgetItem* winHelp::addItem(QTreeWidgetItem* parent, const helpPages::Entry& entry)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent, {entry.title}) : new QTreeWidgetItem(contents_, {entry.title});
+    item->setToolTip(0, entry.title); // the list may be too narrow for the whole title
+    item->setIcon(0, entry.isCategory ? iconCategory_ : iconPage_);
+    if (!entry.isCategory)
+        item->setData(0, pathRole, entry.path);
+    return item;
 }
 
 void winHelp::markPage(const QUrl& page)

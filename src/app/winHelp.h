@@ -34,8 +34,8 @@ struct HelpLook {
 
 // The help viewer: the pages of a help folder with a contents list, search, Back,
 // Next, Home, Copy and Print. It is set up in steps, as the help entry does: the
-// settings, then CustomizeHelp, which reads the folder and shows the start page or
-// sets StartError. A help window hides rather than closes until the program quits,
+// settings (the folder is read when it is set), then CustomizeHelp, which shows the
+// start page or sets StartError. A help window hides rather than closes until the program quits,
 // so the one window is found again and reused.
 class winHelp : public Window {
 public:
@@ -44,7 +44,7 @@ public:
 
     // ---- Settings, before CustomizeHelp.
     void setLook(const HelpLook& look);
-    // The folder of the pages; a new folder reads the contents again.
+    // The folder of the pages; its contents are read afresh.
     void setHelpFolder(const QString& folder);
     QString helpFolder() const;
     // The page shown first, and by Home.
@@ -94,6 +94,8 @@ private:
     void showEntries(const std::vector<const helpPages::Entry*>& pages);
     void showContents();
     void addEntries(QTreeWidgetItem* parent, const std::vector<helpPages::Entry>& entries);
+    // One entry of the list, under `parent` or at the top.
+    QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const helpPages::Entry& entry);
     // Marks the page's entry in the list, when it has one.
     void markPage(const QUrl& page);
     void pageChosen(QTreeWidgetItem* item);

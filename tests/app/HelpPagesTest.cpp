@@ -83,9 +83,9 @@ TEST(HelpPages, OddFoldersEndTheWalk)
 
     // A crowded folder lists no more than the limit.
     QTemporaryDir crowded;
-    for (int i = 0; i < helpPages::maxEntries + 20; ++i)
+    for (int i = 0; i < helpPages::maxPages + 20; ++i)
         write(QDir(crowded.path()).filePath(QStringLiteral("%1.html").arg(i, 4, 10, QLatin1Char('0'))), "x");
-    EXPECT_EQ(int(helpPages::contents(crowded.path()).size()), helpPages::maxEntries);
+    EXPECT_EQ(int(helpPages::contents(crowded.path()).size()), helpPages::maxPages);
 }
 
 TEST(HelpPages, OnlyFilesInsideTheFolderAndWithinTheLimitAreRead)
