@@ -309,8 +309,9 @@ bool winHelp::CancelClose()
     return true;
 }
 
-void winHelp::Resized()
+void winHelp::resizeEvent(QResizeEvent* e)
 {
+    Window::resizeEvent(e);
     layoutControls();
 }
 

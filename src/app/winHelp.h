@@ -73,7 +73,6 @@ public:
 
     // Hidden, not closed, until the program quits.
     bool CancelClose() override;
-    void Resized() override;
 
     // The page shown: its file's URL, anchor included.
     QUrl currentPage() const;
@@ -86,6 +85,11 @@ public:
     PushButton* const pbHome;
     PushButton* const pbCopy;
     PushButton* const pbPrint;
+
+protected:
+    // Places the list and the page at every change of size, also the program's own
+    // before the window is first shown.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void layoutControls();

@@ -30,6 +30,11 @@ TEST_F(HelpTest, OpensTheViewerAtTheIntroductionWhereThePlacementSays)
     EXPECT_EQ(w->contentHeight(), UniHelpGlobals::UHelpHeight);
     EXPECT_EQ(w->left(), UniHelpGlobals::UHelpLeft);
     EXPECT_EQ(w->top(), UniHelpGlobals::UHelpTop);
+    // The list and the page fill the window below the buttons.
+    const QWidget* page = w->browser();
+    EXPECT_EQ(page->geometry().right() + 1, w->contentWidth() - 8);
+    EXPECT_EQ(page->geometry().bottom() + 1, w->contentHeight() - 8);
+    EXPECT_EQ(w->contentsList()->height(), page->height());
     EXPECT_TRUE(scripted->messages.empty());
 }
 
