@@ -123,11 +123,17 @@ public:
     // else false); writePrefs appends the element "prefs" with them to `root`.
     void readPrefs(const QDomNode& node);
     void writePrefs(QDomElement& root, QDomDocument& doc) const;
-    // Reads the file when it exists (a file that is no XML document changes nothing)
-    // and writes it anew (silently nothing when it cannot be written).
+    // Reads the file when it exists (a file that is no XML document, or whose root's
+    // first child is no element, changes nothing) and writes it anew, its folder made
+    // when missing (silently nothing when it cannot be written).
     void readPrefsFile();
     void writePrefsFile() const;
     static QString prefsFilePath();
+
+    // Help > Help Window: the help viewer at the introduction page of the folder "Help"
+    // beside the program, the one help window reused when there is one.
+    void doOpenHelp();
+    void hideHelpWindow() override;
 
     // ---- Studio windows: numbers, Windows-menu entries, look-up.
 

@@ -56,8 +56,10 @@ void App::readPrefsFile()
     // A damaged file changes nothing: the flags keep the values start-up gave them.
     if (!doc.setContent(&file))
         return;
+    // The root's first child holds the flags whatever its name; without one, or when
+    // it is no element, the flags keep their values too.
     const QDomNode first = doc.documentElement().firstChild();
-    if (!first.isNull())
+    if (first.isElement())
         readPrefs(first);
 }
 

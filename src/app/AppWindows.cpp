@@ -2,9 +2,11 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
+#include "app/UniHelpGlobals.h"
 #include "platform/MenuNames.h"
 #include "app/winAbout.h"
 #include "app/winNoQT.h"
+#include "app/winPrefs.h"
 
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
@@ -12,10 +14,13 @@
 #include "app/winCancelOK.h"
 #include "platform/Input.h"
 #include "platform/PictureNumbers.h"
+#include "platform/Folders.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "stage/winStage.h"
 #include "studio/winTVX.h"
+
+#include <QDir>
 
 namespace {
 // The width of the studio's lighting grid, in pixels.
@@ -145,6 +150,11 @@ bool App::confirm(const QString& question, Window& on)
     return q->ok();
 }
 
+void App::hideHelpWindow()
+{
+    UniHelpGlobals::hideHelpWindow();
+}
+
 void App::stageClosed()
 {
     appIsQuitting = true;
@@ -244,4 +254,19 @@ void App::bindWindowHandlers()
         winAbout::get(MenuBar1::instance())->bringToFront();
         return true;
     });
+    bindMenuHandler(menuitem::ApplePreferences, [this] {
+        winPrefs::get(*this, MenuBar1::instance())->bringToFront();
+        return true;
+    });
+    bindMenuHandler(menuitem::HelpHelpWindow, [this] {
+        doOpenHelp();
+        return true;
+    });
+}
+
+void App::doOpenHelp()
+{
+    const QString folder = QDir(folders::appFolder()).filePath(QStringLiteral("Help"));
+    UniHelpGlobals::RunUniHelp(folder, QStringLiteral("Tarvex Help"),
+                               QDir(folder).filePath(QStringLiteral("001-Introduction.html")));
 }

@@ -17,4 +17,8 @@ inline constexpr int goboPile = 175;
 inline constexpr int leafGobo = 176;
 // The face the face server lights.
 inline constexpr int face = 177;
+// The help viewer's contents icons: a category closed and open, a page.
+inline constexpr int bookBlue = 178;
+inline constexpr int bookBlueOpen = 179;
+inline constexpr int docWhite = 193;
 } // namespace pictures

@@ -41,6 +41,8 @@ public:
     virtual void cancelQuit() = 0;
     // The stage closed: the program quits, unless a quit is under way already.
     virtual void stageClosed() = 0;
+    // The stage agreed to close: the help window, if shown, is hidden.
+    virtual void hideHelpWindow() = 0;
 
 protected:
     ~StageHost() = default;

@@ -119,7 +119,7 @@ bool winStage::CancelClose()
         return refuseClose();
     if (dirtyScenes_ && !askToDiscard(discardScenesQuestion))
         return refuseClose();
-    // A help window shown would be hidden here; the program has none yet.
+    host_.hideHelpWindow();
     return false;
 }
 

@@ -137,17 +137,71 @@ TEST_F(PrefsTest, QuittingWritesTheFileThatStartUpReads)
     EXPECT_TRUE(app->showApollo);
 }
 
-TEST_F(PrefsTest, AMissingOrDamagedFileChangesNothing)
+TEST_F(PrefsTest, TheFileIsReadFromTheRootsFirstChildWhateverItsName)
 {
+    // The families in the file's order: apollo, gam, lee, roscolux, permacolor, cxi.
+    struct Case {
+        const char* text;
+        const char* families;
+    };
+    const Case cases[] = {
+        {"<tvxprefs version=\"1\"><prefs apollo=\"T\" gam=\"F\" lee=\"t\" roscolux=\"T\" permacolor=\"F\" "
+         "cxi=\"T\"/></tvxprefs>",
+         "TFTTFT"},
+        // Another name is read all the same; a missing attribute is false.
+        {"<tvxprefs><options apollo=\"F\" gam=\"T\" lee=\"T\" roscolux=\"T\" permacolor=\"T\"/></tvxprefs>",
+         "FTTTTF"},
+        {"<tvxprefs>\n  <prefs apollo=\"T\" gam=\"T\" lee=\"F\" roscolux=\"T\" permacolor=\"T\" cxi=\"T\"/>\n</tvxprefs>",
+         "TTFTTT"},
+        // Files that say nothing usable leave every family on.
+        {"<tvxprefs><prefs apollo=\"F\"", "TTTTTT"},
+        {"<tvxprefs/>", "TTTTTT"},
+        {"<tvxprefs>text<prefs apollo=\"F\"/></tvxprefs>", "TTTTTT"},
+        {"<tvxprefs><!-- note --><prefs apollo=\"F\"/></tvxprefs>", "TTTTTT"},
+        {"", "TTTTTT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeText(App::prefsFilePath(), c.text);
+        app->showApollo = app->showGAM = app->showLEE = app->showRoscolux = app->showPermacolor = app->showCXI = true;
+        app->readPrefsFile();
+        QString got;
+        for (bool on : {app->showApollo, app->showGAM, app->showLEE, app->showRoscolux, app->showPermacolor,
+                        app->showCXI})
+            got += on ? 'T' : 'F';
+        EXPECT_EQ(got, c.families);
+    }
+    // No file at all: every family stays on.
+    QFile::remove(App::prefsFilePath());
+    app->showGAM = true;
     app->readPrefsFile();
-    EXPECT_TRUE(app->showApollo && app->showGAM && app->showLEE && app->showRoscolux && app->showPermacolor
-                && app->showCXI);
-    writeText(App::prefsFilePath(), "<tvxprefs><prefs apollo=\"F\"");
-    app->readPrefsFile();
-    EXPECT_TRUE(app->showApollo);
-    writeText(App::prefsFilePath(), "<tvxprefs/>");
-    app->readPrefsFile();
-    EXPECT_TRUE(app->showApollo);
+    EXPECT_TRUE(app->showGAM);
+}
+
+TEST_F(PrefsTest, TheFirstQuitWritesTheWholeFileIntoANewFolder)
+{
+    const QString folder = prefsDir.filePath("not/yet/there");
+    folders::setPrefsFolderOverride(folder);
+    app->Close();
+    QFile f(QDir(folder).filePath("tvxprefs"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<tvxprefs version=\"%1\"><prefs apollo=\"T\" gam=\"T\" lee=\"T\" roscolux=\"T\" "
+                             "permacolor=\"T\" cxi=\"T\"/></tvxprefs>\n")
+                  .arg(App::versionText()));
+}
+
+TEST_F(PrefsTest, TheFileLivesInTheXdgConfigurationFolder)
+{
+    folders::setPrefsFolderOverride(QString());
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(prefsDir.path()));
+    EXPECT_EQ(App::prefsFilePath(), QDir(prefsDir.path()).filePath("tvxprefs"));
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
 }
 
 TEST_F(PrefsTest, AFileThatCannotBeWrittenIsPassedOverInSilence)

@@ -226,6 +226,7 @@ TEST(BuiltInPictures, NumberedPicturesHaveTheirSizesAndAreShared)
     } table[] = {
         {168, 40, 40}, {169, 40, 40}, {170, 40, 40}, {171, 40, 40}, {172, 40, 40},
         {173, 40, 30}, {174, 40, 30}, {175, 40, 30}, {176, 300, 200}, {177, kW, 71 * kH},
+        {178, 16, 16}, {179, 16, 16}, {193, 16, 16},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.number);
@@ -235,7 +236,7 @@ TEST(BuiltInPictures, NumberedPicturesHaveTheirSizesAndAreShared)
         EXPECT_EQ(picture->height(), row.height);
         EXPECT_EQ(resourcePicture(row.number), picture);
     }
-    for (int missing : {0, 167, 178, -1}) {
+    for (int missing : {0, 167, 180, -1}) {
         EXPECT_EQ(resourcePicture(missing), nullptr) << missing;
         EXPECT_EQ(resourcePicture(missing), nullptr) << missing;
     }

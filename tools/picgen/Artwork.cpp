@@ -305,4 +305,56 @@ QImage buttonFinal()
     return button({triangle(12, 12, 15, 16, true), bar(27, 12, 3, 16)}, kSymbol);
 }
 
+
+// The help contents' icons, 16 x 16 on white, drawn pixel-true: the viewer treats the
+// white around them as transparent.
+QImage bookBlue()
+{
+    QImage image = canvas(16, 16, Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(20, 40, 110));
+    p.setBrush(QColor(60, 110, 215));
+    p.drawRect(3, 1, 10, 13); // cover
+    p.setBrush(QColor(35, 70, 160));
+    p.drawRect(3, 1, 2, 13); // spine
+    p.setPen(QColor(235, 235, 225));
+    p.drawLine(6, 13, 12, 13); // page edges under the cover
+    p.setPen(QColor(200, 215, 250));
+    p.drawLine(7, 4, 11, 4); // title label
+    p.drawLine(7, 6, 10, 6);
+    return image;
+}
+
+QImage bookBlueOpen()
+{
+    QImage image = canvas(16, 16, Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(20, 40, 110));
+    p.setBrush(QColor(60, 110, 215));
+    p.drawRect(0, 4, 15, 10); // the cover, opened flat
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRect(1, 2, 6, 10); // left page
+    p.drawRect(8, 2, 6, 10); // right page
+    p.setPen(QColor(150, 150, 160));
+    for (int y = 4; y <= 10; y += 2) {
+        p.drawLine(2, y, 6, y);
+        p.drawLine(9, y, 13, y);
+    }
+    return image;
+}
+
+QImage docWhite()
+{
+    QImage image = canvas(16, 16, Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(90, 90, 100));
+    p.setBrush(QColor(252, 252, 252));
+    p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(9, 1), QPoint(12, 4), QPoint(12, 14), QPoint(3, 14)}));
+    p.drawPolyline(QPolygon({QPoint(9, 1), QPoint(9, 4), QPoint(12, 4)})); // folded corner
+    p.setPen(QColor(160, 165, 180));
+    for (int y = 6; y <= 12; y += 2)
+        p.drawLine(5, y, 10, y);
+    return image;
+}
+
 }

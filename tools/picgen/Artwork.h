@@ -16,4 +16,8 @@ QImage buttonBack();
 QImage buttonPlay();
 QImage buttonNext();
 QImage buttonFinal();
+// Help contents icons, 16 x 16 on white: a book, a book open, a page.
+QImage bookBlue();
+QImage bookBlueOpen();
+QImage docWhite();
 }

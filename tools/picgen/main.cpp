@@ -194,6 +194,8 @@ int main(int argc, char** argv)
         {pictures::buttonFirst, artwork::buttonFirst}, {pictures::paintBrush, artwork::paintBrush},
         {pictures::lightBox, artwork::lightBox},     {pictures::goboPile, artwork::goboPile},
         {pictures::leafGobo, artwork::leafGobo},
+        {pictures::bookBlue, artwork::bookBlue},     {pictures::bookBlueOpen, artwork::bookBlueOpen},
+        {pictures::docWhite, artwork::docWhite},
     };
     QList<int> numbers;
     for (const auto& picture : pictures) {
