@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
+#include "studio/StudioHost.h"
 #include "studio/cLight.h"
 
 #include <QScopedValueRollback>
@@ -296,4 +297,12 @@ void winTVX::EnableMenuItems()
 {
     if (MenuItem* item = menuItem(QStringLiteral("EditUndo")))
         item->setEnabled(undoState_ != nullptr);
+
+    // The Backdrop menu shows the stage's backdrop.
+    const StudioHost::StageBackdrop drop = host_.stageBackdrop();
+    if (MenuItem* item = menuItem(QStringLiteral("BackdropCustom")))
+        item->setEnabled(drop.anyDropCustom);
+    checkMenuItem(QStringLiteral("BackdropWorklight"), drop.worklight);
+    for (int n = 1; n <= 6; ++n)
+        checkMenuItem(QLatin1String(StudioHost::backdropKindItems[n - 1]), drop.dropNum == n);
 }
