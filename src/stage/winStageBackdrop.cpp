@@ -263,8 +263,10 @@ void winStage::stageCanvas1_DropObject(DragItem& item)
 
 bool winStage::stageCanvas1_MouseDown(int x, int y)
 {
+    // Locked, the press is taken all the same and changes nothing: passed on, it would
+    // reach the window, whose press clears the selections.
     if (dropLocked_)
-        return false;
+        return true;
     if (!services().modifiers().shift) {
         clearLightSelection();
         clearObjectSelection();
