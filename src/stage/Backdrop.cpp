@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace backdrop {
 
 namespace {
@@ -16,6 +20,20 @@ constexpr int cellColumns = 20;
 constexpr int cellRows = 16;
 constexpr int cellWidth = 3;
 constexpr int cellHeight = 2;
+
+// One colour across a row, four pixels a store: the compiler leaves a plain fill
+// loop at one pixel a store.
+void fillRow(uint32_t* row, int n, uint32_t px)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(px));
+    for (; x + 4 <= n; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+#endif
+    for (; x < n; ++x)
+        row[x] = px;
+}
 
 } // namespace
 
@@ -86,7 +104,7 @@ void drawGradient(Picture& light, ChannelSum top, ChannelSum bottom)
 {
     const int height = light.height();
     for (int y = 0; y < height; ++y)
-        std::fill_n(light.row(y), light.width(), gradientRow(top, bottom, y, height).argb());
+        fillRow(light.row(y), light.width(), gradientRow(top, bottom, y, height).argb());
 }
 
 void lightView(Picture& out, const Picture& light, const Picture& view)
