@@ -13,6 +13,7 @@
 #include "studio/StudioHost.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -30,11 +31,11 @@ const QString positionHint = QStringLiteral("To position drop click and drag it.
                                             "Use Lock command to prevent accidental adjustments.");
 
 // The studio window number a studio tag names ("TVXlab" in any case, then the number's
-// digits); 0 for any other text.
-int studioTagNumber(const QString& text)
+// digits; 0 without digits); nothing for any other text.
+std::optional<int> studioTagNumber(const QString& text)
 {
     if (!text.startsWith(studioTagPrefix, Qt::CaseInsensitive))
-        return 0;
+        return std::nullopt;
     const QString rest = text.mid(studioTagPrefix.size()).trimmed();
     qsizetype digits = 0;
     while (digits < rest.size() && digits < 9 && rest[digits].isDigit())
@@ -228,8 +229,8 @@ void winStage::doImportBackdrop()
 
 void winStage::editPaste()
 {
-    if (const int number = studioTagNumber(services().clipboardText())) {
-        if (winTVX* studio = host_.getStudioWindowByNumber(number)) {
+    if (const std::optional<int> number = studioTagNumber(services().clipboardText())) {
+        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
             saveUndoState();
             addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
         }
@@ -245,8 +246,8 @@ void winStage::editPaste()
 
 void winStage::stageCanvas1_DropObject(DragItem& item)
 {
-    if (const int number = studioTagNumber(item.text())) {
-        if (winTVX* studio = host_.getStudioWindowByNumber(number)) {
+    if (const std::optional<int> number = studioTagNumber(item.text())) {
+        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
             cannotUndo();
             addObjectFromWindow(studio, mouseX());
         }

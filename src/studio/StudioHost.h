@@ -30,11 +30,11 @@ public:
     // The stage's lit backdrop: the same picture for the whole run. The stage is made
     // when it does not exist yet.
     virtual PicturePtr stageDropImage() = 0;
-    // What the Backdrop menu shows of the stage: its backdrop kind (1 to 6), its
-    // worklight and whether it holds a custom backdrop picture.
     // The Backdrop menu's items of the kinds 1 to 6.
     static constexpr const char* backdropKindItems[] = {"BackdropWhite", "BackdropBlue",   "BackdropBlack",
                                                         "BackdropGrey",  "BackdropColors", "BackdropCustom"};
+    // What the Backdrop menu shows of the stage: its backdrop kind (1 to 6), its
+    // worklight and whether it holds a custom backdrop picture.
     struct StageBackdrop {
         int dropNum = 0;
         bool worklight = false;

@@ -419,10 +419,12 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(2));
     EXPECT_NEAR(added->left() + added->QWidget::width() / 2.0, at.x(), 1.0);
     EXPECT_EQ(stage->dropPicture(), installed);
-    tag.setText(QStringLiteral("TVXlab99"));
-    dragdrop::dropOn(stage->stageCanvas1(), tag, at);
-    EXPECT_EQ(stage->stageObjects(), added);
-    EXPECT_EQ(stage->dropPicture(), installed);
+    for (const char* text : {"TVXlab99", "TVXlab"}) {
+        tag.setText(QLatin1String(text));
+        dragdrop::dropOn(stage->stageCanvas1(), tag, at);
+        EXPECT_EQ(stage->stageObjects(), added) << text;
+        EXPECT_EQ(stage->dropPicture(), installed) << text;
+    }
 }
 
 TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
@@ -433,9 +435,23 @@ TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
     EXPECT_EQ(stage->dropNum(), 4);
     EXPECT_TRUE(checked("BackdropGrey"));
     EXPECT_FALSE(stage->anyDropCustom());
-    // A clipboard without a picture changes nothing.
+    // A clipboard without a picture changes nothing, nor does a tag naming no studio,
+    // whatever picture goes with it.
     const PicturePtr installed = stage->dropPicture();
     pastePicture(nullptr);
+    EXPECT_EQ(stage->dropPicture(), installed);
+    scripted->clipText = QStringLiteral("TVXlab7");
+    scripted->clipPicture = coordinatePicture(20, 20);
+    choose("EditPaste");
+    EXPECT_EQ(stage->dropPicture(), installed);
+    stageObject* front = stage->stageObjects();
+
+    // A tag naming a studio adds its model in the middle of the stage.
+    scripted->clipText = QStringLiteral("TVXlab2");
+    choose("EditPaste");
+    ASSERT_NE(stage->stageObjects(), front);
+    EXPECT_EQ(stage->stageObjects()->getStudioWindow(), app->getStudioWindowByNumber(2));
+    EXPECT_NEAR(stage->stageObjects()->left() + stage->stageObjects()->QWidget::width() / 2.0, 38 + 240, 1.0);
     EXPECT_EQ(stage->dropPicture(), installed);
 }
 
