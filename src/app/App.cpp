@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/Printing.h"
 #include "platform/Services.h"
+#include "stage/winStage.h"
 
 #include <QDir>
 
@@ -161,6 +162,21 @@ void App::bindMenuHandlers()
     bindMenuHandler(menuitem::FilePageSetup, [this] { return FilePageSetup_Action(); });
     bindMenuHandler(menuitem::FileQuit, [this] { return FileQuit_Action(); });
     bindWindowHandlers();
+    bindBackdropHandlers();
+}
+
+void App::bindBackdropHandlers()
+{
+    // The backdrop kinds and the worklight act on the stage whichever window is in front.
+    for (int n = 1; n <= 6; ++n)
+        bindMenuHandler(menuitem::backdropKinds[n - 1], [this, n] {
+            stage().dropSelect(n);
+            return true;
+        });
+    bindMenuHandler(QStringLiteral("BackdropWorklight"), [this] {
+        stage().toggleWorklight();
+        return true;
+    });
 }
 
 bool App::FilePageSetup_Action()

@@ -153,6 +153,7 @@ public:
     // The single stage, made and opened when there is none yet.
     winStage& stage();
     PicturePtr stageDropImage() override;
+    StageBackdrop stageBackdrop() const override;
 
     // ---- Broadcasts, front to back over every window, hidden ones included.
 
@@ -219,6 +220,7 @@ public:
 private:
     void bindMenuHandlers();
     void bindWindowHandlers();
+    void bindBackdropHandlers();
     // The application's own commands.
     bool FilePageSetup_Action();
     bool FileQuit_Action();

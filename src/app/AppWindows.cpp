@@ -142,6 +142,14 @@ PicturePtr App::stageDropImage()
     return stage().getDropImage();
 }
 
+StudioHost::StageBackdrop App::stageBackdrop() const
+{
+    const winStage* stage = winStage::existing();
+    if (!stage)
+        return {};
+    return {stage->dropNum(), stage->worklight(), stage->anyDropCustom()};
+}
+
 bool App::confirm(const QString& question, Window& on)
 {
     winCancelOK* q = winCancelOK::get();

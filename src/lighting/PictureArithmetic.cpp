@@ -5,12 +5,46 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ColorLibrary {
+
+#if defined(__x86_64__)
+namespace {
+
+// The SSE2 product below, eight pixels at a time; unpacking and packing both work
+// within 128-bit halves, so the pixels keep their order.
+__attribute__((target("avx2"))) int colorizeRowAvx2(const uint32_t* __restrict a, const uint32_t* __restrict b,
+                                                    uint32_t* __restrict out, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, va), _mm256_unpacklo_epi8(vb, zero));
+        const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, va), _mm256_unpackhi_epi8(vb, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    return x;
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+
+} // namespace
+#endif
 
 void colorizeRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out, int n)
 {
     int x = 0;
+#if defined(__x86_64__)
+    if (haveAvx2)
+        x = colorizeRowAvx2(a, b, out, n);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time in 16-bit lanes: a channel of a in the high byte times
     // the same channel of b, keeping the high 16 bits of the product, is exactly

@@ -80,6 +80,10 @@ inline constexpr QLatin1String HelpMenu{"HelpMenu"};
 inline constexpr QLatin1String HelpHelpWindow{"HelpHelpWindow"};
 inline constexpr QLatin1String AppleAboutTarvex{"AppleAboutTarvex"};
 
+// The Backdrop items of the backdrop kinds 1 to 6.
+inline constexpr QLatin1String backdropKinds[] = {BackdropWhite, BackdropBlue,   BackdropBlack,
+                                                  BackdropGrey,  BackdropColors, BackdropCustom};
+
 // The elements of Model > Add, an item set: one name, told apart by their index.
 inline constexpr QLatin1String modelAddName{"modelAddName"};
 } // namespace menuitem

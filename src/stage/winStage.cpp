@@ -111,6 +111,7 @@ winStage::winStage(StageHost& host, bool placeDefaultModel)
     setMenuBar(&host_.menuBar());
     createControls();
     bindMenuHandlers();
+    bindBackdropEvents();
 
     // The stage stands in the lower right of the screen, so the studio windows that
     // cascade from the upper left show beside it.

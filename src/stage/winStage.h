@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 
+class DragItem;
 class Graphics;
 class ListBox;
 class Timer;
@@ -136,8 +137,14 @@ public:
     // Installs a plain picture of the stage's size in colour c, then renders.
     void installCyc(Color c);
     // Makes pic the installed backdrop, centred and fitted into the view; recomputes the
-    // view but does not render. `b` has no effect.
-    void dropInstall(const PicturePtr& pic, bool b);
+    // view but does not render. `b` has no effect. False, and nothing changed, when pic
+    // is null or too large to copy.
+    bool dropInstall(const PicturePtr& pic, bool b);
+    // Makes pic the custom backdrop (kind 6) and shows it; false, and nothing changed,
+    // when it cannot be installed.
+    bool dropHaveCustom(const PicturePtr& pic);
+    // Backdrop > Import Image: asks for a picture file and makes it the custom backdrop.
+    void doImportBackdrop();
     // Magnification of the installed picture, kept within 0.1 to 10.
     void setDropMag(float m);
     // Cuts the visible part of the installed picture into the view.
@@ -146,6 +153,9 @@ public:
     void dropLightingChanged();
     // Renders the lit backdrop, repaints the stage and hands the backdrop to every studio.
     void imageTheScene();
+    // The worklight lights the backdrop plain white, whatever the drop lights.
+    void setWorklight(bool b);
+    void toggleWorklight();
     // True while a custom backdrop picture exists.
     bool anyDropCustom() const { return dropCustom_[1] != nullptr; }
 
@@ -156,6 +166,7 @@ public:
     bool worklight() const { return worklight_; }
     bool dropLocked() const { return dropLocked_; }
     bool showGrid() const { return showGrid_; }
+    double zoomValue() const { return zoomValue_; }
     const PicturePtr& dropPicture() const { return dropPicture_; }
     const PicturePtr& originalDrop() const { return originalDrop_; }
     const PicturePtr& colorDropPic() const { return colorDropPic_; }
@@ -237,6 +248,15 @@ private:
     bool refuseClose();
 
     void stageCanvas1_Paint(Graphics& g);
+
+    // The backdrop's commands, drops and mouse.
+    void bindBackdropEvents();
+    // The picture of a file, or null after telling the user it cannot be opened.
+    static PicturePtr openBackdropFile(const QString& path);
+    void editPaste();
+    void stageCanvas1_DropObject(DragItem& item);
+    bool stageCanvas1_MouseDown(int x, int y);
+    void stageCanvas1_MouseDrag(int x, int y);
     // The stage picture as it stands (or frozen), without placing the models first.
     PicturePtr composeStagePicture(bool showKeys) const;
     void placeModels();
@@ -280,6 +300,8 @@ private:
     bool dropLocked_ = false;
     bool showGrid_ = false;
     double zoomValue_ = 0.0;
+    int dragLastX_ = 0;
+    int dragLastY_ = 0;
 
     QPointer<stageObject> stageObjects_;
     PicturePtr lastStagePicture_;

@@ -1,72 +1,121 @@
-// The stage's backdrop: the installed picture, the view cut from it, and the lit
-// backdrop that the stage shows behind its models and every studio behind its own.
+// The stage's backdrop: the installed picture, the view cut from it, the drop lights'
+// gradient and the lit backdrop that the stage shows behind its models and every studio
+// behind its own; the backdrop commands, pictures imported, dropped and pasted, and
+// panning and zooming with the mouse.
 #include "stage/winStage.h"
 
+#include "platform/DragDrop.h"
+#include "platform/ImageFiles.h"
+#include "platform/MenuBar.h"
 #include "platform/MenuNames.h"
+#include "platform/Services.h"
+#include "stage/Backdrop.h"
 #include "stage/StageHost.h"
+#include "studio/StudioHost.h"
 
-#include <algorithm>
+#include <QFileInfo>
+#include <optional>
 
 namespace {
 
-// The Backdrop item of each kind, 1 to 6.
-const QLatin1String kindItems[] = {menuitem::BackdropWhite, menuitem::BackdropBlue, menuitem::BackdropBlack,
-                                 menuitem::BackdropGrey,  menuitem::BackdropColors, menuitem::BackdropCustom};
+constexpr int colorCellsKind = 5;
+constexpr int customKind = 6;
 // The colours of the plain kinds, 1 to 4.
 const Color plainKindColors[] = {Color(0xFF, 0xFF, 0xFF), Color(0x98, 0xFE, 0xFE), Color(0, 0, 0),
                                  Color(0x80, 0x80, 0x80)};
-constexpr float minDropMag = 0.1f;
-constexpr float maxDropMag = 10.0f;
+// The picture files a backdrop may come from.
+const QStringList backdropFileTypes = {QStringLiteral("image/jpeg"), QStringLiteral("image/pict"),
+                                       QStringLiteral("image/tiff")};
+const QString studioTagPrefix = QStringLiteral("TVXlab");
+const QString positionHint = QStringLiteral("To position drop click and drag it.\r"
+                                            "To resize hold the option key while dragging.\r"
+                                            "Use Lock command to prevent accidental adjustments.");
+
+// The studio window number a studio tag names ("TVXlab" in any case, then the number's
+// digits; 0 without digits); nothing for any other text.
+std::optional<int> studioTagNumber(const QString& text)
+{
+    if (!text.startsWith(studioTagPrefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString rest = text.mid(studioTagPrefix.size()).trimmed();
+    qsizetype digits = 0;
+    while (digits < rest.size() && digits < 9 && rest[digits].isDigit())
+        ++digits;
+    return rest.left(digits).toInt();
+}
 
 } // namespace
+
+// --- Installing ------------------------------------------------------------------------------
 
 void winStage::dropSelect(int n)
 {
     if (n >= 1) {
         saveUndoState();
         dropNum_ = n;
-        if (n <= 4)
+        if (n <= 4) {
             installCyc(plainKindColors[n - 1]);
-        // The colour cells (5) and the custom image (6) are not built yet: choosing one
-        // leaves the backdrop as it is.
+        } else if (n == colorCellsKind) {
+            dropInstall(backdrop::colorCellPattern(), true);
+            imageTheScene();
+        } else if (n == customKind) {
+            // Without a custom picture (a scene's file went missing) the kind shows white.
+            if (anyDropCustom())
+                dropInstall(dropCustom_[1], true);
+            else
+                dropInstall(Picture::create(dropWidth, dropHeight, colors::white), true);
+            imageTheScene();
+        }
     }
-    for (int kind = 1; kind <= 6; ++kind)
-        checkMenuItem(kindItems[kind - 1], kind == dropNum_);
+    for (int kind = 1; kind <= customKind; ++kind)
+        checkMenuItem(menuitem::backdropKinds[kind - 1], kind == dropNum_);
 }
 
 void winStage::installCyc(Color c)
 {
-    if (PicturePtr plain = Picture::create(dropWidth, dropHeight, c)) {
-        dropInstall(plain, true);
-        imageTheScene();
-    }
+    dropInstall(Picture::create(dropWidth, dropHeight, c), true);
+    imageTheScene();
 }
 
-void winStage::dropInstall(const PicturePtr& pic, bool)
+bool winStage::dropInstall(const PicturePtr& pic, bool)
 {
     if (!pic)
-        return;
+        return false;
+    // The stage's own 32-bit copy; a picture too large to copy is refused whole.
+    PicturePtr copy = Picture::create(pic->width(), pic->height(), colors::white);
+    if (!copy)
+        return false;
+    copy->drawPicture(*pic, 0, 0);
     ++updating_;
     originalDrop_ = pic;
-    if (PicturePtr copy = Picture::create(pic->width(), pic->height(), colors::white)) {
-        copy->drawPicture(*pic, 0, 0);
-        dropPicture_ = copy;
-    }
+    dropPicture_ = std::move(copy);
     dropCenterX_ = pic->width() / 2;
     dropCenterY_ = pic->height() / 2;
-    // Fitted: the whole picture shows, as large as the view allows.
-    setDropMag(std::min(float(double(dropWidth) / pic->width()), float(double(dropHeight) / pic->height())));
+    setDropMag(backdrop::fitMag(pic->width(), pic->height()));
     dropLightingChanged();
     dropViewChanged();
     --updating_;
     touchStage();
+    return true;
 }
 
 void winStage::setDropMag(float m)
 {
-    dropMag_ = std::min(maxDropMag, std::max(minDropMag, m));
+    dropMag_ = backdrop::limitMag(m);
     touchStage();
 }
+
+bool winStage::dropHaveCustom(const PicturePtr& pic)
+{
+    // Installed first, so a picture that cannot be taken leaves everything as it was.
+    if (!dropInstall(pic, true))
+        return false;
+    dropCustom_[1] = pic;
+    dropSelect(customKind);
+    return true;
+}
+
+// --- The view, the lighting and the lit backdrop -------------------------------------------
 
 void winStage::dropViewChanged()
 {
@@ -74,9 +123,9 @@ void winStage::dropViewChanged()
         return;
     // The part of the picture around its centre point, scaled by the magnification;
     // where it reaches past the picture the view stays white.
-    dropXoffset_ = int(dropCenterX_ - (dropWidth / 2) / double(dropMag_));
-    dropYoffset_ = int(dropCenterY_ - (dropHeight / 2) / double(dropMag_));
-    const QRect from(dropXoffset_, dropYoffset_, int(dropWidth / double(dropMag_)), int(dropHeight / double(dropMag_)));
+    const QRect from = backdrop::viewSource(dropCenterX_, dropCenterY_, dropMag_);
+    dropXoffset_ = from.x();
+    dropYoffset_ = from.y();
     colorDropPic_->fill(colors::white);
     colorDropPic_->drawPicture(*dropPicture_, QRect(0, 0, dropWidth, dropHeight), from);
     touchStage();
@@ -84,17 +133,170 @@ void winStage::dropViewChanged()
 
 void winStage::dropLightingChanged()
 {
-    // The drop lights' gradient, from the top row's colours at the top to the ground
-    // row's at the bottom, is not built yet: the backdrop shows unlit.
+    if (!colorLightPic_)
+        return;
+    if (worklight_) {
+        colorLightPic_->fill(colors::white);
+        return;
+    }
+    // Every drop light counts, selected or not; one at level 0 adds black.
+    backdrop::ChannelSum top;
+    backdrop::ChannelSum bottom;
+    for (int n = 1; n <= dropLightCount; ++n)
+        if (const cLight* light = theLightControls_[size_t(n)])
+            (n <= dropLightCount / 2 ? top : bottom) += light->getDimmedColor();
+    backdrop::drawGradient(*colorLightPic_, top, bottom);
 }
 
 void winStage::imageTheScene()
 {
-    if (!dropImage_ || !colorDropPic_)
+    if (!dropImage_ || !colorDropPic_ || !colorLightPic_)
         return;
-    // Until the drop lights' gradient colours it, the lit backdrop is the view itself.
-    // It is redrawn in place: the studios hold this very picture.
-    dropImage_->drawPicture(*colorDropPic_, 0, 0);
+    // Redrawn in place: the studios hold this very picture.
+    backdrop::lightView(*dropImage_, *colorLightPic_, *colorDropPic_);
     stageCanvas1_->refresh();
     host_.stageDropChanged(dropImage_);
+}
+
+void winStage::setWorklight(bool b)
+{
+    if (b == worklight_)
+        return;
+    worklight_ = b;
+    checkMenuItem(QStringLiteral("BackdropWorklight"), b);
+    dropLightingChanged();
+    imageTheScene();
+}
+
+void winStage::toggleWorklight()
+{
+    setWorklight(!worklight_);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void winStage::bindBackdropEvents()
+{
+    bindMenuHandler(QStringLiteral("BackdropImport"), [this] {
+        cannotUndo();
+        doImportBackdrop();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("BackdropLock"), [this] {
+        dropLocked_ = !dropLocked_;
+        checkMenuItem(QStringLiteral("BackdropLock"), dropLocked_);
+        cannotUndo();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("BackdropGrid"), [this] {
+        showGrid_ = !showGrid_;
+        checkMenuItem(QStringLiteral("BackdropGrid"), showGrid_);
+        cannotUndo();
+        stageCanvas1_->refresh();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("BackdropPosition"), [] {
+        services().messageBox(positionHint);
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("EditPaste"), [this] {
+        editPaste();
+        return false;
+    });
+
+    stageCanvas1_->acceptTextDrop();
+    stageCanvas1_->acceptPictureDrop();
+    stageCanvas1_->acceptFileDrop(backdropFileTypes);
+    stageCanvas1_->onDropObject = [this](DragItem& item) { stageCanvas1_DropObject(item); };
+    stageCanvas1_->onMouseDown = [this](int x, int y) { return stageCanvas1_MouseDown(x, y); };
+    stageCanvas1_->onMouseDrag = [this](int x, int y) { stageCanvas1_MouseDrag(x, y); };
+    stageCanvas1_->onMouseUp = [this](int, int) { stageCanvas1_->refresh(); };
+}
+
+PicturePtr winStage::openBackdropFile(const QString& path)
+{
+    PicturePtr pic = imagefiles::openPicture(path);
+    if (!pic)
+        services().messageBox(QStringLiteral("Cannot open ") + QFileInfo(path).fileName()
+                              + QStringLiteral(" as a picture."));
+    return pic;
+}
+
+void winStage::doImportBackdrop()
+{
+    if (const std::optional<QString> path = services().openFile(backdropFileTypes))
+        dropHaveCustom(openBackdropFile(*path));
+}
+
+void winStage::editPaste()
+{
+    if (const std::optional<int> number = studioTagNumber(services().clipboardText())) {
+        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
+            saveUndoState();
+            addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
+        }
+        return;
+    }
+    // A pasted picture shows as the backdrop, yet the kind and the custom picture stay.
+    if (const PicturePtr pic = services().clipboardPicture()) {
+        saveUndoState();
+        if (dropInstall(pic, true))
+            imageTheScene();
+    }
+}
+
+void winStage::stageCanvas1_DropObject(DragItem& item)
+{
+    if (const std::optional<int> number = studioTagNumber(item.text())) {
+        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
+            cannotUndo();
+            addObjectFromWindow(studio, mouseX());
+        }
+    } else if (item.hasPicture()) {
+        cannotUndo();
+        dropHaveCustom(item.picture());
+    } else if (item.hasFiles()) {
+        cannotUndo();
+        dropHaveCustom(openBackdropFile(item.file()));
+    }
+}
+
+// --- Pan and zoom ----------------------------------------------------------------------------
+
+bool winStage::stageCanvas1_MouseDown(int x, int y)
+{
+    // Locked, the press is taken all the same and changes nothing: passed on, it would
+    // reach the window, whose press clears the selections.
+    if (dropLocked_)
+        return true;
+    if (!services().modifiers().shift) {
+        clearLightSelection();
+        clearObjectSelection();
+    }
+    dragLastX_ = x;
+    dragLastY_ = y;
+    cannotUndo();
+    return true;
+}
+
+void winStage::stageCanvas1_MouseDrag(int x, int y)
+{
+    if (dropLocked_ || (x == dragLastX_ && y == dragLastY_))
+        return;
+    if (services().modifiers().option) {
+        // The reference point stays: holding the pointer below it keeps enlarging.
+        zoomValue_ += 2.0 * (y - dragLastY_);
+        setDropMag(backdrop::zoomMag(zoomValue_));
+        if (updating_ == 0) {
+            dropViewChanged();
+            imageTheScene();
+        }
+        return;
+    }
+    dropCenterX_ = backdrop::panCentre(dropCenterX_, dragLastX_, x, dropMag_);
+    dropCenterY_ = backdrop::panCentre(dropCenterY_, dragLastY_, y, dropMag_);
+    dropViewChanged();
+    imageTheScene();
+    dragLastX_ = x;
+    dragLastY_ = y;
 }

@@ -30,6 +30,14 @@ public:
     // The stage's lit backdrop: the same picture for the whole run. The stage is made
     // when it does not exist yet.
     virtual PicturePtr stageDropImage() = 0;
+    // What the Backdrop menu shows of the stage: its backdrop kind (1 to 6), its
+    // worklight and whether it holds a custom backdrop picture.
+    struct StageBackdrop {
+        int dropNum = 0;
+        bool worklight = false;
+        bool anyDropCustom = false;
+    };
+    virtual StageBackdrop stageBackdrop() const = 0;
     // A studio's freshly lit model picture, for the stage.
     virtual void studioLightingChanged(const PicturePtr& pic, int winNum) = 0;
     // A studio installed a model.

@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
+#include "studio/StudioHost.h"
 #include "studio/cLight.h"
 
 #include <QScopedValueRollback>
@@ -290,4 +291,12 @@ void winTVX::EnableMenuItems()
 {
     if (MenuItem* item = menuItem(menuitem::EditUndo))
         item->setEnabled(undoState_ != nullptr);
+
+    // The Backdrop menu shows the stage's backdrop.
+    const StudioHost::StageBackdrop drop = host_.stageBackdrop();
+    if (MenuItem* item = menuItem(QStringLiteral("BackdropCustom")))
+        item->setEnabled(drop.anyDropCustom);
+    checkMenuItem(QStringLiteral("BackdropWorklight"), drop.worklight);
+    for (int n = 1; n <= 6; ++n)
+        checkMenuItem(menuitem::backdropKinds[n - 1], drop.dropNum == n);
 }

@@ -1,6 +1,8 @@
 #include "lighting/PictureArithmetic.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -9,6 +11,25 @@ PicturePtr filled(int w, int h, Color c)
     PicturePtr p = Picture::create(w, h, c);
     EXPECT_TRUE(p);
     return p;
+}
+
+TEST(Colorize, EveryRowWidthGivesThePixelRulesProduct)
+{
+    // Widths that end in each part of the row loop: eight, four and single pixels.
+    std::vector<uint32_t> a(41), b(41), out(41);
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int n = 0; n <= 41; ++n) {
+        for (int x = 0; x < 41; ++x) {
+            a[size_t(x)] = next() | 0xFF000000u;
+            b[size_t(x)] = next() | 0xFF000000u;
+        }
+        std::fill(out.begin(), out.end(), 0u);
+        ColorLibrary::colorizeRow(a.data(), b.data(), out.data(), n);
+        for (int x = 0; x < 41; ++x)
+            ASSERT_EQ(out[size_t(x)], x < n ? ColorLibrary::colorizePixel(a[size_t(x)], b[size_t(x)]) : 0u)
+                << n << ": " << x;
+    }
 }
 
 TEST(Colorize, TwoWhitePicturesGive254WithTheLastColumnAndTwoRowsBlack)

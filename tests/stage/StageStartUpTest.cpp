@@ -116,10 +116,13 @@ TEST_F(StageStartUpTest, ThreeStagePicturesAndAWhiteBackdropInstalledAtItsOwnSiz
     ASSERT_TRUE(stage->originalDrop() && stage->dropPicture());
     EXPECT_NE(stage->dropPicture(), stage->originalDrop()); // the stage keeps its own copy
     EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 480, 264));
+    // Lit by drop light 3, blue at full, at the top, fading to black at the bottom.
     for (int y = 0; y < 264; y += 11)
         for (int x = 0; x < 480; x += 13) {
-            ASSERT_EQ(rgb(*image, x, y), 0xFFFFFFu) << x << "," << y;
             ASSERT_EQ(rgb(*stage->colorDropPic(), x, y), 0xFFFFFFu) << x << "," << y;
+            const uint32_t blue = uint32_t(255 * float((264 - y) / 264.0));
+            ASSERT_EQ(rgb(*stage->colorLightPic(), x, y), blue) << x << "," << y;
+            ASSERT_EQ(rgb(*image, x, y), y < 262 && x < 479 ? (255 * blue) >> 8 : 0u) << x << "," << y;
         }
     EXPECT_FALSE(stage->worklight());
     EXPECT_FALSE(stage->dropLocked());
@@ -204,7 +207,7 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
                 ASSERT_EQ(rgb(*shown, x, y), rgb(*pic, sx, sy)) << x << "," << y;
                 ++figurePixels;
             } else if (level == 255) {
-                ASSERT_EQ(rgb(*shown, x, y), 0xFFFFFFu) << x << "," << y;
+                ASSERT_EQ(rgb(*shown, x, y), rgb(*stage->getDropImage(), x, y)) << x << "," << y;
             }
         }
     EXPECT_GT(figurePixels, 1000);
@@ -212,15 +215,15 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
         ASSERT_EQ(rgb(*shown, 0, y), 0u) << y;
     for (int x = 0; x < 480; ++x)
         ASSERT_EQ(rgb(*shown, x, 263), 0u) << x;
-    // The figure stands cut by the canvas's lower edge: its lowest visible rows are lit.
-    EXPECT_EQ(rgb(*shown, 100, 100), 0xFFFFFFu);
+    // Away from the figure the lit backdrop shows.
+    EXPECT_EQ(rgb(*shown, 100, 100), rgb(*stage->getDropImage(), 100, 100));
 
     // On screen the same picture shows, its two edge lines in the window's colour.
     PicturePtr window = Picture::create(790, 500, colors::black);
     stage->drawInto(*window, 0, 0);
     EXPECT_EQ(rgb(*window, 38, 150), 0x262626u);
     EXPECT_EQ(rgb(*window, 200, 39 + 263), 0x262626u);
-    EXPECT_EQ(rgb(*window, 200, 150), 0xFFFFFFu);
+    EXPECT_EQ(rgb(*window, 200, 150), rgb(*shown, 162, 111));
     for (int y = 1; y < 262; y += 3)
         for (int x = 1; x < 479; x += 3)
             ASSERT_EQ(rgb(*window, 38 + x, 39 + y), rgb(*shown, x, y)) << x << "," << y;
@@ -352,7 +355,7 @@ TEST_F(StageStartUpTest, WithoutAModelsFolderTheStagePlacesTheStudiosEmptyPictur
     const PicturePtr shown = stage->getStagePicture(false);
     for (int y = 255; y < 263; ++y)
         for (int x = 234; x < 246; ++x)
-            ASSERT_EQ(rgb(*shown, x, y), 0xFFFFFFu);
+            ASSERT_EQ(rgb(*shown, x, y), rgb(*stage->getDropImage(), x, y));
     // The message that stands in for the missing folder cannot be chosen.
     EXPECT_FALSE(enabled(modelAddName::itemName, 1));
 }

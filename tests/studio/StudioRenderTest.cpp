@@ -568,17 +568,20 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
 
 TEST_F(StudioRenderTest, TheModelViewIsFramedByBlackBandsAndTheFloorLines)
 {
-    winTVX* w = winTVX::create(*app); // no model: the view shows the white backdrop
+    winTVX* w = winTVX::create(*app); // no model: the view shows the lit backdrop
     w->imageTheScene();
     const QImage view = w->stageView()->grab().toImage();
     ASSERT_EQ(view.size(), QSize(300, 200));
     const auto at = [&](int x, int y) { return view.pixel(x, y) & 0xFFFFFFu; };
-    EXPECT_EQ(at(150, 100), 0xFFFFFFu);
+    // The backdrop's pixel shown at (x, y): its middle columns stand on row 149.
+    const auto drop = [&](int x, int y) { return rgb(*w->stageDropPic(), x + 90, y + 114); };
+    EXPECT_NE(drop(150, 100), 0u);
+    EXPECT_EQ(at(150, 100), drop(150, 100));
     EXPECT_EQ(at(0, 0), 0u);   // left band, 30 wide
     EXPECT_EQ(at(29, 149), 0u);
-    EXPECT_EQ(at(30, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(30, 100), drop(30, 100));
     EXPECT_EQ(at(270, 0), 0u); // right band
-    EXPECT_EQ(at(269, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(269, 100), drop(269, 100));
     EXPECT_EQ(at(150, 189), 0u); // below the backdrop
     EXPECT_EQ(at(150, 195), 0u); // the bottom band
     // The floor's outline in dark grey: the front edge and the two sides.

@@ -153,11 +153,14 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
     EXPECT_EQ(w->stageDropPic(), stage->getDropImage());
     EXPECT_EQ(stage->getDropImage()->bounds(), QRect(0, 0, 480, 264));
 
-    // Without a model the view shows the backdrop's middle, its bottom row on row 149,
-    // black below.
+    // Without a model the view shows the backdrop's middle 300 columns, its bottom row
+    // on row 149, black below.
     const Picture& view = *w->renderBuffer(1);
-    EXPECT_EQ(rgb(view, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(rgb(view, 299, 149), 0xFFFFFFu);
+    const Picture& drop = *stage->getDropImage();
+    EXPECT_NE(rgb(view, 0, 0), 0u);
+    EXPECT_EQ(rgb(view, 0, 0), rgb(drop, 90, 114));
+    EXPECT_EQ(rgb(view, 299, 140), rgb(drop, 389, 254));
+    EXPECT_NE(rgb(view, 299, 140), 0u);
     EXPECT_EQ(rgb(view, 150, 150), 0u);
     EXPECT_EQ(rgb(view, 0, 199), 0u);
 }

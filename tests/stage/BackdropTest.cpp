@@ -1,0 +1,590 @@
+// The stage's backdrop: the six kinds and their check marks, how a picture is fitted
+// and cut into the view, the drop lights' gradient and the lit backdrop, the worklight,
+// pictures imported, dropped and pasted, and panning and zooming with the mouse.
+#include "QtMessages.h"
+#include "platform/MenuNames.h"
+#include "StageFixture.h"
+
+#include "lighting/TVXDrag.h"
+#include "platform/DragDrop.h"
+#include "platform/ImageFiles.h"
+#include "platform/TestInput.h"
+#include "stage/Backdrop.h"
+
+#include <Magick++.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+constexpr int canvasLeft = winStage::canvasLeft;
+constexpr int canvasTop = winStage::canvasTop;
+
+// A picture whose every pixel tells where it came from: red x, green y, blue 77.
+PicturePtr coordinatePicture(int w, int h)
+{
+    PicturePtr p = Picture::create(w, h, colors::black);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p->setPixel(x, y, Color(x % 256, y % 256, 77));
+    return p;
+}
+
+class BackdropTest : public StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        stage = start();
+        ASSERT_TRUE(stage);
+    }
+
+    // Chooses a menu item with the stage in front, as a person does.
+    bool choose(const char* name)
+    {
+        stage->bringToFront();
+        return bar().choose(QLatin1String(name));
+    }
+    bool checked(const char* name) { return bar().update(), bar().item(QLatin1String(name))->checked(); }
+
+    // Edit > Paste of a picture: shown as the backdrop, fitted, without becoming a kind.
+    void pastePicture(const PicturePtr& pic)
+    {
+        scripted->clipText.clear();
+        scripted->clipPicture = pic;
+        choose("EditPaste");
+    }
+
+    uint32_t view(int x, int y) const { return rgb(*stage->colorDropPic(), x, y); }
+    uint32_t light(int y) const { return rgb(*stage->colorLightPic(), 0, y); }
+    uint32_t lit(int x, int y) const { return rgb(*stage->getDropImage(), x, y); }
+
+    // Every drop light at level 0 but the named ones at full.
+    void lightOnly(std::initializer_list<int> full)
+    {
+        for (int n = 1; n <= 8; ++n)
+            stage->dropLight(n)->haveLevel(std::find(full.begin(), full.end(), n) != full.end() ? 100 : 0);
+        stage->dropLightingChanged();
+        stage->imageTheScene();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // A mouse drag on the stage canvas, in canvas coordinates.
+    void pressAt(int x, int y) { testinput::press(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
+    void moveTo(int x, int y) { testinput::move(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
+    void releaseAt(int x, int y) { testinput::release(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
+
+    winStage* stage = nullptr;
+    QTemporaryDir dir;
+};
+
+// --- Installing and the view ------------------------------------------------------------------
+
+TEST_F(BackdropTest, APictureIsCentredAndFittedIntoTheView)
+{
+    struct Case {
+        int w, h;
+        float mag;
+        QPoint centre;
+        QRect source;
+    };
+    const Case table[] = {
+        {480, 264, 1.0f, {240, 132}, {0, 0, 480, 264}},
+        {960, 264, 0.5f, {480, 132}, {0, -132, 960, 528}},
+        {100, 100, 2.6400001f, {50, 50}, {-40, 0, 181, 99}},
+        {20, 20, 10.0f, {10, 10}, {-14, -3, 48, 26}}, // 13.2 brought down to 10
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        pastePicture(coordinatePicture(c.w, c.h));
+        EXPECT_EQ(stage->dropMag(), c.mag);
+        EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), c.centre);
+        EXPECT_EQ(backdrop::viewSource(c.centre.x(), c.centre.y(), stage->dropMag()), c.source);
+        // Every view pixel shows the picture's pixel that the source rectangle maps onto
+        // it, or white where the rectangle reaches past the picture.
+        for (int y = 0; y < 264; y += 7)
+            for (int x = 0; x < 480; x += 5) {
+                const int sx = Picture::mapCoord(x, c.source.x(), c.source.width(), 480);
+                const int sy = Picture::mapCoord(y, c.source.y(), c.source.height(), 264);
+                const bool inside = sx >= 0 && sy >= 0 && sx < c.w && sy < c.h;
+                ASSERT_EQ(view(x, y), inside ? Color(sx % 256, sy % 256, 77).rgb() : 0xFFFFFFu) << x << "," << y;
+            }
+    }
+    // The 960 x 264 picture fills the width and rows 66 to 197.
+    pastePicture(coordinatePicture(960, 264));
+    EXPECT_EQ(view(0, 65), 0xFFFFFFu);
+    EXPECT_EQ(view(0, 66), Color(0, 0, 77).rgb());
+    EXPECT_EQ(view(479, 197), Color(958 % 256, 262 % 256, 77).rgb());
+    EXPECT_EQ(view(479, 198), 0xFFFFFFu);
+}
+
+TEST_F(BackdropTest, ColorsInstallsTheColourCellsAtMagnificationEight)
+{
+    ASSERT_TRUE(choose("BackdropColors"));
+    EXPECT_EQ(stage->dropNum(), 5);
+    ASSERT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 60, 32));
+    EXPECT_EQ(stage->dropMag(), 8.0f);
+    EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), QPoint(30, 16));
+    EXPECT_EQ(backdrop::viewSource(30, 16, 8.0f), QRect(0, 0, 60, 33));
+    // Each 3 x 2 cell shows as 24 x 16 pixels; hues step by 0.05 from 0.667, and the
+    // saturation alternates between 0.5 and 1.5, taken as full.
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const Color cell = Color::fromHSV(((3 * i + 40) % 60) / 60.0, (i + j) % 2 ? 1.0 : 0.5, 1.0);
+            for (auto [dx, dy] : {std::pair{0, 0}, {23, 15}})
+                ASSERT_EQ(view(24 * i + dx, 16 * j + dy), cell.rgb()) << i << "," << j;
+        }
+    EXPECT_EQ(view(0, 0), Color(128, 128, 255).rgb()); // hue 2/3 at half saturation
+    for (int x = 0; x < 480; x += 7) {
+        ASSERT_NE(view(x, 255), 0xFFFFFFu);
+        for (int y = 256; y < 264; ++y)
+            ASSERT_EQ(view(x, y), 0xFFFFFFu) << x << "," << y;
+    }
+}
+
+TEST_F(BackdropTest, MagnificationIsKeptWithinATenthAndTen)
+{
+    stage->setDropMag(0.05f);
+    EXPECT_EQ(stage->dropMag(), 0.1f);
+    stage->setDropMag(20.0f);
+    EXPECT_EQ(stage->dropMag(), 10.0f);
+    stage->setDropMag(10.0f);
+    EXPECT_EQ(stage->dropMag(), 10.0f);
+}
+
+TEST_F(BackdropTest, EachKindIsCheckedAloneAndSentToEveryStudio)
+{
+    winTVX* torsa = app->getStudioWindowByNumber(2);
+    const PicturePtr image = stage->getDropImage();
+    struct Kind {
+        const char* item;
+        int num;
+        Color plain;
+    };
+    const Kind kinds[] = {{"BackdropBlue", 2, Color(0x98, 0xFE, 0xFE)},
+                          {"BackdropBlack", 3, Color(0, 0, 0)},
+                          {"BackdropGrey", 4, Color(0x80, 0x80, 0x80)},
+                          {"BackdropWhite", 1, Color(0xFF, 0xFF, 0xFF)}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.item);
+        const int renders = torsa->renderCount();
+        ASSERT_TRUE(choose(k.item));
+        EXPECT_EQ(stage->dropNum(), k.num);
+        EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 480, 264));
+        EXPECT_EQ(view(100, 100), k.plain.rgb());
+        for (QLatin1String item : menuitem::backdropKinds)
+            EXPECT_EQ(checked(item.data()), item == QLatin1String(k.item)) << item.data();
+        // The same picture object, redrawn, reached the studio, which rendered anew.
+        EXPECT_EQ(stage->getDropImage(), image);
+        EXPECT_EQ(torsa->stageDropPic(), image);
+        EXPECT_GT(torsa->renderCount(), renders);
+    }
+
+    // 0 or less only sets the checks again; 7 checks nothing and installs nothing.
+    const PicturePtr installed = stage->dropPicture();
+    stage->dropSelect(0);
+    EXPECT_EQ(stage->dropNum(), 1);
+    EXPECT_TRUE(checked("BackdropWhite"));
+    stage->dropSelect(7);
+    EXPECT_EQ(stage->dropNum(), 7);
+    EXPECT_EQ(stage->dropPicture(), installed);
+    for (QLatin1String item : menuitem::backdropKinds)
+        EXPECT_FALSE(checked(item.data())) << item.data();
+}
+
+TEST_F(BackdropTest, ImageIsEnabledOnlyWithACustomPictureAndWithoutOneShowsWhite)
+{
+    EXPECT_FALSE(enabled("BackdropCustom"));
+    // Kind 6 asked for without a picture (as a scene whose file went missing) shows white.
+    stage->dropSelect(6);
+    EXPECT_EQ(stage->dropNum(), 6);
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 480, 264));
+    EXPECT_EQ(view(10, 10), 0xFFFFFFu);
+    EXPECT_TRUE(checked("BackdropCustom"));
+}
+
+TEST_F(BackdropTest, AStudioInFrontChecksTheStagesKindAndPassesTheCommandOn)
+{
+    winTVX* torsa = app->getStudioWindowByNumber(2);
+    torsa->bringToFront();
+    ASSERT_TRUE(bar().choose(QStringLiteral("BackdropBlue")));
+    EXPECT_EQ(stage->dropNum(), 2);
+    // Another window changes the checks; the studio's enabling sets them from the stage.
+    stage->checkMenuItem(QStringLiteral("BackdropBlue"), false);
+    torsa->bringToFront();
+    bar().update();
+    EXPECT_TRUE(bar().item(QStringLiteral("BackdropBlue"))->checked());
+    EXPECT_FALSE(bar().item(QStringLiteral("BackdropWhite"))->checked());
+    EXPECT_FALSE(bar().item(QStringLiteral("BackdropCustom"))->enabled());
+    ASSERT_TRUE(bar().choose(QStringLiteral("BackdropWorklight")));
+    EXPECT_TRUE(stage->worklight());
+    bar().update();
+    EXPECT_TRUE(bar().item(QStringLiteral("BackdropWorklight"))->checked());
+}
+
+// --- The drop lights' gradient and the lit backdrop ----------------------------------------------
+
+TEST_F(BackdropTest, TheGradientRunsFromTheTopRowsColourToTheGroundRows)
+{
+    const backdrop::ChannelSum red{255, 0, 0};
+    const backdrop::ChannelSum blue{0, 0, 255};
+    const std::pair<int, Color> rows[] = {{0, Color(255, 0, 0)},    {1, Color(254, 0, 0)},
+                                          {66, Color(191, 0, 63)},  {132, Color(127, 0, 127)},
+                                          {198, Color(63, 0, 191)}, {263, Color(0, 0, 254)}};
+    for (auto [y, colour] : rows)
+        EXPECT_EQ(backdrop::gradientRow(red, blue, y, 264), colour) << y;
+
+    // The same through the drop lights: light 1 red, light 5 blue, the others dark.
+    lightOnly({1, 5});
+    for (auto [y, colour] : rows) {
+        EXPECT_EQ(light(y), colour.rgb()) << y;
+        EXPECT_EQ(rgb(*stage->colorLightPic(), 479, y), colour.rgb()) << y;
+    }
+    // Under the white view each channel becomes (c x 255) >> 8.
+    EXPECT_EQ(lit(10, 0), Color(254, 0, 0).rgb());
+    EXPECT_EQ(lit(10, 132), Color(126, 0, 126).rgb());
+
+    // A row of sums above 255 clamps: all four top lights at full sum to 510 each.
+    lightOnly({1, 2, 3, 4});
+    EXPECT_EQ(light(0), 0xFFFFFFu);
+    EXPECT_EQ(light(132), 0xFFFFFFu); // 510 x 0.5
+    EXPECT_EQ(light(198), Color(127, 127, 127).rgb());
+    EXPECT_EQ(backdrop::gradientRow({510, 0, 0}, {}, 198, 264), Color(127, 0, 0));
+}
+
+TEST_F(BackdropTest, AfterStartUpBlueLightThreeLightsTheWhiteBackdropFromTheTop)
+{
+    EXPECT_EQ(light(0), Color(0, 0, 255).rgb());
+    EXPECT_EQ(light(132), Color(0, 0, 127).rgb());
+    EXPECT_EQ(light(263), Color(0, 0, 0).rgb());
+    EXPECT_EQ(lit(0, 0), Color(0, 0, 254).rgb());
+    EXPECT_EQ(lit(200, 132), Color(0, 0, 126).rgb());
+    EXPECT_EQ(lit(478, 261), Color(0, 0, 1).rgb()); // 255 x 3/264, then (255 x 2) >> 8
+    // The last column and the last two rows are black.
+    for (int y = 0; y < 264; ++y)
+        ASSERT_EQ(lit(479, y), 0u) << y;
+    for (int x = 0; x < 480; ++x)
+        ASSERT_TRUE(lit(x, 262) == 0 && lit(x, 263) == 0) << x;
+}
+
+TEST_F(BackdropTest, TheWorklightLightsTheViewWhiteWhateverTheDropLights)
+{
+    winTVX* torsa = app->getStudioWindowByNumber(2);
+    ASSERT_TRUE(choose("BackdropColors"));
+    ASSERT_TRUE(choose("BackdropWorklight"));
+    EXPECT_TRUE(stage->worklight());
+    EXPECT_TRUE(checked("BackdropWorklight"));
+    const auto worklit = [](uint32_t v) {
+        return (((v >> 16 & 0xFF) * 255 >> 8) << 16) | (((v >> 8 & 0xFF) * 255 >> 8) << 8) | ((v & 0xFF) * 255 >> 8);
+    };
+    for (int y = 0; y < 262; y += 9)
+        for (int x = 0; x < 479; x += 11)
+            ASSERT_EQ(lit(x, y), worklit(view(x, y))) << x << "," << y;
+
+    // A drop light's gel changes nothing while the worklight is on.
+    stage->dropLight(1)->haveColor(Color(0, 255, 0), QStringLiteral("GRN"));
+    stage->dropLight(1)->haveLevel(100);
+    stage->dropLightingChanged();
+    stage->imageTheScene();
+    EXPECT_EQ(lit(30, 30), worklit(view(30, 30)));
+
+    // Setting the worklight it already has sends nothing.
+    const int renders = torsa->renderCount();
+    stage->setWorklight(true);
+    EXPECT_EQ(torsa->renderCount(), renders);
+
+    ASSERT_TRUE(choose("BackdropWorklight"));
+    EXPECT_FALSE(stage->worklight());
+    EXPECT_FALSE(checked("BackdropWorklight"));
+    EXPECT_EQ(light(0), Color(0, 255, 255).rgb()); // green light 1 and blue light 3
+}
+
+// --- Importing, dropping and pasting ---------------------------------------------------------------
+
+TEST_F(BackdropTest, ImportingAJpegMakesItTheCustomBackdrop)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("wide.jpg");
+    ASSERT_TRUE(imagefiles::saveJpeg(*Picture::create(960, 264, Color(200, 40, 40)), path));
+    scripted->openAnswers.push_back(path);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_TRUE(stage->anyDropCustom());
+    EXPECT_EQ(stage->dropNum(), 6);
+    EXPECT_EQ(stage->dropMag(), 0.5f);
+    EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), QPoint(480, 132));
+    EXPECT_TRUE(checked("BackdropCustom"));
+    EXPECT_TRUE(enabled("BackdropCustom"));
+    EXPECT_FALSE(checked("BackdropWhite"));
+    EXPECT_TRUE(stage->dirtyStage());
+    const Color shown = Color::fromRgb32(view(240, 132));
+    EXPECT_NEAR(shown.red, 200, 3);
+    EXPECT_NEAR(shown.green, 40, 3);
+    EXPECT_EQ(view(240, 20), 0xFFFFFFu);
+
+    // Another kind keeps the picture in its slot; Image brings it back, fitted afresh.
+    ASSERT_TRUE(choose("BackdropGrey"));
+    stage->setDropMag(3.0f);
+    ASSERT_TRUE(choose("BackdropCustom"));
+    EXPECT_EQ(stage->dropMag(), 0.5f);
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 960, 264));
+
+    // Cancelling the dialog changes nothing.
+    const PicturePtr installed = stage->dropPicture();
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_EQ(stage->dropPicture(), installed);
+}
+
+TEST_F(BackdropTest, ImportingAPictFileReadsItThroughImageMagick)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("old.pict");
+    Magick::InitializeMagick(nullptr);
+    Magick::Image written(Magick::Geometry(100, 50), Magick::Color("rgb(0,0,255)"));
+    written.write("PICT:" + path.toStdString());
+    scripted->openAnswers.push_back(path);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(stage->dropNum(), 6);
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 100, 50));
+    EXPECT_EQ(stage->dropMag(), 4.8f);
+    EXPECT_EQ(view(240, 132), 0x0000FFu);
+}
+
+TEST_F(BackdropTest, ADamagedFileIsRefusedWithAMessageAndNothingChanges)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(choose("BackdropColors"));
+    const PicturePtr installed = stage->dropPicture();
+    const PicturePtr before = stage->getDropImage()->clone();
+    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 26));
+    const QString empty = writeFile("empty.pict", QByteArray());
+    scripted->openAnswers.push_back(damaged);
+    QtMessageCapture jpegReader; // Qt's JPEG reader complains of the damage
+    ASSERT_TRUE(choose("BackdropImport"));
+    scripted->openAnswers.push_back(empty);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_EQ(scripted->messages, (std::vector<QString>{"Cannot open damaged.jpg as a picture.",
+                                                        "Cannot open empty.pict as a picture."}));
+    EXPECT_EQ(stage->dropNum(), 5);
+    EXPECT_EQ(stage->dropPicture(), installed);
+    EXPECT_FALSE(stage->anyDropCustom());
+    EXPECT_TRUE(checked("BackdropColors"));
+    for (int y = 0; y < 264; y += 3)
+        for (int x = 0; x < 480; x += 3)
+            ASSERT_EQ(lit(x, y), rgb(*before, x, y));
+}
+
+TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddModels)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QPoint at(canvasLeft + 100, canvasTop + 100);
+    // A picture.
+    DragItem picture;
+    picture.setPicture(coordinatePicture(100, 100));
+    ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), picture, at));
+    EXPECT_EQ(stage->dropNum(), 6);
+    EXPECT_EQ(stage->dropMag(), 2.6400001f);
+    // A picture file.
+    const QString path = dir.filePath("tall.jpg");
+    ASSERT_TRUE(imagefiles::saveJpeg(*Picture::create(20, 10, colors::white), path));
+    DragItem file;
+    file.setFile(path);
+    ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), file, at));
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 20, 10));
+    EXPECT_EQ(stage->dropMag(), 10.0f); // the fit would be 24
+
+    // A gel dragged from a palette changes nothing.
+    const PicturePtr installed = stage->dropPicture();
+    DragItem gel;
+    gel.setText(TVXDrag().makeString());
+    dragdrop::dropOn(stage->stageCanvas1(), gel, at);
+    EXPECT_EQ(stage->dropPicture(), installed);
+
+    // A studio tag with the studio's picture adds its model under the pointer; a tag
+    // naming no studio does nothing.
+    DragItem tag;
+    tag.setText(QStringLiteral("tvxLAB2"));
+    tag.setPicture(coordinatePicture(30, 30));
+    ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), tag, at));
+    stageObject* added = stage->stageObjects();
+    ASSERT_TRUE(added && added->link());
+    EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(2));
+    EXPECT_NEAR(added->left() + added->QWidget::width() / 2.0, at.x(), 1.0);
+    EXPECT_EQ(stage->dropPicture(), installed);
+    for (const char* text : {"TVXlab99", "TVXlab"}) {
+        tag.setText(QLatin1String(text));
+        dragdrop::dropOn(stage->stageCanvas1(), tag, at);
+        EXPECT_EQ(stage->stageObjects(), added) << text;
+        EXPECT_EQ(stage->dropPicture(), installed) << text;
+    }
+}
+
+TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
+{
+    ASSERT_TRUE(choose("BackdropGrey"));
+    pastePicture(coordinatePicture(960, 264));
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 960, 264));
+    EXPECT_EQ(stage->dropNum(), 4);
+    EXPECT_TRUE(checked("BackdropGrey"));
+    EXPECT_FALSE(stage->anyDropCustom());
+    // A clipboard without a picture changes nothing, nor does a tag naming no studio,
+    // whatever picture goes with it.
+    const PicturePtr installed = stage->dropPicture();
+    pastePicture(nullptr);
+    EXPECT_EQ(stage->dropPicture(), installed);
+    scripted->clipText = QStringLiteral("TVXlab7");
+    scripted->clipPicture = coordinatePicture(20, 20);
+    choose("EditPaste");
+    EXPECT_EQ(stage->dropPicture(), installed);
+    stageObject* front = stage->stageObjects();
+
+    // A tag naming a studio adds its model in the middle of the stage.
+    scripted->clipText = QStringLiteral("TVXlab2");
+    choose("EditPaste");
+    ASSERT_NE(stage->stageObjects(), front);
+    EXPECT_EQ(stage->stageObjects()->getStudioWindow(), app->getStudioWindowByNumber(2));
+    EXPECT_NEAR(stage->stageObjects()->left() + stage->stageObjects()->QWidget::width() / 2.0, 38 + 240, 1.0);
+    EXPECT_EQ(stage->dropPicture(), installed);
+}
+
+// --- Pan, zoom, lock, position and grid ---------------------------------------------------------------
+
+TEST_F(BackdropTest, ZoomingFollowsTheVerticalDistanceFromThePressPoint)
+{
+    pressAt(20, 20);
+    scripted->heldModifiers.option = true;
+    moveTo(20, 30);
+    EXPECT_EQ(stage->zoomValue(), 20.0);
+    EXPECT_EQ(stage->dropMag(), float(std::pow(2.718, 0.2)));
+    EXPECT_NEAR(stage->dropMag(), 1.22138, 1e-5);
+    moveTo(20, 30); // the reference point stayed at the press
+    EXPECT_EQ(stage->zoomValue(), 40.0);
+    EXPECT_NEAR(stage->dropMag(), 1.49176, 1e-5);
+
+    // Far down the magnification stops at 10, and comes back only below about 230.28.
+    while (stage->zoomValue() < 300)
+        moveTo(20, 40);
+    EXPECT_EQ(stage->dropMag(), 10.0f);
+    while (stage->zoomValue() > 232)
+        moveTo(20, 19);
+    EXPECT_EQ(stage->dropMag(), 10.0f);
+    while (stage->zoomValue() > 229)
+        moveTo(20, 19);
+    EXPECT_LT(stage->dropMag(), 10.0f);
+    releaseAt(20, 19);
+    scripted->heldModifiers.option = false;
+    // The view follows the magnification about the centre.
+    EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), QPoint(240, 132));
+}
+
+TEST_F(BackdropTest, PanningMovesTheCentreAgainstThePointerByTheMagnification)
+{
+    stage->setDropMag(2.0f);
+    pressAt(20, 20);
+    moveTo(13, 20); // 7 left
+    EXPECT_EQ(stage->dropCenterX(), 243);
+    releaseAt(13, 20);
+    stage->dropSelect(1);
+    stage->setDropMag(2.0f);
+    pressAt(20, 20);
+    moveTo(27, 23); // 7 right, 3 down
+    EXPECT_EQ(stage->dropCenterX(), 236);
+    EXPECT_EQ(stage->dropCenterY(), 130); // 130.5
+    releaseAt(27, 23);
+
+    // Far off the picture the view is white, lit by the drop lights. 470 / 0.1f is a
+    // little less than 4700, and the sum is truncated toward zero.
+    stage->dropSelect(1);
+    stage->setDropMag(0.1f);
+    pressAt(0, 0);
+    moveTo(470, 0);
+    EXPECT_EQ(stage->dropCenterX(), 240 - 4699);
+    EXPECT_EQ(view(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(view(470, 200), 0xFFFFFFu);
+    releaseAt(470, 0);
+}
+
+TEST_F(BackdropTest, HugeCentresSaturateInsteadOfOverflowing)
+{
+    EXPECT_EQ(backdrop::saturatedInt(1e300), 1 << 30);
+    EXPECT_EQ(backdrop::saturatedInt(-1e300), -(1 << 30));
+    EXPECT_EQ(backdrop::saturatedInt(-3.7), -3);
+    EXPECT_EQ(backdrop::panCentre(1 << 30, 0, -400, 0.1f), 1 << 30);
+    const QRect far = backdrop::viewSource(-(1 << 30), 1 << 30, 0.1f);
+    EXPECT_EQ(far.width(), 4799); // 480 / 0.1f, a little less than 4800
+    EXPECT_GT(far.right(), far.left());
+}
+
+TEST_F(BackdropTest, PressesOnTheStageClearTheSelectionsUnlessShiftOrLock)
+{
+    winStage::cLight* first = stage->dropLight(1);
+    const auto selectFirst = [&] {
+        first->setSelected(true);
+        stage->lightSelectionChanged();
+    };
+    selectFirst();
+    pressAt(20, 20);
+    releaseAt(20, 20);
+    EXPECT_EQ(stage->selectedCount(), 0);
+
+    // Shift keeps the selection, and the drag pans as usual.
+    selectFirst();
+    scripted->heldModifiers.shift = true;
+    pressAt(20, 20);
+    moveTo(10, 20);
+    releaseAt(10, 20);
+    scripted->heldModifiers.shift = false;
+    EXPECT_EQ(stage->selectedCount(), 1);
+    EXPECT_EQ(stage->dropCenterX(), 250);
+
+    // Locked: no press taken, no pan, Position disabled.
+    EXPECT_TRUE(enabled("BackdropPosition"));
+    ASSERT_TRUE(choose("BackdropLock"));
+    EXPECT_TRUE(stage->dropLocked());
+    EXPECT_TRUE(checked("BackdropLock"));
+    EXPECT_FALSE(enabled("BackdropPosition"));
+    pressAt(20, 20);
+    moveTo(0, 0);
+    releaseAt(0, 0);
+    EXPECT_EQ(stage->selectedCount(), 1);
+    EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), QPoint(250, 132));
+    ASSERT_TRUE(choose("BackdropLock"));
+    EXPECT_FALSE(stage->dropLocked());
+    EXPECT_TRUE(enabled("BackdropPosition"));
+}
+
+TEST_F(BackdropTest, PositionExplainsAndGridDrawsLinesWithoutTouchingTheStage)
+{
+    ASSERT_TRUE(choose("BackdropPosition"));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{"To position drop click and drag it.\r"
+                                                       "To resize hold the option key while dragging.\r"
+                                                       "Use Lock command to prevent accidental adjustments."});
+    ASSERT_TRUE(choose("BackdropWhite"));
+    stage->setWorklight(true);
+    const bool dirty = stage->dirtyStage();
+    ASSERT_TRUE(choose("BackdropGrid"));
+    EXPECT_TRUE(stage->showGrid());
+    EXPECT_TRUE(checked("BackdropGrid"));
+    EXPECT_EQ(stage->dirtyStage(), dirty);
+    const PicturePtr shown = stage->getStagePicture(false);
+    // Lines down the middle and every 90 pixels beside it, and across every 90 pixels
+    // up from the bottom.
+    EXPECT_EQ(rgb(*shown, 60, 40), 0xA0A0A0u);
+    EXPECT_EQ(rgb(*shown, 420, 40), 0xA0A0A0u);
+    EXPECT_EQ(rgb(*shown, 20, 264 - 180), 0xA0A0A0u);
+    EXPECT_EQ(rgb(*shown, 30, 40), 0xFEFEFEu);
+    ASSERT_TRUE(choose("BackdropGrid"));
+    EXPECT_FALSE(stage->showGrid());
+    EXPECT_EQ(rgb(*stage->getStagePicture(false), 60, 40), 0xFEFEFEu);
+}
+
+} // namespace
