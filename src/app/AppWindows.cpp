@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "stage/winStage.h"
+#include "studio/winMagnify.h"
 #include "studio/winTVX.h"
 
 namespace {
@@ -137,6 +138,17 @@ PicturePtr App::stageDropImage()
     return stage().getDropImage();
 }
 
+StageBackdropState App::stageBackdropState()
+{
+    const winStage& s = stage();
+    return {s.worklight(), s.dropNum(), s.anyDropCustom()};
+}
+
+void App::showStage()
+{
+    stage().bringToFront();
+}
+
 bool App::confirm(const QString& question, Window& on)
 {
     winCancelOK* q = winCancelOK::get();
@@ -237,7 +249,12 @@ void App::showDefaultWindow()
 void App::bindWindowHandlers()
 {
     bindMenuHandler(menuitem::WindowsStage, [this] {
-        stage().bringToFront();
+        showStage();
+        return true;
+    });
+    // Shows the magnifier as it is, with the picture it holds or none.
+    bindMenuHandler(menuitem::WindowsMagnify, [] {
+        winMagnify::get()->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::AppleAboutTarvex, [] {

@@ -285,9 +285,3 @@ void winTVX::Activate()
     // The menu bar is shared: the undo item takes this window's wording.
     setRedo(isRedo_);
 }
-
-void winTVX::EnableMenuItems()
-{
-    if (MenuItem* item = menuItem(menuitem::EditUndo))
-        item->setEnabled(undoState_ != nullptr);
-}
