@@ -1,12 +1,13 @@
-// The face view: a small canvas in the rig's lower left corner that opens into the
-// built-in face lit like this studio. The face server, a hidden studio of the
-// application, renders the face; this studio copies its lighting there and shows the
-// server's picture.
+// The events of the information panel and of the face view. The face view is a small
+// canvas in the rig's lower left corner that opens into the built-in face lit like this
+// studio. The face server, a hidden studio of the application, renders the face; this
+// studio copies its lighting there and shows the server's picture.
 #include "studio/winTVX.h"
 
 #include "lighting/studioSetup.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/MenuNames.h"
 #include "studio/StudioHost.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int captionTextSize = 9;
 
 void winTVX::bindInfoAndFace()
 {
+    bindMenuHandler(menuitem::LightsShowInfo, [this] { return LightsShowInfo(); });
     canInfo_->onPaint = [this](Graphics& g) { paintInfo(g); };
     canFace_->onPaint = [this](Graphics& g) { paintFaceView(g); };
     // The press is taken so that the release, wherever it happens, toggles the view.

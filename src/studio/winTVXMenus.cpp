@@ -16,6 +16,7 @@
 #include "studio/winMagnify.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -47,7 +48,7 @@ public:
     HiddenWhileDrawn& operator=(const HiddenWhileDrawn&) = delete;
 
 private:
-    std::initializer_list<QWidget*> controls_;
+    std::vector<QWidget*> controls_;
 };
 
 } // namespace
