@@ -1,8 +1,12 @@
 #include "BenchApplication.h"
 #include "lighting/LightControl.h"
 #include "lighting/cModel.h"
+#include "lighting/studioSetup.h"
+#include "studio/LightingChange.h"
 #include "platform/Folders.h"
 #include "platform/ImageFiles.h"
+#include "platform/PictureNumbers.h"
+#include "platform/Resources.h"
 #include "studio/ModelBox.h"
 #include "studio/StudioRender.h"
 
@@ -30,6 +34,9 @@
 // BM_StudioRender_Ratios times the four interleaved, best of several rounds, and
 // reports a/c (goal: at most 1), a/d and b/a (goal: at most 0.1); the other benchmarks
 // time each on its own, and the lit model picture every render hands to the stage.
+// BM_StudioRender_FaceView times the work an open face view adds to a render (the
+// studio's lighting handed to the face server, which renders the built-in face) and
+// reports it as a fraction of (a) (goal: at most 0.15).
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -53,6 +60,26 @@ pixman_image_t* wrap(const Picture& p)
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.width(), p.height(), bits, int(p.image().bytesPerLine()));
 }
 
+// The 70 lights of a render, given the model as a studio gives it: one picture masked
+// by the figure, shared.
+std::vector<std::unique_ptr<LightControl>> lightsFor(const std::shared_ptr<cModel>& model,
+                                                     const PicturePtr& silhouette, StudioRender& render)
+{
+    const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
+    lightMask->setMask(silhouette);
+    std::vector<std::unique_ptr<LightControl>> out;
+    std::array<const LightControl*, lights> list;
+    for (int i = 1; i <= lights; ++i) {
+        auto light = std::make_unique<LightControl>(i);
+        light->initLightControl(i, model);
+        light->haveModelMaskPic(lightMask);
+        list[size_t(i - 1)] = light.get();
+        out.push_back(std::move(light));
+    }
+    render.setLights(list);
+    return out;
+}
+
 class StudioScene {
 public:
     StudioScene()
@@ -72,22 +99,14 @@ public:
         render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
         render_.setBackdrop(Picture::create(480, 264, colors::white));
 
-        // As a studio gives them the model: one picture masked by the figure, shared.
-        const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
-        lightMask->setMask(silhouette);
-        std::array<const LightControl*, lights> list;
+        lights_ = lightsFor(model, silhouette, render_);
         for (int i = 1; i <= lights; ++i) {
-            auto light = std::make_unique<LightControl>(i);
-            light->initLightControl(i, model);
-            light->haveModelMaskPic(lightMask);
-            light->setHang(true);
-            light->haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
-            light->haveLevel(40 + (i * 13) % 61);
-            list[size_t(i - 1)] = light.get();
-            pictures_.push_back(light->getImage().get());
-            lights_.push_back(std::move(light));
+            LightControl& light = *lights_[size_t(i - 1)];
+            light.setHang(true);
+            light.haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
+            light.haveLevel(40 + (i * 13) % 61);
+            pictures_.push_back(light.getImage().get());
         }
-        render_.setLights(list);
 
         // The columns and rows the 4 x 2 blocks cover: the model box and the floor strip.
         const ModelBox& box = render_.modelBox();
@@ -145,6 +164,22 @@ public:
     }
 
     PicturePtr objectPicture() const { return render_.objectPicture(); }
+    const std::vector<std::unique_ptr<LightControl>>& lightControls() const { return lights_; }
+    // Light 2 selected or not, its level one up or down: a level drag's step.
+    void stepSelectedLevel()
+    {
+        LightControl& two = *lights_[1];
+        two.haveLevel(two.getLevel() == 60 ? 61 : 60);
+        render_.render();
+    }
+    // An unselected light's level changes: the cache is summed again.
+    void stepUnselectedLevel()
+    {
+        LightControl& five = *lights_[4];
+        five.haveLevel(five.getLevel() == 60 ? 61 : 60);
+        render_.invalidateCache();
+        render_.render();
+    }
     const Picture& sum() const { return *sum_; }
 
 private:
@@ -174,6 +209,65 @@ private:
 StudioScene& scene()
 {
     static StudioScene s;
+    return s;
+}
+
+studioSetup snapshot(const std::vector<std::unique_ptr<LightControl>>& lights)
+{
+    studioSetup s;
+    s.initStudioSetup(StudioRender::lightCount);
+    for (const auto& lc : lights)
+        s.setLight(*lc);
+    return s;
+}
+
+// The face server of an open face view: the built-in face, summed over its model box
+// alone, lit at every render of the studio with the studio's lighting.
+class FaceServerScene {
+public:
+    explicit FaceServerScene(const StudioScene& studio) : studio_(studio)
+    {
+        const PicturePtr face = resourcePicture(pictures::face);
+        if (!face)
+            fail("The built-in face picture is missing.");
+        auto model = std::make_shared<cModel>();
+        model->init(face->clone(), false);
+        const PicturePtr silhouette = model->getModelMask();
+        if (!silhouette || render_.makeBuffers() != 0)
+            fail("No memory for the face server's pictures.");
+        render_.setFaceServer(true);
+        render_.setModel(model, silhouette.get());
+        render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
+        lights_ = lightsFor(model, silhouette, render_);
+        lightFace();
+    }
+
+    // What a studio's render adds while its face view is open, as the face server does
+    // it: the studio's lighting snapshot compared with the server's, the changed lights
+    // taken, the cache dropped only when an unselected light or the selection changed,
+    // and a render when anything changed.
+    void lightFace()
+    {
+        const studioSetup studio = snapshot(studio_.lightControls());
+        const LightingChange change = lightingChange(snapshot(lights_), studio);
+        if (!change.any)
+            return;
+        for (const auto& lc : lights_)
+            studio.getLight(*lc);
+        if (change.unselected)
+            render_.invalidateCache();
+        render_.render();
+    }
+
+private:
+    const StudioScene& studio_;
+    StudioRender render_;
+    std::vector<std::unique_ptr<LightControl>> lights_;
+};
+
+FaceServerScene& faceScene()
+{
+    static FaceServerScene s(scene());
     return s;
 }
 
@@ -214,6 +308,50 @@ void BM_StudioRender_Ratios(benchmark::State& state)
     state.counters["b/a"] = b / a;
 }
 BENCHMARK(BM_StudioRender_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StudioRender_FaceView(benchmark::State& state)
+{
+    // The face view's share of three kinds of render, each the time of the render with
+    // the face view open less the render alone, against the full render (a): a render
+    // that changes no light (the backdrop changed, say), a level drag's step of the
+    // selected light, and a level change of an unselected light.
+    StudioScene& s = scene();
+    FaceServerScene& face = faceScene();
+    constexpr int rounds = 40;
+    struct Pair {
+        double alone = 1e300, withFace = 1e300;
+        double share(double a) const { return (withFace - alone) / a; }
+    };
+    double a = 1e300;
+    Pair same, selected, unselected;
+    const auto time = [&](Pair& p, auto studioRender) {
+        p.alone = std::min(p.alone, timeBatch(studioRender, 10));
+        face.lightFace();
+        p.withFace = std::min(p.withFace, timeBatch(
+                                              [&] {
+                                                  studioRender();
+                                                  face.lightFace();
+                                              },
+                                              10));
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            s.selectOne(false);
+            face.lightFace();
+            a = std::min(a, timeBatch([&] { s.fullRender(); }, 10));
+            time(same, [&] { s.fullRender(); });
+            time(unselected, [&] { s.stepUnselectedLevel(); });
+            s.selectOne(true);
+            time(selected, [&] { s.stepSelectedLevel(); });
+        }
+        s.selectOne(false);
+    }
+    state.counters["a_us"] = a / 1000;
+    state.counters["sameLighting/a"] = same.share(a);
+    state.counters["selectedStep/a"] = selected.share(a);
+    state.counters["unselected/a"] = unselected.share(a);
+}
+BENCHMARK(BM_StudioRender_FaceView)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StudioRender_AllLightsCacheCleared(benchmark::State& state)
 {

@@ -179,6 +179,9 @@ public:
     void drawColorKey(Graphics& g, int x, int y, int pass) const;
 
     // --- Information panel and face view -------------------------------------------------
+    // The face server takes a studio's lighting and solo flag and renders, keeping its
+    // cached sum when only selected lights changed; nothing happens when nothing did.
+    void takeFaceLighting(const studioSetup& s, bool soloOn);
     bool showInfo() const { return showInfo_; }
     bool faceShowing() const { return faceShowing_; }
     // What the open face view draws: the face server's picture once the view was opened.

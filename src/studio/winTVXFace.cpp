@@ -5,6 +5,8 @@
 #include "studio/winTVX.h"
 
 #include "lighting/studioSetup.h"
+#include "studio/LightingChange.h"
+#include "studio/cLight.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/MenuNames.h"
@@ -51,12 +53,30 @@ void winTVX::lightFace()
     winTVX* server = host_.getFaceServer();
     if (!server || server == this)
         return;
-    // Solo is the server's own flag, set without the menu's check marks; restoring the
-    // lighting renders the server.
-    server->render_.setSolo(solo());
-    server->restoreState(*getState());
+    server->takeFaceLighting(*getState(), solo());
     // The server's buffer itself: every face view shows the face as last rendered.
     facePic_ = server->getFinalPicture();
+}
+
+void winTVX::takeFaceLighting(const studioSetup& s, bool soloOn)
+{
+    // The same picture as restoring the snapshot, but a face view asks at every render
+    // of its studio: what did not change is not done again. Most renders change only
+    // the selected lights, or nothing that the face shows.
+    const LightingChange change = lightingChange(*getState(), s);
+    if (!change.any && solo() == soloOn)
+        return;
+    // Solo is the server's own flag, set without the menu's check marks.
+    render_.setSolo(soloOn);
+    selectedCount_ = 0;
+    for (int i = 1; i <= lightCount; ++i) {
+        cLight& lc = *theLightControls_[size_t(i)];
+        s.getLight(lc);
+        selectedCount_ += lc.isSelected() ? 1 : 0;
+    }
+    if (change.unselected)
+        invalidateStaticImage();
+    imageTheScene();
 }
 
 void winTVX::showFaceView()

@@ -171,6 +171,34 @@ TEST_F(InfoAndFaceTest, TheOpenFaceViewShowsTheFaceServerLitLikeTheStudio)
     EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("LightsSolo"))->checked());
 }
 
+TEST_F(InfoAndFaceTest, TheFaceServerRedoesOnlyWhatTheStudiosChangeTouches)
+{
+    winTVX* server = makeFaceServer();
+    hang(5, Color(0, 90, 0), 100);
+    clickFace();
+    const Picture& face = *server->getFinalPicture();
+    const qint64 cached = server->renderBuffer(4)->writeStamp();
+    const int renders = server->renderCount();
+    // A render that changes no light leaves the face as it is.
+    w->imageTheScene();
+    EXPECT_EQ(server->renderCount(), renders);
+    // A level step of the selected light 2: the face follows, over its kept cache.
+    w->setLevel(50);
+    w->changingLevelsDone();
+    EXPECT_GT(server->renderCount(), renders);
+    EXPECT_EQ(server->renderBuffer(4)->writeStamp(), cached);
+    EXPECT_EQ(server->light(2)->getLevel(), 50);
+    const Color stepped = face.pixel(40, 50);
+    EXPECT_LT(stepped.red, 59);
+    EXPECT_EQ(stepped.green, 89);
+    // A change of an unselected light sums the cache again.
+    w->light(5)->haveLevel(40);
+    w->invalidateStaticImage();
+    w->imageTheScene();
+    EXPECT_NE(server->renderBuffer(4)->writeStamp(), cached);
+    EXPECT_LT(face.pixel(40, 50).green, 89);
+}
+
 TEST_F(InfoAndFaceTest, TheExportPictureShowsTheFaceViewOnlyWhileItIsOpen)
 {
     winTVX* server = makeFaceServer();
