@@ -245,12 +245,12 @@ public:
     // What a studio's render adds while its face view is open, as the face server does
     // it: the studio's lighting snapshot compared with the server's, the changed lights
     // taken, the cache dropped only when an unselected light or the selection changed,
-    // and a render when anything changed.
+    // and a render when anything changed or the cache is out of date.
     void lightFace()
     {
         const studioSetup studio = snapshot(studio_.lightControls());
         const LightingChange change = lightingChange(snapshot(lights_), studio);
-        if (!change.any)
+        if (!change.any && render_.cacheValid())
             return;
         for (const auto& lc : lights_)
             studio.getLight(*lc);

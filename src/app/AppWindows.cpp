@@ -253,8 +253,8 @@ void App::bindWindowHandlers()
         return true;
     });
     // Shows the magnifier as it is, with the picture it holds or none.
-    bindMenuHandler(menuitem::WindowsMagnify, [] {
-        winMagnify::get()->bringToFront();
+    bindMenuHandler(menuitem::WindowsMagnify, [this] {
+        winMagnify::get(&menuBar())->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::AppleAboutTarvex, [] {

@@ -38,6 +38,7 @@ public:
     // The stage's lit backdrop: the same picture for the whole run. The stage is made
     // when it does not exist yet.
     virtual PicturePtr stageDropImage() = 0;
+    // What the studio's Backdrop menu marks.
     virtual StageBackdropState stageBackdropState() = 0;
     // Shows the stage window in front.
     virtual void showStage() = 0;

@@ -32,6 +32,7 @@ winMagnify* winMagnify::existing()
     return instance_ && !instance_->isClosing() ? instance_.data() : nullptr;
 }
 
+// Made at its designed size; Open fits it to the canvas.
 winMagnify::winMagnify(MenuBar* bar) : Window(magnifiedWidth, 420, QStringLiteral("Magnify"))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,7 +41,7 @@ winMagnify::winMagnify(MenuBar* bar) : Window(magnifiedWidth, 420, QStringLitera
         setMenuBar(bar);
     canvas1_ = named(new Canvas(this, 0, 0, magnifiedWidth, magnifiedHeight), "Canvas1");
     canvas1_->setOpaque(true);
-    canvas1_->onPaint = [this](Graphics& g) { paintCanvas(g); };
+    canvas1_->onPaint = [this](Graphics& g) { drawEnlarged(g); };
     // The press is taken so that the drag that follows is reported.
     canvas1_->onMouseDown = [this](int, int) {
         dragged_ = false;
@@ -85,11 +86,11 @@ void winMagnify::redraw()
     canvas1_->refresh();
 }
 
-void winMagnify::paintCanvas(Graphics& g) const
+void winMagnify::drawEnlarged(Graphics& g) const
 {
     // Without a picture the view stays black.
     g.foreColor = colors::black;
-    g.fillRect(0, 0, g.width(), g.height());
+    g.fillRect(0, 0, magnifiedWidth, magnifiedHeight);
     if (thePic_)
         g.drawPicture(*thePic_, QRect(0, 0, magnifiedWidth, magnifiedHeight), shownPart);
 }
@@ -102,7 +103,7 @@ PicturePtr winMagnify::enlargedPicture() const
     if (!out)
         return nullptr;
     Graphics g(*out);
-    g.drawPicture(*thePic_, QRect(0, 0, magnifiedWidth, magnifiedHeight), shownPart);
+    drawEnlarged(g);
     return out;
 }
 
@@ -125,12 +126,4 @@ void winMagnify::dragPicture()
                   canvas1_->QWidget::height());
     item.setPicture(std::move(pic));
     item.drag();
-}
-
-void winMagnify::toggle()
-{
-    if (isVisible())
-        hide();
-    else
-        bringToFront();
 }

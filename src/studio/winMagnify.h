@@ -34,13 +34,11 @@ public:
     PicturePtr enlargedPicture() const;
     // Puts the enlarged picture on the clipboard; nothing without a picture.
     void doCopy();
-    // Shows the window when it is hidden and hides it when it is shown.
-    void toggle();
 
     void Open() override;
 
 private:
-    void paintCanvas(Graphics& g) const;
+    void drawEnlarged(Graphics& g) const;
     void dragPicture();
 
     PicturePtr thePic_;

@@ -5,12 +5,12 @@
 #include "studio/winTVX.h"
 
 #include "lighting/studioSetup.h"
-#include "studio/LightingChange.h"
-#include "studio/cLight.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/MenuNames.h"
+#include "studio/LightingChange.h"
 #include "studio/StudioHost.h"
+#include "studio/cLight.h"
 
 namespace {
 
@@ -62,9 +62,10 @@ void winTVX::takeFaceLighting(const studioSetup& s, bool soloOn)
 {
     // The same picture as restoring the snapshot, but a face view asks at every render
     // of its studio: what did not change is not done again. Most renders change only
-    // the selected lights, or nothing that the face shows.
+    // the selected lights, or nothing that the face shows. A cache out of date (a new
+    // model, solo) means the last render may not show the present lighting.
     const LightingChange change = lightingChange(*getState(), s);
-    if (!change.any && solo() == soloOn)
+    if (!change.any && solo() == soloOn && staticImageValid())
         return;
     // Solo is the server's own flag, set without the menu's check marks.
     render_.setSolo(soloOn);

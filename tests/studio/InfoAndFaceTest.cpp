@@ -171,6 +171,20 @@ TEST_F(InfoAndFaceTest, TheOpenFaceViewShowsTheFaceServerLitLikeTheStudio)
     EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("LightsSolo"))->checked());
 }
 
+TEST_F(InfoAndFaceTest, AStudioLitLikeTheFreshFaceServerStillShowsTheLitFace)
+{
+    // Both keep the lighting of their set-up, light 2 at full without a gel; the face
+    // server's model came after its last render.
+    winTVX* server = makeFaceServer();
+    winTVX* fresh = winTVX::create(*app);
+    fresh->installModel(squareModel(), false);
+    Canvas* face = fresh->findChild<Canvas*>(QStringLiteral("canFace"));
+    QTest::mousePress(face, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(face, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(fresh->faceShowing());
+    EXPECT_EQ(server->getFinalPicture()->pixel(40, 50), Color(254, 254, 254));
+}
+
 TEST_F(InfoAndFaceTest, TheFaceServerRedoesOnlyWhatTheStudiosChangeTouches)
 {
     winTVX* server = makeFaceServer();
