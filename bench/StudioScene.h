@@ -45,6 +45,26 @@ inline pixman_image_t* wrap(const Picture& p)
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.width(), p.height(), bits, int(p.image().bytesPerLine()));
 }
 
+// The 70 lights of a render, given the model as a studio gives it: one picture masked
+// by the figure, shared.
+inline std::vector<std::unique_ptr<LightControl>> lightsFor(const std::shared_ptr<cModel>& model,
+                                                            const PicturePtr& silhouette, StudioRender& render)
+{
+    const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
+    lightMask->setMask(silhouette);
+    std::vector<std::unique_ptr<LightControl>> out;
+    std::array<const LightControl*, lights> list;
+    for (int i = 1; i <= lights; ++i) {
+        auto light = std::make_unique<LightControl>(i);
+        light->initLightControl(i, model);
+        light->haveModelMaskPic(lightMask);
+        list[size_t(i - 1)] = light.get();
+        out.push_back(std::move(light));
+    }
+    render.setLights(list);
+    return out;
+}
+
 class StudioScene {
 public:
     StudioScene()
@@ -64,22 +84,14 @@ public:
         render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
         render_.setBackdrop(Picture::create(480, 264, colors::white));
 
-        // As a studio gives them the model: one picture masked by the figure, shared.
-        const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
-        lightMask->setMask(silhouette);
-        std::array<const LightControl*, lights> list;
+        lights_ = lightsFor(model, silhouette, render_);
         for (int i = 1; i <= lights; ++i) {
-            auto light = std::make_unique<LightControl>(i);
-            light->initLightControl(i, model);
-            light->haveModelMaskPic(lightMask);
-            light->setHang(true);
-            light->haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
-            light->haveLevel(40 + (i * 13) % 61);
-            list[size_t(i - 1)] = light.get();
-            pictures_.push_back(light->getImage().get());
-            lights_.push_back(std::move(light));
+            LightControl& light = *lights_[size_t(i - 1)];
+            light.setHang(true);
+            light.haveColor(Color(255 - i * 3, 80 + i * 2, 40 + (i * 37) % 200), QStringLiteral("G%1").arg(i));
+            light.haveLevel(40 + (i * 13) % 61);
+            pictures_.push_back(light.getImage().get());
         }
-        render_.setLights(list);
 
         // The columns and rows the 4 x 2 blocks cover: the model box and the floor strip.
         const ModelBox& box = render_.modelBox();
@@ -137,6 +149,22 @@ public:
     }
 
     PicturePtr objectPicture() const { return render_.objectPicture(); }
+    const std::vector<std::unique_ptr<LightControl>>& lightControls() const { return lights_; }
+    // Light 2 selected or not, its level one up or down: a level drag's step.
+    void stepSelectedLevel()
+    {
+        LightControl& two = *lights_[1];
+        two.haveLevel(two.getLevel() == 60 ? 61 : 60);
+        render_.render();
+    }
+    // An unselected light's level changes: the cache is summed again.
+    void stepUnselectedLevel()
+    {
+        LightControl& five = *lights_[4];
+        five.haveLevel(five.getLevel() == 60 ? 61 : 60);
+        render_.invalidateCache();
+        render_.render();
+    }
     const Picture& sum() const { return *sum_; }
 
 private:

@@ -153,7 +153,9 @@ public:
     // The single stage, made and opened when there is none yet.
     winStage& stage();
     PicturePtr stageDropImage() override;
-    StageBackdrop stageBackdrop() const override;
+    StageBackdropState stageBackdropState() override;
+    void showStage() override;
+    winTVX* getFaceServer() override { return faceServer; }
 
     // ---- Broadcasts, front to back over every window, hidden ones included.
 

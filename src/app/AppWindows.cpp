@@ -18,6 +18,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "stage/winStage.h"
+#include "studio/winMagnify.h"
 #include "studio/winTVX.h"
 
 #include <QDir>
@@ -142,12 +143,17 @@ PicturePtr App::stageDropImage()
     return stage().getDropImage();
 }
 
-StudioHost::StageBackdrop App::stageBackdrop() const
+StageBackdropState App::stageBackdropState()
 {
-    const winStage* stage = winStage::existing();
-    if (!stage)
+    const winStage* s = winStage::existing();
+    if (!s)
         return {};
-    return {stage->dropNum(), stage->worklight(), stage->anyDropCustom()};
+    return {s->worklight(), s->dropNum(), s->anyDropCustom()};
+}
+
+void App::showStage()
+{
+    stage().bringToFront();
 }
 
 bool App::confirm(const QString& question, Window& on)
@@ -255,7 +261,12 @@ void App::showDefaultWindow()
 void App::bindWindowHandlers()
 {
     bindMenuHandler(menuitem::WindowsStage, [this] {
-        stage().bringToFront();
+        showStage();
+        return true;
+    });
+    // Shows the magnifier as it is, with the picture it holds or none.
+    bindMenuHandler(menuitem::WindowsMagnify, [this] {
+        winMagnify::get(&menuBar())->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::AppleAboutTarvex, [] {

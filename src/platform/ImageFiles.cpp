@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstring>
+#include <QSaveFile>
 
 namespace imagefiles {
 
@@ -63,9 +64,18 @@ PicturePtr openPicture(const QString& path)
 
 bool saveJpeg(const Picture& picture, const QString& path)
 {
-    QImageWriter writer(path, "jpeg");
+    // Written aside and put in place only when complete: a failed write leaves no
+    // partial file and an earlier file of that name untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpeg");
     writer.setQuality(90);
-    return writer.write(picture.image());
+    if (!writer.write(picture.image())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 }

@@ -6,6 +6,14 @@
 class MenuBar;
 class winTVX;
 
+// The stage's backdrop as the Backdrop menu shows it: the worklight, the backdrop kind
+// (1 white to 6 the custom picture) and whether a custom picture is held.
+struct StageBackdropState {
+    bool worklight = false;
+    int dropNum = 0;
+    bool anyDropCustom = false;
+};
+
 // What a studio window needs of the program around it. The application implements it
 // and hands it to every studio window that it or the stage makes; a studio reaches the
 // stage and the other windows only through it.
@@ -30,20 +38,20 @@ public:
     // The stage's lit backdrop: the same picture for the whole run. The stage is made
     // when it does not exist yet.
     virtual PicturePtr stageDropImage() = 0;
-    // What the Backdrop menu shows of the stage: its backdrop kind (1 to 6), its
-    // worklight and whether it holds a custom backdrop picture.
-    struct StageBackdrop {
-        int dropNum = 0;
-        bool worklight = false;
-        bool anyDropCustom = false;
-    };
-    virtual StageBackdrop stageBackdrop() const = 0;
+    // What the studio's Backdrop menu marks.
+    virtual StageBackdropState stageBackdropState() = 0;
+    // Shows the stage window in front.
+    virtual void showStage() = 0;
     // A studio's freshly lit model picture, for the stage.
     virtual void studioLightingChanged(const PicturePtr& pic, int winNum) = 0;
     // A studio installed a model.
     virtual void modelChanged(winTVX& w) = 0;
     // The Quick Colors changed: every window redraws its list.
     virtual void specialColorChanged() = 0;
+
+    // The hidden studio that lights the built-in face for every face view; null while
+    // there is none.
+    virtual winTVX* getFaceServer() = 0;
 
     // A quit is about to be asked for: from now on no studio refuses to close.
     virtual void beginQuit() = 0;

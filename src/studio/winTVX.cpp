@@ -119,6 +119,8 @@ void winTVX::bindMenuHandlers()
         return true;
     });
     bindMenuHandler(menuitem::LightsShowBeams, [this] { return LightsShowBeams(); });
+    bindOutputMenuHandlers();
+    bindInfoAndFace();
 }
 
 // --- Set-up --------------------------------------------------------------------------

@@ -159,6 +159,34 @@ public:
     // The one-shot timer that fetches the stage's backdrop again after a Backdrop command.
     Timer& backdropTimer() const { return *timer1_; }
 
+    // --- Pictures of the lighting, the colour key ---------------------------------------
+    // A new 800 x 390 picture of the rig with its lamps, the lit model, the face view
+    // while it is open and the top rows of the pane, with the model's paint colour
+    // beside "Model" / "color:" in the lower right; the tool boxes are left out.
+    PicturePtr getExportPicture();
+    // File > Save Lighting As Picture…: the export picture as a JPEG file, named in the
+    // save dialog (offered: the title and ".jpg").
+    void doSavePicture();
+    // Edit > Copy Lighting Picture: the export picture on the clipboard.
+    void doCopyLightingPic();
+    // File > Print Lighting: one page with the rig and its lamps in print colours,
+    // scaled to the page's width, the model's paint colour and the footer.
+    void printStudio();
+    // The stage's colour key of this studio's lighting around the anchor (x, y) of g:
+    // one line per active light toward where it hangs, in its gel colour, labelled with
+    // its gel's name. Pass 0 draws the lights at or behind the model's depth, pass 1
+    // those in front of it, any other pass nothing.
+    void drawColorKey(Graphics& g, int x, int y, int pass) const;
+
+    // --- Information panel and face view -------------------------------------------------
+    // The face server takes a studio's lighting and solo flag and renders, keeping its
+    // cached sum when only selected lights changed; nothing happens when nothing did.
+    void takeFaceLighting(const studioSetup& s, bool soloOn);
+    bool showInfo() const { return showInfo_; }
+    bool faceShowing() const { return faceShowing_; }
+    // What the open face view draws: the face server's picture once the view was opened.
+    const PicturePtr& facePic() const { return facePic_; }
+
     // --- Events ----------------------------------------------------------------------
     void Open() override;
     bool CancelClose() override;
@@ -193,6 +221,21 @@ private:
     void showRender(const QRegion& drawn);
     void repaintMagnifier();
     void showFaceView();
+
+    // Menus of this window's output: printing, export, the stage and the magnifier.
+    void bindOutputMenuHandlers();
+    void showMagnifier();
+    // The rig as printed: the window's rig canvas with each hung lamp in print colours.
+    PicturePtr printedRig();
+
+    // The information panel and the face view.
+    void bindInfoAndFace();
+    bool LightsShowInfo();
+    void paintInfo(Graphics& g) const;
+    void paintFaceView(Graphics& g) const;
+    void toggleFaceView();
+    // Lights the face server like this studio and takes its picture.
+    void lightFace();
     void paintRig(Graphics& g) const;
     void paintModelView(Graphics& g) const;
     void paintBeams(Graphics& g, const Canvas& canvas) const;

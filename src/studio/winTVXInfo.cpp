@@ -1,8 +1,12 @@
-// The light information panel's text: where one light hangs relative to the model.
+// The light information panel: where the one selected light hangs relative to the model.
 #include "studio/winTVX.h"
 
 #include "lighting/LightControl.h"
 #include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/MenuNames.h"
+#include "platform/Shapes.h"
+#include "studio/cLight.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +21,7 @@ constexpr float eyeHeight = 6;
 constexpr double degreesPerRadian = 57.29564553093965;
 // Light 9 hangs straight above the model, so it has no elevation or angle.
 constexpr int downlight = 9;
+const Color panelGrey(0x80, 0x80, 0x80);
 
 QString line(const QString& text)
 {
@@ -71,4 +76,38 @@ void winTVX::loadInfoText(const LightControl& lc)
     infoText_ = text;
     if (showInfo_)
         canInfo_->refresh();
+}
+
+// --- The panel ---------------------------------------------------------------------------
+
+bool winTVX::LightsShowInfo()
+{
+    showInfo_ = !showInfo_;
+    canInfo_->setVisible(showInfo_);
+    // The menu bar is shared: the mark shows what some studio set last.
+    checkMenuItem(menuitem::LightsShowInfo, showInfo_);
+    if (selectedCount_ == 1) {
+        for (int i = 1; i <= lightCount; ++i) {
+            if (theLightControls_[size_t(i)]->isSelected()) {
+                loadInfoText(*theLightControls_[size_t(i)]);
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+void winTVX::paintInfo(Graphics& g) const
+{
+    // Half covering, so the model view shows through.
+    RectShape panel;
+    panel.width = g.width();
+    panel.height = g.height();
+    panel.x = g.width() / 2.0;
+    panel.y = g.height() / 2.0;
+    panel.fillColor = panelGrey;
+    panel.fill = 50;
+    panel.drawInto(g, 0, 0);
+    g.foreColor = colors::white;
+    g.drawString(infoText_, 10, 20);
 }

@@ -82,14 +82,6 @@ void winTVX::showRender(const QRegion& drawn)
     }
 }
 
-// The magnifier follows every render of a studio with a model. There is no magnifier
-// window yet, so there is nothing to repaint.
-void winTVX::repaintMagnifier() {}
-
-// An open face view shows the face lit like this studio. The face view cannot be
-// opened yet, so this is never reached.
-void winTVX::showFaceView() {}
-
 void winTVX::haveBgcolor(Color c)
 {
     if (c == bgColor())

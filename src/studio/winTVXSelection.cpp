@@ -286,17 +286,3 @@ void winTVX::Activate()
     // The menu bar is shared: the undo item takes this window's wording.
     setRedo(isRedo_);
 }
-
-void winTVX::EnableMenuItems()
-{
-    if (MenuItem* item = menuItem(menuitem::EditUndo))
-        item->setEnabled(undoState_ != nullptr);
-
-    // The Backdrop menu shows the stage's backdrop.
-    const StudioHost::StageBackdrop drop = host_.stageBackdrop();
-    if (MenuItem* item = menuItem(QStringLiteral("BackdropCustom")))
-        item->setEnabled(drop.anyDropCustom);
-    checkMenuItem(QStringLiteral("BackdropWorklight"), drop.worklight);
-    for (int n = 1; n <= 6; ++n)
-        checkMenuItem(menuitem::backdropKinds[n - 1], drop.dropNum == n);
-}

@@ -5,11 +5,15 @@
 // window with the beams, enlarged, as rig-beams.png.
 #include "StudioFixture.h"
 
+#include "platform/PictureNumbers.h"
+#include "platform/Resources.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 
 TEST_F(StudioTest, ScreenshotOfALitStudio)
 {
@@ -52,4 +56,46 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     const QPixmap beams = QGuiApplication::primaryScreen()->grabWindow(0);
     EXPECT_TRUE(beams.save(QDir(folder).filePath(QStringLiteral("studio-beams.png"))));
     EXPECT_TRUE(w->grab().scaled(1594, 1040).copy(400, 250, 800, 600).save(QDir(folder).filePath(QStringLiteral("rig-beams.png"))));
+}
+
+// The same studio with its information panel and face view open and the magnifier
+// showing it, saved as studio-info-magnifier.png.
+TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
+{
+    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
+    app->createModelsMenu();
+    // The face server as start-up makes it.
+    winTVX* server = winTVX::create(*app, false);
+    server->setFaceServer(true);
+    if (PicturePtr face = resourcePicture(pictures::face))
+        server->installModel(face->clone(), false);
+    server->hide();
+    app->faceServer = server;
+
+    winTVX* w = winTVX::create(*app);
+    w->installModel(app->getMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa"))), false);
+    for (int i : {12, 47, 30})
+        w->light(i)->setHang(true);
+    w->light(12)->haveColor(Color(255, 120, 40), QStringLiteral("L105"));
+    w->light(47)->haveColor(Color(60, 120, 255), QStringLiteral("R80"));
+    w->light(30)->haveLevel(60);
+    for (int i : {12, 47})
+        w->light(i)->haveLevel(100);
+    w->imageTheScene();
+    w->bringToFront();
+    EXPECT_FALSE(MenuBar1::instance()->choose(QStringLiteral("LightsShowInfo")));
+    auto* faceView = w->findChild<QWidget*>(QStringLiteral("canFace"));
+    QTest::mousePress(faceView, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(faceView, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(MenuBar1::instance()->choose(QStringLiteral("WindowsMagnify")));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio-info-magnifier.png"))));
 }

@@ -1,0 +1,366 @@
+// A studio window's part in the shared menu bar and the ways its lighting leaves the
+// program: the export picture as a JPEG file and on the clipboard, and the printed page
+// (on a recorded page and, through the printer path, in a PDF file).
+#include "SelectionFixture.h"
+
+#include "platform/ImageFiles.h"
+#include "platform/Printing.h"
+#include "platform/Timer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const Color red(255, 0, 0);
+
+bool near(Color a, Color b, int tolerance)
+{
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
+        && std::abs(a.blue - b.blue) <= tolerance;
+}
+
+// Whether any pixel of the rectangle is c.
+bool anyPixel(const Picture& p, const QRect& r, Color c)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (p.pixel(x, y) == c)
+                return true;
+    return false;
+}
+
+bool samePixels(const Picture& a, const Picture& b, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+class StudioMenusTest : public SelectionTest {
+protected:
+    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    MenuItem* item(const char* name) { return bar().item(QLatin1String(name)); }
+
+    // The window as the screen shows it, tool boxes and all, 800 x 390 like the export.
+    PicturePtr windowPicture()
+    {
+        PicturePtr p = Picture::create(800, 390, colors::black);
+        w->drawInto(*p, 0, 0);
+        return p;
+    }
+    void paintModelRed()
+    {
+        scripted->colorAnswers.push_back(red);
+        EXPECT_TRUE(choose("ModelPaint"));
+        ASSERT_EQ(w->modelColor(), red);
+    }
+    Canvas* control(const char* name) const { return w->findChild<Canvas*>(QLatin1String(name)); }
+};
+
+// --- Enabling and check marks -------------------------------------------------------------
+
+struct ItemCase {
+    const char* item;
+    bool enabled;
+};
+
+// A fresh studio in front: no undo snapshot yet, no custom backdrop on the stage. Every
+// command the studio handles is enabled; the stage's own commands, which nobody answers
+// while a studio is in front, are not.
+const ItemCase freshStudioItems[] = {
+    {"FilePrintStudio", true},     {"FileSaveLightingAsPicture", true}, {"FileQuit", true},
+    {"FilePageSetup", true},       {"EditUndo", false},                 {"EditCopy", true},
+    {"EditSelectAll", true},       {"EditCopyLightingPicture", true},   {"LightsSolo", true},
+    {"LightsNormal", true},        {"LightsShowInfo", true},            {"LightsShowBeams", true},
+    {"LightsRandomColors", true},  {"ModelFlip", true},                 {"ModelPaint", true},
+    {"BackdropWorklight", true},   {"BackdropGrid", true},              {"BackdropWhite", true},
+    {"BackdropBlue", true},        {"BackdropBlack", true},             {"BackdropGrey", true},
+    {"BackdropColors", true},      {"BackdropCustom", false},           {"WindowsClose", true},
+    {"WindowsStage", true},        {"WindowsMagnify", true},            {"EditCut", false},
+    {"EditPaste", false},          {"EditClear", false},                {"EditCopyStage", false},
+    {"FilePrintStage", false},     {"FilePrintScenes", false},          {"FileSaveStagePicture", false},
+    {"ModelShowinStudio", false},  {"ModelCopyLighting", false},        {"ModelPasteLighting", false},
+    {"ModelShowColorKey", false},  {"ModelMoveToFront", false},         {"ModelMoveForward", false},
+    {"ModelMoveBack", false},      {"ModelMoveToBack", false},          {"ModelDelete", false},
+    {"ModelClearStage", false},    {"BackdropLock", false},             {"BackdropPosition", false},
+    {"BackdropImport", false},     {"SceneRecord", false},              {"SceneUpdate", false},
+    {"SceneLoad", false},          {"SceneDelete", false},
+};
+
+TEST_F(StudioMenusTest, EveryStudioMenuItemIsEnabledAsTheStudioAnswersIt)
+{
+    // A studio whose set-up took no snapshot.
+    winTVX* fresh = winTVX::create(*app);
+    ASSERT_EQ(fresh->undoState(), nullptr);
+    bar().update();
+    for (const ItemCase& c : freshStudioItems) {
+        SCOPED_TRACE(c.item);
+        ASSERT_NE(item(c.item), nullptr);
+        EXPECT_EQ(item(c.item)->enabled(), c.enabled);
+    }
+    // Undo follows the snapshot.
+    fresh->saveUndoState();
+    EXPECT_TRUE(enabled(QStringLiteral("EditUndo")));
+}
+
+TEST_F(StudioMenusTest, TheBackdropMarksFollowTheStageWhateverTheyShowedBefore)
+{
+    winStage* stage = winStage::existing();
+    ASSERT_NE(stage, nullptr);
+    const char* kinds[] = {"BackdropWhite", "BackdropBlue", "BackdropBlack", "BackdropGrey", "BackdropColors"};
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        stage->dropSelect(kind);
+        w->bringToFront();
+        // Marks left wrong by someone else are put right when a menu opens.
+        for (const char* k : kinds)
+            item(k)->setChecked(true);
+        item("BackdropCustom")->setChecked(true);
+        item("BackdropWorklight")->setChecked(true);
+        bar().update();
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(item(kinds[k - 1])->checked(), k == kind) << kinds[k - 1];
+        EXPECT_FALSE(item("BackdropCustom")->checked());
+        EXPECT_FALSE(item("BackdropWorklight")->checked()); // the stage's worklight is off
+        EXPECT_FALSE(item("BackdropCustom")->enabled());
+    }
+}
+
+TEST_F(StudioMenusTest, BackdropCommandsLeaveTheStageAloneAndFetchTheBackdropLater)
+{
+    const int before = w->renderCount();
+    EXPECT_FALSE(choose("BackdropGrid"));
+    EXPECT_EQ(w->renderCount(), before);
+    w->backdropTimer().fire();
+    EXPECT_EQ(w->renderCount(), before + 1);
+}
+
+TEST_F(StudioMenusTest, WindowsStageBringsTheStageToTheFront)
+{
+    EXPECT_EQ(windows::front(), w);
+    EXPECT_TRUE(choose("WindowsStage"));
+    EXPECT_EQ(windows::front(), winStage::existing());
+}
+
+TEST_F(StudioMenusTest, ShowInfoTogglesThePanelAndItsMarkAndLetsTheApplicationRun)
+{
+    Canvas* panel = control("canInfo");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisibleTo(w));
+    EXPECT_FALSE(choose("LightsShowInfo")); // the application has no handler of its own
+    EXPECT_TRUE(w->showInfo());
+    EXPECT_TRUE(panel->isVisibleTo(w));
+    EXPECT_TRUE(item("LightsShowInfo")->checked());
+    EXPECT_FALSE(choose("LightsShowInfo"));
+    EXPECT_FALSE(panel->isVisibleTo(w));
+    EXPECT_FALSE(item("LightsShowInfo")->checked());
+}
+
+// --- The export picture ------------------------------------------------------------------
+
+TEST_F(StudioMenusTest, TheExportPictureShowsTheRigTheModelAndThePaintColourWithoutTheTools)
+{
+    paintModelRed();
+    const PicturePtr screen = windowPicture();
+    scripted->clipPicture = nullptr;
+    EXPECT_TRUE(choose("EditCopyLightingPicture"));
+    ASSERT_NE(scripted->clipPicture, nullptr);
+    const Picture& pic = *scripted->clipPicture;
+    ASSERT_EQ(pic.width(), 800);
+    ASSERT_EQ(pic.height(), 390);
+
+    // The lit model as the model view shows it.
+    const Picture& shown = *w->renderBuffer(1);
+    const int viewLeft = w->stageView()->left();
+    const int viewTop = w->stageView()->top();
+    EXPECT_EQ(QPoint(viewLeft, viewTop), QPoint(250, 171));
+    EXPECT_TRUE(samePixels(pic, *screen, QRect(viewLeft, viewTop, 300, 200)));
+    EXPECT_EQ(pic.pixel(viewLeft + insideX, viewTop + insideY), shown.pixel(insideX, insideY));
+    EXPECT_NE(shown.pixel(insideX, insideY), colors::black);
+
+    // The paint colour's square and its two words in white.
+    for (QPoint p : {QPoint(780, 355), QPoint(788, 363), QPoint(784, 359)})
+        EXPECT_EQ(pic.pixel(p.x(), p.y()), red) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(779, 359), QPoint(789, 359), QPoint(784, 354), QPoint(784, 364)})
+        EXPECT_NE(pic.pixel(p.x(), p.y()), red) << p.x() << "," << p.y();
+    EXPECT_TRUE(anyPixel(pic, QRect(753, 344, 26, 10), colors::white));  // "Model", baseline 353
+    EXPECT_TRUE(anyPixel(pic, QRect(753, 354, 26, 9), colors::white));   // "color:", baseline 362
+
+    // The tool boxes and the closed face view are on the screen but not in the picture,
+    // and are shown again afterwards.
+    for (const char* name : {"lightBox", "goboBox", "paintBucket", "canFace"}) {
+        Canvas* c = control(name);
+        const QRect r(c->left(), c->top(), c->QWidget::width(), c->QWidget::height());
+        EXPECT_FALSE(samePixels(pic, *screen, r)) << name;
+        EXPECT_TRUE(c->isVisibleTo(w)) << name;
+    }
+    // What the window does not cover stays black: its last columns.
+    for (int y = 0; y < 390; y += 13)
+        EXPECT_EQ(pic.pixel(799, y), colors::black) << y;
+}
+
+TEST_F(StudioMenusTest, SaveLightingAsPictureWritesTheExportPictureAsAJpeg)
+{
+    paintModelRed();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.jpg"));
+    scripted->saveAnswers.push_back(path);
+    EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
+    ASSERT_EQ(scripted->saveRequests.size(), 1u);
+    EXPECT_EQ(scripted->saveRequests[0], QStringLiteral("image/jpeg|") + w->title() + QStringLiteral(".jpg"));
+    EXPECT_TRUE(scripted->messages.empty());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(3).startsWith("\xFF\xD8\xFF")); // a JPEG, whatever the name
+    const PicturePtr back = imagefiles::openPicture(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width(), 800);
+    EXPECT_EQ(back->height(), 390);
+    EXPECT_TRUE(near(back->pixel(784, 359), red, 40));
+    const Color model = w->renderBuffer(1)->pixel(insideX, insideY);
+    EXPECT_TRUE(near(back->pixel(250 + insideX, 171 + insideY), model, 24));
+
+    // Cancelled: nothing written.
+    EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.jpg")});
+}
+
+TEST_F(StudioMenusTest, AJpegThatCannotBeWrittenIsReportedAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing folder/out.jpg"));
+    scripted->saveAnswers.push_back(path);
+    EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0], QStringLiteral("Cannot save the picture."));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// --- Printing -------------------------------------------------------------------------------
+
+// Where on a page pw wide the rig's pixel (gx, gy) lands, scaled by pw / 800 both ways.
+QPoint onPage(int gx, int gy, int pw)
+{
+    return {(gx * pw + 799) / 800, (gy * pw + 799) / 800};
+}
+
+TEST_F(StudioMenusTest, PrintLightingPrintsTheRigWithPrintedLampsAndThePaintColour)
+{
+    paintModelRed();
+    // The first print asks for a page setup, then prints.
+    scripted->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    scripted->printAnswers.push_back(1);
+    EXPECT_TRUE(choose("FilePrintStudio"));
+    EXPECT_EQ(scripted->pageSetupDialogs, 1);
+    EXPECT_EQ(scripted->printDialogs, 1);
+    ASSERT_EQ(scripted->printedPages.size(), 1u);
+    const Picture& page = *scripted->printedPages[0];
+    const int pw = page.width();
+    ASSERT_EQ(pw, 576);
+    const int h = int(pw * (380.0 / 800.0));
+    EXPECT_EQ(h, 273);
+
+    // The model view, scaled: the rig's (400, 270) is the view's (150, 99).
+    EXPECT_EQ(page.pixel(288, 194), w->renderBuffer(1)->pixel(150, 99));
+    // Below the rig the page stays white, but for the paint colour's framed square.
+    EXPECT_EQ(page.pixel(300, h + 5), colors::white);
+    EXPECT_EQ(page.pixel(pw - 6, h - 5), red);
+    EXPECT_EQ(page.pixel(pw - 11, h - 10), colors::black);
+    EXPECT_EQ(page.pixel(pw - 2, h - 1), colors::black);
+    // The hung light 2 in print colours: its lamp picture is white where the screen's
+    // rig is black.
+    const cLight* lamp = w->light(2);
+    const QPoint blank = onPage(lamp->left() + 44, lamp->top() - 1 + 10, pw);
+    EXPECT_EQ(page.pixel(blank.x(), blank.y()), colors::white);
+    // The tool boxes are not printed: where the paint bucket stands the rig is black.
+    const QPoint bucket = onPage(747, 357, pw);
+    EXPECT_EQ(page.pixel(bucket.x(), bucket.y()), colors::black);
+    // The footer on the line 12 points above the page's foot.
+    EXPECT_TRUE(anyPixel(page, QRect(2, page.height() - 22, 60, 12), colors::black));
+    EXPECT_FALSE(anyPixel(page, QRect(0, page.height() - 9, pw, 9), colors::black));
+    EXPECT_FALSE(Globals::gPrinting);
+
+    // Later prints use that page setup without asking again; Cancel prints nothing.
+    EXPECT_TRUE(choose("FilePrintStudio"));
+    EXPECT_EQ(scripted->pageSetupDialogs, 1);
+    EXPECT_EQ(scripted->printDialogs, 2);
+    EXPECT_EQ(scripted->printedPages.size(), 1u);
+}
+
+TEST_F(StudioMenusTest, CancelledPageSetupPrintsNothing)
+{
+    EXPECT_TRUE(choose("FilePrintStudio"));
+    EXPECT_EQ(scripted->pageSetupDialogs, 1);
+    EXPECT_EQ(scripted->printDialogs, 0);
+    EXPECT_TRUE(scripted->printedPages.empty());
+    EXPECT_FALSE(app->printerSetup);
+}
+
+// The print dialog of the program answered with "Save as PDF" into a file.
+class PdfServices : public ScriptedServices {
+public:
+    explicit PdfServices(QString path) : path_(std::move(path)) {}
+    std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) override
+    {
+        ++printDialogs;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path_);
+        printer->setPageLayout(setup);
+        return std::make_unique<PrinterSurface>(std::move(printer));
+    }
+
+private:
+    QString path_;
+};
+
+TEST_F(StudioMenusTest, APrintedStudioInAPdfFileShowsTheRigAndThePaintColour)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("studio.pdf"));
+    auto services = std::make_unique<PdfServices>(pdf);
+    services->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    services->colorAnswers.push_back(red);
+    std::unique_ptr<Services> old = installServices(std::move(services));
+
+    app->createModelsMenu();
+    w->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
+    EXPECT_TRUE(choose("ModelPaint"));
+    for (int i : {12, 30, 47})
+        hang(i, Color(250, 160, 60), 80);
+    w->imageTheScene();
+    EXPECT_TRUE(choose("FilePrintStudio"));
+    installServices(std::move(old));
+
+    // One page of US Letter at 72 pixels an inch: the printable area starts at (18, 29).
+    QProcess p;
+    p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                       pdf, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), QSize(612, 792));
+    const auto at = [&](int x, int y) { return Color::fromRgb32(page.pixel(18 + x, 29 + y)); };
+    EXPECT_TRUE(near(at(576 - 6, 273 - 5), red, 30));
+    EXPECT_TRUE(near(at(10, 10), colors::black, 30)); // the rig's background
+    EXPECT_TRUE(near(at(300, 400), colors::white, 5));
+    const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        page.save(QDir(shots).filePath(QStringLiteral("studio-print.png")));
+}
+
+} // namespace
