@@ -173,7 +173,7 @@ void App::bindBackdropHandlers()
             stage().dropSelect(n);
             return true;
         });
-    bindMenuHandler(QStringLiteral("BackdropWorklight"), [this] {
+    bindMenuHandler(menuitem::BackdropWorklight, [this] {
         stage().toggleWorklight();
         return true;
     });

@@ -3,8 +3,8 @@
 #include <Magick++.h>
 #include <QImageReader>
 #include <QImageWriter>
-#include <cstring>
 #include <QSaveFile>
+#include <cstring>
 
 namespace imagefiles {
 

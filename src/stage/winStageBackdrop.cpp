@@ -163,7 +163,7 @@ void winStage::setWorklight(bool b)
     if (b == worklight_)
         return;
     worklight_ = b;
-    checkMenuItem(QStringLiteral("BackdropWorklight"), b);
+    checkMenuItem(menuitem::BackdropWorklight, b);
     dropLightingChanged();
     imageTheScene();
 }
@@ -177,29 +177,29 @@ void winStage::toggleWorklight()
 
 void winStage::bindBackdropEvents()
 {
-    bindMenuHandler(QStringLiteral("BackdropImport"), [this] {
+    bindMenuHandler(menuitem::BackdropImport, [this] {
         cannotUndo();
         doImportBackdrop();
         return true;
     });
-    bindMenuHandler(QStringLiteral("BackdropLock"), [this] {
+    bindMenuHandler(menuitem::BackdropLock, [this] {
         dropLocked_ = !dropLocked_;
-        checkMenuItem(QStringLiteral("BackdropLock"), dropLocked_);
+        checkMenuItem(menuitem::BackdropLock, dropLocked_);
         cannotUndo();
         return true;
     });
-    bindMenuHandler(QStringLiteral("BackdropGrid"), [this] {
+    bindMenuHandler(menuitem::BackdropGrid, [this] {
         showGrid_ = !showGrid_;
-        checkMenuItem(QStringLiteral("BackdropGrid"), showGrid_);
+        checkMenuItem(menuitem::BackdropGrid, showGrid_);
         cannotUndo();
         stageCanvas1_->refresh();
         return true;
     });
-    bindMenuHandler(QStringLiteral("BackdropPosition"), [] {
+    bindMenuHandler(menuitem::BackdropPosition, [] {
         services().messageBox(positionHint);
         return true;
     });
-    bindMenuHandler(QStringLiteral("EditPaste"), [this] {
+    bindMenuHandler(menuitem::EditPaste, [this] {
         editPaste();
         return false;
     });
