@@ -100,6 +100,21 @@ TEST_F(StudioMouseTest, TheLightBoxHangsANewLampAtFullOnAnEmptyPosition)
     EXPECT_NE(litModel(), before);
 }
 
+TEST_F(StudioMouseTest, ALampHungWhereADoubleClickLeftALevelLightsAtOnce)
+{
+    // A double click on the empty position stores level 100 there.
+    testinput::click(*w, at(5));
+    scripted->tickCount += 10;
+    testinput::click(*w, at(5));
+    ASSERT_FALSE(w->light(5)->isHanging());
+    ASSERT_EQ(w->light(5)->getLevel(), 100);
+    laterTicks();
+    dragTo(centre(child("lightBox")), w->light(5), at(5));
+    ASSERT_TRUE(w->light(5)->isHanging());
+    EXPECT_NE(lightAlone(5), 0u);
+    EXPECT_NE(litModel(), lightAlone(2));
+}
+
 TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
 {
     cLight* two = w->light(2);
