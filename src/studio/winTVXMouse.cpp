@@ -33,6 +33,12 @@ bool carriesLight(const TVXDrag& d)
     return d.source == sourceLight || d.source == sourceNewLight;
 }
 
+// A family caption comes as a named black record: it is no gel.
+bool carriesGel(const TVXDrag& d)
+{
+    return !d.colorName.isEmpty() && d.theColor != colors::black;
+}
+
 // The release lies strictly inside a control of this size.
 bool strictlyInside(int x, int y, int width, int height)
 {
@@ -224,7 +230,7 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
         // Each of these renders; a light dropped here only selects.
         bool rendered = false;
         if (!carriesLight(*d)) {
-            if (!d->colorName.isEmpty() && d->theColor != colors::black) {
+            if (carriesGel(*d)) {
                 colorizeSelection(d->theColor, d->colorName);
                 rendered = true;
             }
@@ -312,8 +318,9 @@ void winTVX::paintBucket_MouseUp(int x, int y)
 void winTVX::paintBucket_DropObject(const DragItem& item)
 {
     const std::optional<TVXDrag> d = readDrop(item);
-    if (!d || carriesLight(*d) || d->colorName.isEmpty())
+    if (!d || carriesLight(*d) || !carriesGel(*d) || d->theColor == modelColor_)
         return;
+    saveUndoState();
     paintModel(d->theColor);
 }
 

@@ -549,4 +549,19 @@ TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
               Color(200, 10, 10).rgb() & 0x00FFFFFFu);
 }
 
+TEST_F(StudioMouseTest, ThePaintBucketRefusesCaptionsAndEveryPaintCanBeUndone)
+{
+    // A family caption is black with a name: no gel, so no paint and no snapshot.
+    dropText(paletteGel("LEE", colors::black), child("paintBucket"));
+    EXPECT_EQ(w->modelColor(), colors::white);
+    EXPECT_EQ(w->undoState(), nullptr);
+
+    dropText(paletteGel("RED", Color(200, 10, 10)), child("paintBucket"));
+    EXPECT_EQ(w->modelColor(), Color(200, 10, 10));
+    ASSERT_NE(w->undoState(), nullptr);
+    EXPECT_EQ(w->undoState()->modelColor, colors::white);
+    choose("EditUndo");
+    EXPECT_EQ(w->modelColor(), colors::white);
+}
+
 } // namespace
