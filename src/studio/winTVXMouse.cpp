@@ -402,8 +402,8 @@ void winTVX::MouseUp(int x, int y)
         clearSelection();
         return;
     }
-    dragEndX_ = x;
-    dragEndY_ = y;
+    // The band is the one drawn: it ends at the last drag point, wherever a quick
+    // release lands.
     // A light is inside when its top-left corner is, one pixel of slack on each side.
     const QRect band = bandRect().adjusted(-1, -1, 1, 1);
     const bool toggle = services().modifiers().shift;

@@ -433,6 +433,24 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     EXPECT_TRUE(selectedLights().empty());
 }
 
+TEST_F(StudioMouseTest, TheRubberBandEndsAtTheLastDragPointNotAtTheRelease)
+{
+    for (int i : {1, 3, 40})
+        hang(i, Color(20, 20, 20), 30, false);
+    const QPoint start(2, 5);
+    const QPoint end(420, 200);
+    const QRect band = QRect(start, end).adjusted(-1, -1, 1, 1);
+    ASSERT_TRUE(band.contains(w->light(1)->left(), w->light(1)->top()));
+    ASSERT_FALSE(band.contains(w->light(40)->left(), w->light(40)->top()));
+    testinput::press(*w, start);
+    testinput::move(*w, end);
+    // A fast release far beyond the band's last point, past light 40.
+    testinput::release(*w, QPoint(w->light(40)->left() + 30, w->light(40)->top() + 30));
+    const auto got = selectedLights();
+    EXPECT_NE(std::find(got.begin(), got.end(), 1), got.end());
+    EXPECT_EQ(std::find(got.begin(), got.end(), 40), got.end());
+}
+
 TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
 {
     const QString tag = QStringLiteral("TVXlab%1").arg(w->winNum());
