@@ -68,6 +68,9 @@ protected:
         if (!w_.bandShown())
             return;
         QPainter p(this);
+        // White over the dark rig; inverting what lies beneath keeps the frame in
+        // sight over the white backdrop of the model view as well.
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
         p.setPen(QPen(Qt::white, 0));
         const QRect r = w_.bandRect();
         p.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);

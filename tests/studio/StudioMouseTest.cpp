@@ -544,6 +544,30 @@ TEST_F(StudioMouseTest, TheRubberBandIsDrawnOverTheRigAndRemoved)
     EXPECT_EQ(shown(), plain);
 }
 
+TEST_F(StudioMouseTest, TheRubberBandShowsOverTheModelView)
+{
+    const QRect view(w->stageView()->mapTo(w->content(), QPoint(0, 0)), w->stageView()->size());
+    const QPoint start(2, 5);
+    // The band's right edge runs down the view, over the backdrop and over the model.
+    const QPoint end(insideX + view.left(), view.bottom() + 10);
+    ASSERT_EQ(w->content()->childAt(start), child("canGrid"));
+    const QPoint overBackdrop(end.x(), view.top() + 10);
+    const QPoint overModel(end.x(), insideY + view.top());
+    auto shown = [&](QPoint p) { return w->content()->grab().toImage().pixel(p) & 0x00FFFFFFu; };
+    const uint32_t backdrop = shown(overBackdrop);
+    const uint32_t model = shown(overModel);
+    testinput::press(*w, start);
+    testinput::move(*w, end);
+    EXPECT_NE(shown(overBackdrop), backdrop);
+    EXPECT_NE(shown(overModel), model);
+    // A render under the band leaves it standing.
+    w->imageTheScene();
+    EXPECT_NE(shown(overBackdrop), backdrop);
+    testinput::release(*w, end);
+    EXPECT_EQ(shown(overBackdrop), backdrop);
+    EXPECT_EQ(shown(overModel), model);
+}
+
 TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
 {
     dropText(paletteGel("RED", Color(200, 10, 10)), child("paintBucket"));
