@@ -484,6 +484,17 @@ TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
     EXPECT_EQ(scripted->clipText, QStringLiteral("TVXlab%1").arg(other->winNum()));
 }
 
+TEST_F(StudioMouseTest, TheCopiedPictureShowsNoHeaderPixels)
+{
+    // The model's header (its box, in the red channels of row 0) is data, not figure.
+    choose("EditCopy");
+    ASSERT_TRUE(scripted->clipPicture);
+    const Picture& copied = *scripted->clipPicture;
+    const uint32_t backdrop = rgb(copied, 50, 0);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(rgb(copied, x, 0), backdrop) << x;
+}
+
 TEST_F(StudioMouseTest, ReleasesOnALightSelectOrPickItsColour)
 {
     hang(3, Color(0, 30, 0), 40, true);
