@@ -175,7 +175,7 @@ void App::Open()
 void App::initTVX()
 {
     showWatch(true);
-    const QPointer<winAbout> splash = winAbout::get(MenuBar1::instance());
+    const QPointer<winAbout> splash = winAbout::get();
     splash->startingUp(true);
     splash->bringToFront();
 
@@ -240,7 +240,7 @@ void App::bindWindowHandlers()
         return true;
     });
     bindMenuHandler(QStringLiteral("AppleAboutTarvex"), [] {
-        winAbout::get(MenuBar1::instance())->bringToFront();
+        winAbout::get()->bringToFront();
         return true;
     });
 }
