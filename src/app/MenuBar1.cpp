@@ -80,6 +80,9 @@ MenuBar1::MenuBar1()
              {"EditCopyStage", "Copy Stage Picture", ""},
              {"EditCopyLightingPicture", "Copy Lighting Picture", ""},
          });
+    // Linux desktops redo with these keys.
+    item(QStringLiteral("EditUndo"))
+        ->addConventionalKeys({QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Ctrl+Y")}, QStringLiteral("Redo"));
 
     // The Lights menu carries the name ModelMenu; the Model menu is ModelsMenu.
     fill(addMenu(QStringLiteral("ModelMenu"), QStringLiteral("&Lights")),
@@ -163,6 +166,7 @@ MenuBar1::MenuBar1()
              {"AppleAboutTarvex", "&About Tarvex…", ""},
          });
     item(QStringLiteral("AppleAboutTarvex"))->setRole(MenuItem::Role::about);
+    item(QStringLiteral("HelpHelpWindow"))->addConventionalKeys({QStringLiteral("F1")});
 }
 
 modelAddName::modelAddName(const QString& caption) : MenuItem(itemName, caption) {}
