@@ -115,8 +115,8 @@ MenuBar1::MenuBar1()
                      {"ModelDelete", "Delete Model", ""},
                      {"ModelClearStage", "Clear Stage", ""},
                  });
-    // A submenu title has no handler of its own: it stays enabled, its elements are
-    // enabled one by one.
+    // A submenu title has no handler of its own: the menu update enables it exactly
+    // when one of its elements is.
     modelAddMenu()->setAutoEnable(false);
     modelAddName::appendTo(*this, QStringLiteral("Sphere"));
 

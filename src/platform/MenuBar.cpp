@@ -29,6 +29,20 @@ template <class F> bool visit(MenuItem* item, F&& f)
     return false;
 }
 
+// A submenu is enabled exactly when one of its entries is; deeper submenus first.
+void enableBySubmenu(MenuItem* item)
+{
+    if (item->count() == 0)
+        return;
+    bool any = false;
+    for (int i = 0; i < item->count(); ++i) {
+        MenuItem* entry = item->child(i);
+        enableBySubmenu(entry);
+        any = any || (!entry->isSeparator() && entry->enabled());
+    }
+    item->setEnabled(any);
+}
+
 bool named(const MenuItem* item, const QString& name)
 {
     return !item->name().isEmpty() && item->name().compare(name, Qt::CaseInsensitive) == 0;
@@ -310,6 +324,10 @@ void MenuBar::update()
         guarded([&] { app->EnableMenuItems(); });
     if (front)
         guarded([&] { front->EnableMenuItems(); });
+    // A submenu opens only onto something that can be chosen.
+    for (const auto& m : menus_)
+        for (int i = 0; i < m->count(); ++i)
+            enableBySubmenu(m->child(i));
 }
 
 bool MenuBar::choose(const QString& name, int index)

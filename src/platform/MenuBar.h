@@ -114,7 +114,8 @@ private:
 // The program's one menu model, shown by every window that sets it as its menu bar,
 // from one set of Qt menus and actions. Before a menu opens, before a shortcut is
 // matched and before a command is dispatched the menus are brought up to date
-// (auto-enable, then the application's EnableMenuItems, then the front window's).
+// (auto-enable, then the application's EnableMenuItems, then the front window's;
+// last, each submenu is enabled exactly when one of its entries is).
 // A command goes to the front window's handler of the item's name, then to the
 // application's; names match without regard to letter case.
 class MenuBar : public QObject {

@@ -121,9 +121,9 @@ TEST_F(MenuBar1Test, WindowsMenuFixedItemsAndModelAddStartWithSphere)
     EXPECT_EQ(add->child(0)->text(), "Sphere");
     EXPECT_EQ(bar().item("modelAddName", 0), add->child(0));
     EXPECT_EQ(bar().item("modelAddName", 1), nullptr);
-    // Its title stays enabled though nobody answers "ModelAdd" itself.
+    // Its title follows its elements: nobody answers them here.
     bar().update();
-    EXPECT_TRUE(add->enabled());
+    EXPECT_FALSE(add->enabled());
     EXPECT_EQ(add->qAction()->menu(), add->qMenu());
 }
 
