@@ -116,23 +116,17 @@ void App::EnableMenuItems()
     // These only ever disable: an item nobody answers is never switched on here, so a
     // command that would do nothing cannot be chosen.
     MenuBar1* bar = MenuBar1::instance();
-    // While Model > Add shows the missing-folder message, the message cannot be chosen.
-    if (MenuItem* second = bar->item(modelAddName::itemName, 1); second && modelMsg())
-        second->setEnabled(false);
+    enableModelAdd();
     if (MenuItem* save = bar->item(menuitem::FileSave); save && !canEnableFileSave())
         save->setEnabled(false);
 }
 
 void App::enableModelAdd()
 {
-    MenuBar1* bar = MenuBar1::instance();
-    if (MenuItem* add = bar->modelAddMenu()) {
-        for (int p = 0; p < add->count(); ++p)
-            add->child(p)->setEnabled(true);
-        add->setEnabled(true);
-    }
-    if (MenuItem* second = bar->item(modelAddName::itemName, 1))
-        second->setEnabled(!modelMsg());
+    // The entries are on where the front window answers them (the menu update saw to
+    // that); only the message of a missing Models folder is never to be chosen.
+    if (MenuItem* second = MenuBar1::instance()->item(modelAddName::itemName, 1); second && modelMsg())
+        second->setEnabled(false);
 }
 
 MenuBar& App::menuBar()

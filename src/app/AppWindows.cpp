@@ -200,7 +200,7 @@ void App::Open()
 void App::initTVX()
 {
     showWatch(true);
-    const QPointer<winAbout> splash = winAbout::get(MenuBar1::instance());
+    const QPointer<winAbout> splash = winAbout::get();
     splash->startingUp(true);
     splash->bringToFront();
 
@@ -270,7 +270,7 @@ void App::bindWindowHandlers()
         return true;
     });
     bindMenuHandler(menuitem::AppleAboutTarvex, [] {
-        winAbout::get(MenuBar1::instance())->bringToFront();
+        winAbout::get()->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::ApplePreferences, [this] {

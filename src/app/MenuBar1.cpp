@@ -70,6 +70,9 @@ MenuBar1::MenuBar1()
              {menuitem::EditCopyStage, "Copy Stage Picture", ""},
              {menuitem::EditCopyLightingPicture, "Copy Lighting Picture", ""},
          });
+    // Linux desktops redo with these keys.
+    item(menuitem::EditUndo)
+        ->addConventionalKeys({QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Ctrl+Y")}, QStringLiteral("Redo"));
 
     // The Lights menu carries the name ModelMenu; the Model menu is ModelsMenu.
     fill(addMenu(menuitem::ModelMenu, QStringLiteral("&Lights")),
@@ -102,8 +105,8 @@ MenuBar1::MenuBar1()
                      {menuitem::ModelDelete, "Delete Model", ""},
                      {menuitem::ModelClearStage, "Clear Stage", ""},
                  });
-    // A submenu title has no handler of its own: it stays enabled, its elements are
-    // enabled one by one.
+    // A submenu title has no handler of its own: the menu update enables it exactly
+    // when one of its elements is.
     modelAddMenu()->setAutoEnable(false);
     modelAddName::appendTo(*this, QStringLiteral("Sphere"));
 
@@ -153,6 +156,7 @@ MenuBar1::MenuBar1()
              {menuitem::AppleAboutTarvex, "&About Tarvex…", ""},
          });
     item(menuitem::AppleAboutTarvex)->setRole(MenuItem::Role::about);
+    item(menuitem::HelpHelpWindow)->addConventionalKeys({QStringLiteral("F1")});
 }
 
 modelAddName::modelAddName(const QString& caption) : MenuItem(itemName, caption) {}

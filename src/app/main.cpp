@@ -1,3 +1,4 @@
+#include "BuildInfo.h"
 #include "app/App.h"
 #include "platform/GuardedApplication.h"
 #include "platform/QtServices.h"
@@ -7,8 +8,8 @@
 int main(int argc, char** argv)
 {
     GuardedApplication qtApp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvex 3"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvex 3"));
+    QApplication::setApplicationName(QString::fromUtf8(buildinfo::productName));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(buildinfo::productName));
     // The program quits by its Quit command or by closing the stage, never because
     // its last visible window went away.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -5,21 +5,21 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-winAbout* winAbout::get(MenuBar* bar)
+winAbout* winAbout::get()
 {
-    return openSingleInstance(instance_, bar);
+    return openSingleInstance(instance_);
 }
 
-winAbout::winAbout(MenuBar* bar)
+winAbout::winAbout()
     : Window(360, 273, QStringLiteral("About TVX")),
       StaticText1(new StaticText(this, 30, 19, 300, 39, QStringLiteral("Tarvex 3"))),
       stVersion(new StaticText(this, 30, 76, 300, 20, QStringLiteral("v"))),
-      stStartingup(new StaticText(this, 20, 233, 310, 20, QStringLiteral("Starting up...")))
+      stStartingup(new StaticText(this, 20, 233, 310, 20, QStringLiteral("Starting up..."))),
+      pbClose(new PushButton(this, 140, 230, 80, 24, QStringLiteral("Close")))
 {
+    setDialogFrame();
     setResizable(false);
     setBackgroundColor(colors::white);
-    if (bar)
-        setMenuBar(bar);
 
     StaticText1->setTextSize(24);
     StaticText1->setItalic(true);
@@ -29,6 +29,9 @@ winAbout::winAbout(MenuBar* bar)
     stStartingup->setBold(true);
     stStartingup->setTextColor(Color(0, 0, 255));
     stStartingup->hide();
+    pbClose->setCancelButton(true);
+    pbClose->setDefaultButton(true);
+    pbClose->onAction = [this] { close(); };
 
     bindMenuHandler(menuitem::WindowsClose, [this] { return WindowsClose_Action(); });
 }
@@ -53,6 +56,7 @@ QPoint winAbout::placement(QSize screen, QSize window)
 void winAbout::startingUp(bool on)
 {
     stStartingup->setVisible(on);
+    pbClose->setVisible(!on);
 }
 
 void winAbout::Open()

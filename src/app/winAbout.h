@@ -6,19 +6,17 @@
 #include <QPointer>
 #include <QSize>
 
-class MenuBar;
-
-// The about window: the product's name and version. During start-up it is the splash
-// screen, with the line "Starting up..." shown. Closing it (Windows > Close or its
-// close box) destroys it; the next get() makes a new one, placed and filled afresh,
-// with that line hidden.
+// The about window: the product's name and version, framed as a dialog without a menu
+// bar. During start-up it is the splash screen, with the line "Starting up..." shown
+// instead of its Close button. Closing it (Windows > Close, Escape, the Close button
+// or its close box) destroys it; the next get() makes a new one, placed and filled
+// afresh, with that line hidden.
 class winAbout : public Window {
 public:
-    // The about window, made when there is none. A new window shows `bar`, the shared
-    // menu bar, when one is given.
-    static winAbout* get(MenuBar* bar = nullptr);
+    // The about window, made when there is none.
+    static winAbout* get();
 
-    explicit winAbout(MenuBar* bar = nullptr);
+    winAbout();
 
     // The version line: "v", the version text and, in a development, alpha or beta
     // build, the stage word framed by blanks and the non-release number; an unknown
@@ -28,7 +26,7 @@ public:
     // across and a third of the free height down, each truncated toward zero.
     static QPoint placement(QSize screen, QSize window);
 
-    // Shows or hides the line "Starting up...".
+    // Shows or hides the line "Starting up..."; the Close button shows when it does not.
     void startingUp(bool on);
     bool isStartingUp() const { return !stStartingup->isHidden(); }
 
@@ -40,6 +38,7 @@ public:
     StaticText* const StaticText1;
     StaticText* const stVersion;
     StaticText* const stStartingup;
+    PushButton* const pbClose; // the cancel button: Escape
 
 private:
     static inline QPointer<winAbout> instance_;

@@ -1,4 +1,5 @@
 #include "app/winCancelOK.h"
+#include "BuildInfo.h"
 #include "platform/Application.h"
 
 #include <QShowEvent>
@@ -10,12 +11,12 @@ winCancelOK* winCancelOK::get()
 }
 
 winCancelOK::winCancelOK()
-    : Window(341, 129, QStringLiteral("Untitled")),
+    : Window(341, 129, QString::fromUtf8(buildinfo::productName)),
       StaticText1(new StaticText(this, 20, 17, 295, 55, QStringLiteral("Proceed?"))),
       pbOK(new PushButton(this, 217, 84, 100, 20, QStringLiteral("OK"))),
       pbCancel(new PushButton(this, 20, 84, 100, 20, QStringLiteral("Cancel")))
 {
-    setWindowFlag(Qt::Dialog);
+    setDialogFrame();
     setResizable(false);
     setBackgroundColor(colors::white);
     StaticText1->setMultiline(true);

@@ -22,7 +22,7 @@ winNoQT::winNoQT()
       pbDownload(new PushButton(this, 15, 143, 302, 33, downloadPage())),
       pbQuit(new PushButton(this, 155, 223, 162, 26, QStringLiteral("Quit Tarvex 3")))
 {
-    setWindowFlag(Qt::Dialog);
+    setDialogFrame();
     setResizable(false);
     setBackgroundColor(colors::white);
     StaticText1->setBold(true);

@@ -52,6 +52,7 @@ LightControl::~LightControl() = default;
 void LightControl::initLightControl(int n, ModelPtr m)
 {
     hanging_ = false;
+    renderDue_ = false;
     level_ = 0;
     gobo_ = 0;
     filterColor_ = colors::white;
@@ -88,7 +89,7 @@ void LightControl::haveColor(Color c, const QString& name)
         adjustWidth();
         onRedraw();
     }
-    if (c != filterColor_) {
+    if (c != filterColor_ || renderDue_) {
         filterColor_ = c;
         calcDimmedColor();
         onRedraw();
@@ -97,7 +98,7 @@ void LightControl::haveColor(Color c, const QString& name)
 
 void LightControl::haveLevel(int n)
 {
-    if (n == level_)
+    if (n == level_ && !renderDue_)
         return;
     level_ = n;
     calcDimmedColor();
@@ -114,7 +115,7 @@ void LightControl::adjustLevelDelta(int d)
 
 void LightControl::haveGobo(int n)
 {
-    if (n == gobo_ || n == noGobo)
+    if (n == noGobo || (n == gobo_ && !renderDue_))
         return;
     gobo_ = n;
     renderLight();
@@ -132,8 +133,12 @@ void LightControl::setHang(bool b)
         colorMaskPic_ = Picture::create(frameWidth, frameHeight, colors::black);
         loadModelPic();
         finalPic_ = Picture::create(frameWidth, frameHeight, colors::black);
+        // The values stored while the position was empty were never rendered: the
+        // first setter renders them, changed or not.
+        renderDue_ = true;
     } else {
         selected_ = false;
+        renderDue_ = false;
         setWidth(unhungWidth);
         colorMaskPic_.reset();
         finalPic_.reset();
@@ -153,7 +158,7 @@ void LightControl::setSelected(bool b)
 
 void LightControl::haveModelColor(Color c)
 {
-    if (c == modelColor_)
+    if (c == modelColor_ && !renderDue_)
         return;
     modelColor_ = c;
     calcDimmedColor();
@@ -218,6 +223,7 @@ void LightControl::renderLight()
 {
     if (!hanging_ || !finalPic_ || !colorMaskPic_)
         return;
+    renderDue_ = false;
     LightLayer layer;
     layer.dimmed = dimmedColor_;
     layer.dimmedModel = dimmedModelColor_;

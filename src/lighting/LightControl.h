@@ -61,7 +61,9 @@ public:
     void adjustLevelDelta(int d);
     // Ignores noGobo; renders and redraws.
     void haveGobo(int n);
-    // Hangs (new pictures, not rendered yet) or removes the lamp; redraws.
+    // Hangs (new pictures, not rendered yet) or removes the lamp; redraws. A light
+    // just hung renders at its next gel, level, gobo or model colour even when the
+    // value is the one it stores.
     void setHang(bool b);
     void setSelected(bool b);
     // Dims and renders; no redraw.
@@ -165,6 +167,7 @@ private:
 
     const int controlIndex_;
     bool hanging_ = false;
+    bool renderDue_ = false; // hung since the last render
     int level_ = 0;
     int gobo_ = 0;
     Color filterColor_ = colors::white;

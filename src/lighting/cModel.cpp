@@ -23,6 +23,7 @@ constexpr int mirrorReferenceColumn = 26;
 constexpr int ownEntry = 255;
 
 constexpr int lastPosition = 72;
+constexpr int headerRows = 1;
 
 } // namespace
 
@@ -127,7 +128,8 @@ void cModel::copyRect(const Rect& r, Picture& view) const
     const int shiftX = r.dx - r.sx;
     const int shiftY = r.dy - r.sy;
     const int left = std::max({r.dx, 0, shiftX});
-    const int top = std::max({r.dy, 0, shiftY});
+    // Row 0 of the picture is the header, data and not figure: it is never copied.
+    const int top = std::max({r.dy, 0, shiftY + headerRows});
     const int right = std::min({r.dx + r.width, view.width(), shiftX + pic_->width()});
     const int bottom = std::min({r.dy + r.height, view.height(), shiftY + pic_->height()});
     if (left >= right || top >= bottom)

@@ -18,7 +18,9 @@
 //
 // A model picture is outside input: every value read from it is used only within
 // the picture and the view, reads outside the picture give 0, and view pixels no
-// rectangle covers stay white. Views are built on every request, never cached.
+// rectangle covers stay white. The header row is never copied into a view: the
+// silhouette's top row is white (outside the figure). Views are built on every
+// request, never cached.
 class cModel {
 public:
     static constexpr int viewWidth = 300;

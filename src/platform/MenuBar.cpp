@@ -11,8 +11,10 @@
 #include <QMenuBar>
 
 namespace {
-// Keys typed with Shift on a common keyboard: their shortcut needs a second form with
-// Shift, since Ctrl+> does not fire for Ctrl+Shift+Greater.
+// Keys typed with Shift on a common keyboard: their shortcut is shown, and matched
+// first, with Shift, the keys the user presses (Ctrl+> does not fire for
+// Ctrl+Shift+Greater); the form without Shift serves keyboards that type the
+// character unshifted.
 const QString shiftedKeys = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
 
 // Visits an item and everything below it, depth first, in menu order; stops when f
@@ -25,6 +27,20 @@ template <class F> bool visit(MenuItem* item, F&& f)
         if (visit(item->child(i), f))
             return true;
     return false;
+}
+
+// A submenu is enabled exactly when one of its entries is; deeper submenus first.
+void enableBySubmenu(MenuItem* item)
+{
+    if (item->count() == 0)
+        return;
+    bool any = false;
+    for (int i = 0; i < item->count(); ++i) {
+        MenuItem* entry = item->child(i);
+        enableBySubmenu(entry);
+        any = any || (!entry->isSeparator() && entry->enabled());
+    }
+    item->setEnabled(any);
 }
 
 bool named(const MenuItem* item, const QString& name)
@@ -63,17 +79,35 @@ void MenuItem::setText(const QString& caption)
     action_->setText(isSeparator() ? QString() : caption);
     if (menu_)
         menu_->setTitle(caption);
+    if (!conventionalKeys_.empty())
+        applyKeys();
 }
 
 void MenuItem::setShortcut(const QString& key)
 {
     shortcut_ = key;
-    QList<QKeySequence> sequences;
-    for (const QString& s : keySequencesFor(key))
-        sequences << QKeySequence(s);
-    action_->setShortcuts(sequences);
+    applyKeys();
     // One registration per action, live in every window, also those without a bar.
     action_->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void MenuItem::addConventionalKeys(const QStringList& keys, const QString& whileCaption)
+{
+    conventionalKeys_.push_back({keys, whileCaption});
+    applyKeys();
+}
+
+void MenuItem::applyKeys()
+{
+    // The menu shows the first sequence: the item's own.
+    QList<QKeySequence> sequences;
+    for (const QString& s : keySequencesFor(shortcut_))
+        sequences << QKeySequence(s);
+    for (const ConventionalKeys& c : conventionalKeys_)
+        if (c.whileCaption.isEmpty() || c.whileCaption == text_)
+            for (const QString& s : c.keys)
+                sequences << QKeySequence(s);
+    action_->setShortcuts(sequences);
 }
 
 QStringList MenuItem::keySequencesFor(const QString& shortcut)
@@ -88,10 +122,9 @@ QStringList MenuItem::keySequencesFor(const QString& shortcut)
     }
     if (key.size() == 1)
         key = key.toUpper();
-    QStringList out{prefix + key};
     if (key.size() == 1 && shiftedKeys.contains(key) && !prefix.contains(QLatin1String("Shift")))
-        out << QStringLiteral("Ctrl+Shift+") + key;
-    return out;
+        return {QStringLiteral("Ctrl+Shift+") + key, prefix + key};
+    return {prefix + key};
 }
 
 void MenuItem::setEnabled(bool on)
@@ -291,6 +324,10 @@ void MenuBar::update()
         guarded([&] { app->EnableMenuItems(); });
     if (front)
         guarded([&] { front->EnableMenuItems(); });
+    // A submenu opens only onto something that can be chosen.
+    for (const auto& m : menus_)
+        for (int i = 0; i < m->count(); ++i)
+            enableBySubmenu(m->child(i));
 }
 
 bool MenuBar::choose(const QString& name, int index)

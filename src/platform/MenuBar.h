@@ -41,6 +41,9 @@ public:
     // A single key means Command (Ctrl) with it; "shift+C" means Shift and Command with C.
     const QString& shortcut() const { return shortcut_; }
     void setShortcut(const QString& key);
+    // Keys of the desktop's conventions ("Ctrl+Y", "F1") that choose the item beside
+    // its own shortcut; with a caption, only while the item reads that caption.
+    void addConventionalKeys(const QStringList& keys, const QString& whileCaption = QString());
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -84,10 +87,18 @@ private:
     friend class MenuBar;
     QMenu* ensureMenu();
     void adopt(MenuItem* child);
+    // Gives the action the item's own keys, then the conventional keys that apply now.
+    void applyKeys();
+
+    struct ConventionalKeys {
+        QStringList keys;
+        QString whileCaption;
+    };
 
     QString name_;
     QString text_;
     QString shortcut_;
+    std::vector<ConventionalKeys> conventionalKeys_;
     int index_ = -1;
     bool enabled_ = true;
     bool checked_ = false;
@@ -103,7 +114,8 @@ private:
 // The program's one menu model, shown by every window that sets it as its menu bar,
 // from one set of Qt menus and actions. Before a menu opens, before a shortcut is
 // matched and before a command is dispatched the menus are brought up to date
-// (auto-enable, then the application's EnableMenuItems, then the front window's).
+// (auto-enable, then the application's EnableMenuItems, then the front window's;
+// last, each submenu is enabled exactly when one of its entries is).
 // A command goes to the front window's handler of the item's name, then to the
 // application's; names match without regard to letter case.
 class MenuBar : public QObject {

@@ -141,6 +141,11 @@ void Window::setResizable(bool resizable)
     setContentSize(contentWidth(), contentHeight());
 }
 
+void Window::setDialogFrame()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 void Window::setMinimumContentSize(int width, int height)
 {
     minimumContent_ = QSize(width, height);

@@ -47,6 +47,9 @@ public:
     void setTitle(const QString& title) { QWidget::setWindowTitle(title); }
     void setBackgroundColor(Color c);
     void setResizable(bool resizable);
+    // Frames the window as a dialog: a title and a close box, no minimise or
+    // maximise buttons.
+    void setDialogFrame();
     void setMinimumContentSize(int width, int height);
 
     // Shows the shared menu bar in this window (its menus and items are shared by

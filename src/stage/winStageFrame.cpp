@@ -13,10 +13,12 @@
 
 namespace {
 
+// The stage's rule can only take an item away: an item that nobody answers (left off
+// by the menu update) would do nothing, so it stays off.
 void enableItem(const Window& w, QLatin1String name, bool on)
 {
     if (MenuItem* item = w.menuItem(name))
-        item->setEnabled(on);
+        item->setEnabled(on && item->enabled());
 }
 
 } // namespace

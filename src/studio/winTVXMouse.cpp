@@ -32,6 +32,12 @@ bool carriesLight(const TVXDrag& d)
     return d.source == dragsource::light || d.source == dragsource::newLight;
 }
 
+// A family caption comes as a named black record: it is no gel.
+bool carriesGel(const TVXDrag& d)
+{
+    return !d.colorName.isEmpty() && d.theColor != colors::black;
+}
+
 // The release lies strictly inside a control of this size.
 bool strictlyInside(int x, int y, int width, int height)
 {
@@ -61,6 +67,9 @@ protected:
         if (!w_.bandShown())
             return;
         QPainter p(this);
+        // White over the dark rig; inverting what lies beneath keeps the frame in
+        // sight over the white backdrop of the model view as well.
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
         p.setPen(QPen(Qt::white, 0));
         const QRect r = w_.bandRect();
         p.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
@@ -223,7 +232,7 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
         // Each of these renders; a light dropped here only selects.
         bool rendered = false;
         if (!carriesLight(*d)) {
-            if (!d->colorName.isEmpty() && d->theColor != colors::black) {
+            if (carriesGel(*d)) {
                 colorizeSelection(d->theColor, d->colorName);
                 rendered = true;
             }
@@ -311,8 +320,9 @@ void winTVX::paintBucket_MouseUp(int x, int y)
 void winTVX::paintBucket_DropObject(const DragItem& item)
 {
     const std::optional<TVXDrag> d = readDrop(item);
-    if (!d || carriesLight(*d) || d->colorName.isEmpty())
+    if (!d || carriesLight(*d) || !carriesGel(*d) || d->theColor == modelColor_)
         return;
+    saveUndoState();
     paintModel(d->theColor);
 }
 
@@ -394,8 +404,8 @@ void winTVX::MouseUp(int x, int y)
         clearSelection();
         return;
     }
-    dragEndX_ = x;
-    dragEndY_ = y;
+    // The band is the one drawn: it ends at the last drag point, wherever a quick
+    // release lands.
     // A light is inside when its top-left corner is, one pixel of slack on each side.
     const QRect band = bandRect().adjusted(-1, -1, 1, 1);
     const bool toggle = services().modifiers().shift;

@@ -87,7 +87,22 @@ TEST_F(MenuBar1Test, CaptionsShortcutsAndSpecialItems)
     EXPECT_EQ(bar().item("AppleAboutTarvex")->role(), MenuItem::Role::about);
     EXPECT_EQ(bar().item("ModelCopyLighting")->qAction()->shortcut(), QKeySequence("Ctrl+Shift+C"));
     EXPECT_EQ(bar().item("ModelMoveToFront")->qAction()->shortcuts(),
-              (QList<QKeySequence>{QKeySequence("Ctrl+>"), QKeySequence("Ctrl+Shift+>")}));
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+>"), QKeySequence("Ctrl+>")}));
+}
+
+TEST_F(MenuBar1Test, LinuxKeysBesideTheProgramsOwn)
+{
+    auto keys = [&](const char* name) { return bar().item(name)->qAction()->shortcuts(); };
+    const QList<QKeySequence> undo{QKeySequence("Ctrl+Z")};
+    EXPECT_EQ(keys("EditUndo"), undo);
+    bar().item("EditUndo")->setText(QStringLiteral("Redo"));
+    EXPECT_EQ(keys("EditUndo"),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    bar().item("EditUndo")->setText(QStringLiteral("Undo"));
+    EXPECT_EQ(keys("EditUndo"), undo);
+    EXPECT_TRUE(keys("HelpHelpWindow").contains(QKeySequence("F1")));
+    // The menu shows the keys pressed for a shifted character.
+    EXPECT_EQ(keys("HelpHelpWindow").first(), QKeySequence("Ctrl+Shift+?"));
 }
 
 TEST_F(MenuBar1Test, WindowsMenuFixedItemsAndModelAddStartWithSphere)
@@ -106,9 +121,9 @@ TEST_F(MenuBar1Test, WindowsMenuFixedItemsAndModelAddStartWithSphere)
     EXPECT_EQ(add->child(0)->text(), "Sphere");
     EXPECT_EQ(bar().item("modelAddName", 0), add->child(0));
     EXPECT_EQ(bar().item("modelAddName", 1), nullptr);
-    // Its title stays enabled though nobody answers "ModelAdd" itself.
+    // Its title follows its elements: nobody answers them here.
     bar().update();
-    EXPECT_TRUE(add->enabled());
+    EXPECT_FALSE(add->enabled());
     EXPECT_EQ(add->qAction()->menu(), add->qMenu());
 }
 

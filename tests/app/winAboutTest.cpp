@@ -2,9 +2,11 @@
 #include "BuildInfo.h"
 #include "platform/LayerFixture.h"
 #include "platform/MenuBar.h"
+#include "platform/TestInput.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 namespace {
 
@@ -84,16 +86,16 @@ TEST_F(AboutTest, TheSplashIsTheAboutWindowUntilClosedThenANewOneIsMade)
         ->append(QStringLiteral("WindowsClose"), QStringLiteral("Close"), QStringLiteral("W"));
 
     // Start-up: the splash, hidden again at its end.
-    QPointer<winAbout> splash = winAbout::get(&bar);
+    QPointer<winAbout> splash = winAbout::get();
     splash->startingUp(true);
     splash->bringToFront();
-    EXPECT_EQ(splash->contentWidth(), 360); // the menu bar stands outside the content
+    EXPECT_EQ(splash->contentWidth(), 360);
     EXPECT_EQ(splash->contentHeight(), 273);
     splash->hide();
     splash->startingUp(false);
 
     // The About command shows the same window; Windows > Close closes it.
-    winAbout* about = winAbout::get(&bar);
+    winAbout* about = winAbout::get();
     EXPECT_EQ(about, splash);
     about->bringToFront();
     EXPECT_FALSE(about->isStartingUp());
@@ -103,7 +105,7 @@ TEST_F(AboutTest, TheSplashIsTheAboutWindowUntilClosedThenANewOneIsMade)
     EXPECT_FALSE(splash);
 
     // The next About makes a new window, placed and filled afresh.
-    QPointer<winAbout> again = winAbout::get(&bar);
+    QPointer<winAbout> again = winAbout::get();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(QPoint(again->left(), again->top()), screen.topLeft() + winAbout::placement(screen.size(), {360, 273}));
     EXPECT_EQ(again->stVersion->text(), winAbout::versionLine(QString::fromUtf8(buildinfo::versionText),
@@ -112,9 +114,38 @@ TEST_F(AboutTest, TheSplashIsTheAboutWindowUntilClosedThenANewOneIsMade)
     again->startingUp(true);
     again->bringToFront();
     EXPECT_TRUE(again->close());
-    winAbout* third = winAbout::get(&bar);
+    winAbout* third = winAbout::get();
     EXPECT_NE(third, again.data());
     EXPECT_FALSE(third->isStartingUp());
+}
+
+TEST_F(AboutTest, TheAboutWindowIsADialogThatEscapeAndItsCloseButtonClose)
+{
+    MenuBar bar;
+    bar.addMenu(QStringLiteral("Windows"), QStringLiteral("Windows"))
+        ->append(QStringLiteral("WindowsClose"), QStringLiteral("Close"), QStringLiteral("W"));
+    struct Case {
+        const char* way;
+        std::function<void(winAbout&)> close;
+    };
+    const Case cases[] = {
+        {"Escape", [](winAbout& a) { testinput::key(a, Qt::Key_Escape, QStringLiteral("\x1b")); }},
+        {"close button", [](winAbout& a) { testinput::click(a, a.pbClose->geometry().center()); }},
+        {"Windows > Close", [&](winAbout&) { EXPECT_TRUE(bar.choose(QStringLiteral("WindowsClose"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        QPointer<winAbout> about = winAbout::get();
+        about->bringToFront();
+        // No menu bar: the window's content is the whole window.
+        EXPECT_EQ(about->qMenuBar(), nullptr);
+        EXPECT_EQ(about->height(), 273);
+        EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        c.close(*about);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(about);
+    }
 }
 
 } // namespace

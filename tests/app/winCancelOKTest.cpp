@@ -3,6 +3,10 @@
 #include "platform/TestInput.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -30,7 +34,11 @@ TEST_F(CancelOKTest, OneDialogServesEveryQuestionAndLongQuestionsWrap)
 {
     winCancelOK* q = winCancelOK::get();
     EXPECT_EQ(winCancelOK::get(), q);
-    EXPECT_EQ(q->title(), "Untitled");
+    // A dialog named after the program, with a close box and no minimise or maximise.
+    EXPECT_EQ(q->title(), "Tarvex 3");
+    EXPECT_EQ(q->windowType(), Qt::Dialog);
+    EXPECT_TRUE(q->windowFlags().testFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(q->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(q->contentWidth(), 341);
     EXPECT_EQ(q->contentHeight(), 129);
     EXPECT_EQ(q->text(), "Proceed?");
@@ -158,6 +166,34 @@ TEST_F(CancelOKTest, TheQuestionNeverHoldsUpAQuitButTheUsersCancelDoes)
     EXPECT_TRUE(app.closed);
     EXPECT_TRUE(q->isClosing());
     EXPECT_TRUE(stage->isClosing());
+}
+
+// A picture of the question on a real screen, for people to look at: runs only when
+// TVX_SCREENSHOT_DIR names a folder, under an X server with a window manager, and
+// saves the screen there as confirmation.png.
+TEST_F(CancelOKTest, ScreenshotOfTheQuestion)
+{
+    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
+    auto* stage = new TestWindow(QStringLiteral("Stage"), 520, 400);
+    stage->setPosition(100, 120);
+    showAndActivate(stage);
+    winCancelOK* q = winCancelOK::get();
+    q->setText(QStringLiteral("Discard STAGE changes?"));
+    QPixmap shot;
+    QTimer::singleShot(0, q, [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        q->pbCancel_Action();
+    });
+    q->showModalWithin(*stage);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("confirmation.png"))));
 }
 
 } // namespace

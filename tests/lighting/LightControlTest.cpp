@@ -486,6 +486,29 @@ TEST_F(LightRendering, InstallingAModelThenLoadingRendersItsView)
     EXPECT_TRUE(samePixels(*light.getImage(), *ref.finalPic));
 }
 
+TEST_F(LightRendering, AJustHungLightRendersAtItsFirstSetterEvenWithItsStoredValues)
+{
+    const Reference ref = referenceRender(colors::white, colors::white, nullptr, QRect(), nullptr, *positive);
+    // Each setter is given the value the light already stores.
+    const struct {
+        const char* name;
+        std::function<void(LightControl&)> set;
+    } setters[] = {
+        {"gel", [](LightControl& l) { l.haveColor(colors::white, QStringLiteral("NC")); }},
+        {"level", [](LightControl& l) { l.haveLevel(100); }},
+        {"gobo", [](LightControl& l) { l.haveGobo(0); }},
+        {"model colour", [](LightControl& l) { l.haveModelColor(colors::white); }},
+    };
+    for (const auto& s : setters) {
+        LightControl light(index);
+        light.initLightControl(index, model);
+        light.haveLevel(100); // stored while the position was empty
+        light.setHang(true);
+        s.set(light);
+        EXPECT_TRUE(samePixels(*light.getImage(), *ref.finalPic)) << s.name;
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Light line
 

@@ -75,7 +75,8 @@ inline PicturePtr patterned(int w, int h)
 }
 
 // The view that copies the given rectangles of `source` (already offset) into a
-// white 300 x 200 frame, clipped to both pictures, then mirrors it if asked.
+// white 300 x 200 frame, clipped to both pictures and leaving out the header row,
+// then mirrors it if asked.
 inline PicturePtr expectedView(const Picture& source, std::initializer_list<Rect> rects, bool mirrored)
 {
     PicturePtr v = Picture::create(viewW, viewH, colors::white);
@@ -83,7 +84,7 @@ inline PicturePtr expectedView(const Picture& source, std::initializer_list<Rect
         for (int j = 0; j < r.h; ++j)
             for (int i = 0; i < r.w; ++i) {
                 const int sx = r.sx + i, sy = r.sy + j, dx = r.dx + i, dy = r.dy + j;
-                if (sx < source.width() && sy < source.height() && dx < viewW && dy < viewH)
+                if (sx < source.width() && sy > 0 && sy < source.height() && dx < viewW && dy < viewH)
                     v->setPixel(dx, dy, source.pixel(sx, sy));
             }
     if (!mirrored)

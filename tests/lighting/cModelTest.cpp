@@ -62,6 +62,20 @@ TEST(ModelStrip, ViewsThePictureDoesNotHoldStayWhite)
         EXPECT_TRUE(samePixels(*model.getPic(i), *white)) << i;
 }
 
+TEST(ModelPicture, TheHeaderRowIsNeverPartOfAView)
+{
+    Header h;
+    h.left = 0x1234;
+    h.top = 0x5678;
+    PicturePtr strip = makeStrip(2, h);
+    cModel model;
+    model.init(strip, false);
+    const PicturePtr silhouette = model.getModelMask();
+    for (int x = 0; x < viewW; ++x)
+        ASSERT_EQ(silhouette->pixel(x, 0), colors::white) << x;
+    EXPECT_EQ(silhouette->pixel(5, 1), strip->pixel(5, 1));
+}
+
 TEST(ModelPicture, LayoutFollowsTheWidth)
 {
     cModel model;

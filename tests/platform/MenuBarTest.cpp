@@ -201,9 +201,10 @@ TEST_F(MenuBarTest, ShortcutsMapToControlKeys)
         {"shift+V", {"Ctrl+Shift+V"}},
         {".", {"Ctrl+."}},
         {",", {"Ctrl+,"}},
-        {">", {"Ctrl+>", "Ctrl+Shift+>"}},
-        {"<", {"Ctrl+<", "Ctrl+Shift+<"}},
-        {"?", {"Ctrl+?", "Ctrl+Shift+?"}},
+        // Shown as pressed: Shift first.
+        {">", {"Ctrl+Shift+>", "Ctrl+>"}},
+        {"<", {"Ctrl+Shift+<", "Ctrl+<"}},
+        {"?", {"Ctrl+Shift+?", "Ctrl+?"}},
         {"", {}},
     };
     for (const Case& c : cases)
@@ -248,6 +249,34 @@ TEST_F(MenuBarTest, EnablingIsRefreshedBeforeAShortcutIsMatched)
     ASSERT_TRUE(bar->item(QStringLiteral("LightsShowInfo"))->qAction()->isEnabled());
     testinput::key(*a, Qt::Key_I, QStringLiteral("i"), Qt::ControlModifier);
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MenuBarTest, ConventionalKeysChooseAnItemAlwaysOrWhileItReadsACaption)
+{
+    MenuItem* cut = bar->item(QStringLiteral("EditCut"));
+    cut->addConventionalKeys({QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Ctrl+Y")}, QStringLiteral("Redo"));
+    bar->item(QStringLiteral("LightsSolo"))->addConventionalKeys({QStringLiteral("F1")});
+    showAndActivate(a);
+    int cuts = 0;
+    int solos = 0;
+    a->bindMenuHandler(QStringLiteral("EditCut"), [&] { return ++cuts > 0; });
+    a->bindMenuHandler(QStringLiteral("LightsSolo"), [&] { return ++solos > 0; });
+    auto typeAll = [&] {
+        testinput::key(*a, Qt::Key_Z, QStringLiteral("Z"), Qt::ControlModifier | Qt::ShiftModifier);
+        testinput::key(*a, Qt::Key_Y, QStringLiteral("y"), Qt::ControlModifier);
+    };
+    typeAll();
+    EXPECT_EQ(cuts, 0);
+    cut->setText(QStringLiteral("Redo"));
+    typeAll();
+    EXPECT_EQ(cuts, 2);
+    testinput::key(*a, Qt::Key_X, QStringLiteral("x"), Qt::ControlModifier); // its own key stays
+    EXPECT_EQ(cuts, 3);
+    cut->setText(QStringLiteral("&Cut"));
+    typeAll();
+    EXPECT_EQ(cuts, 3);
+    testinput::key(*a, Qt::Key_F1, QString());
+    EXPECT_EQ(solos, 1);
 }
 
 TEST_F(MenuBarTest, ShortcutsWorkInAWindowWithoutAMenuBar)

@@ -89,6 +89,26 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
                                          "ModelDelete",      "ModelMoveToBack",   "ModelMoveBack",
                                          "ModelMoveForward", "ModelMoveToFront",  "ModelFlip",
                                          "ModelCopyLighting"};
+    // Commands that nothing carries out yet stay off, whatever the stage's rules say,
+    // even with a model selected; Model > Add with all its entries off is off itself.
+    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete", "ModelPasteLighting",
+                                   "modelAddName"};
+    model->setSelected(true);
+    app->studioSetupClip = std::make_shared<studioSetup>();
+    for (const char* name : modelCommands)
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : waiting)
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(enabled("ModelAdd"));
+    model->setSelected(false);
+    app->studioSetupClip.reset();
+
+    // Where the commands are carried out, the stage's rules decide.
+    for (const char* name : modelCommands)
+        stage->bindMenuHandler(QLatin1String(name), [] { return true; });
+    for (const char* name : waiting)
+        stage->bindMenuHandler(QLatin1String(name), [] { return true; });
+
     // Nothing selected, no lighting in the clipboard, no scene row, no show folder.
     for (const char* name : {"EditUndo", "WindowsMagnify", "FileSave", "BackdropCustom", "ModelPasteLighting",
                              "SceneLoad", "SceneUpdate", "SceneDelete"})

@@ -100,6 +100,21 @@ TEST_F(StudioMouseTest, TheLightBoxHangsANewLampAtFullOnAnEmptyPosition)
     EXPECT_NE(litModel(), before);
 }
 
+TEST_F(StudioMouseTest, ALampHungWhereADoubleClickLeftALevelLightsAtOnce)
+{
+    // A double click on the empty position stores level 100 there.
+    testinput::click(*w, at(5));
+    scripted->tickCount += 10;
+    testinput::click(*w, at(5));
+    ASSERT_FALSE(w->light(5)->isHanging());
+    ASSERT_EQ(w->light(5)->getLevel(), 100);
+    laterTicks();
+    dragTo(centre(child("lightBox")), w->light(5), at(5));
+    ASSERT_TRUE(w->light(5)->isHanging());
+    EXPECT_NE(lightAlone(5), 0u);
+    EXPECT_NE(litModel(), lightAlone(2));
+}
+
 TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
 {
     cLight* two = w->light(2);
@@ -418,6 +433,24 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     EXPECT_TRUE(selectedLights().empty());
 }
 
+TEST_F(StudioMouseTest, TheRubberBandEndsAtTheLastDragPointNotAtTheRelease)
+{
+    for (int i : {1, 3, 40})
+        hang(i, Color(20, 20, 20), 30, false);
+    const QPoint start(2, 5);
+    const QPoint end(420, 200);
+    const QRect band = QRect(start, end).adjusted(-1, -1, 1, 1);
+    ASSERT_TRUE(band.contains(w->light(1)->left(), w->light(1)->top()));
+    ASSERT_FALSE(band.contains(w->light(40)->left(), w->light(40)->top()));
+    testinput::press(*w, start);
+    testinput::move(*w, end);
+    // A fast release far beyond the band's last point, past light 40.
+    testinput::release(*w, QPoint(w->light(40)->left() + 30, w->light(40)->top() + 30));
+    const auto got = selectedLights();
+    EXPECT_NE(std::find(got.begin(), got.end(), 1), got.end());
+    EXPECT_EQ(std::find(got.begin(), got.end(), 40), got.end());
+}
+
 TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
 {
     const QString tag = QStringLiteral("TVXlab%1").arg(w->winNum());
@@ -449,6 +482,17 @@ TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
     QCoreApplication::processEvents();
     choose("EditCopy");
     EXPECT_EQ(scripted->clipText, QStringLiteral("TVXlab%1").arg(other->winNum()));
+}
+
+TEST_F(StudioMouseTest, TheCopiedPictureShowsNoHeaderPixels)
+{
+    // The model's header (its box, in the red channels of row 0) is data, not figure.
+    choose("EditCopy");
+    ASSERT_TRUE(scripted->clipPicture);
+    const Picture& copied = *scripted->clipPicture;
+    const uint32_t backdrop = rgb(copied, 50, 0);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(rgb(copied, x, 0), backdrop) << x;
 }
 
 TEST_F(StudioMouseTest, ReleasesOnALightSelectOrPickItsColour)
@@ -511,6 +555,30 @@ TEST_F(StudioMouseTest, TheRubberBandIsDrawnOverTheRigAndRemoved)
     EXPECT_EQ(shown(), plain);
 }
 
+TEST_F(StudioMouseTest, TheRubberBandShowsOverTheModelView)
+{
+    const QRect view(w->stageView()->mapTo(w->content(), QPoint(0, 0)), w->stageView()->size());
+    const QPoint start(2, 5);
+    // The band's right edge runs down the view, over the backdrop and over the model.
+    const QPoint end(insideX + view.left(), view.bottom() + 10);
+    ASSERT_EQ(w->content()->childAt(start), child("canGrid"));
+    const QPoint overBackdrop(end.x(), view.top() + 10);
+    const QPoint overModel(end.x(), insideY + view.top());
+    auto shown = [&](QPoint p) { return w->content()->grab().toImage().pixel(p) & 0x00FFFFFFu; };
+    const uint32_t backdrop = shown(overBackdrop);
+    const uint32_t model = shown(overModel);
+    testinput::press(*w, start);
+    testinput::move(*w, end);
+    EXPECT_NE(shown(overBackdrop), backdrop);
+    EXPECT_NE(shown(overModel), model);
+    // A render under the band leaves it standing.
+    w->imageTheScene();
+    EXPECT_NE(shown(overBackdrop), backdrop);
+    testinput::release(*w, end);
+    EXPECT_EQ(shown(overBackdrop), backdrop);
+    EXPECT_EQ(shown(overModel), model);
+}
+
 TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
 {
     dropText(paletteGel("RED", Color(200, 10, 10)), child("paintBucket"));
@@ -532,6 +600,21 @@ TEST_F(StudioMouseTest, GelsOnThePaintBucketPaintTheModel)
     choose("EditUndo");
     EXPECT_EQ(child("paintBucket")->grab().toImage().pixel(20, 28) & 0x00FFFFFFu,
               Color(200, 10, 10).rgb() & 0x00FFFFFFu);
+}
+
+TEST_F(StudioMouseTest, ThePaintBucketRefusesCaptionsAndEveryPaintCanBeUndone)
+{
+    // A family caption is black with a name: no gel, so no paint and no snapshot.
+    dropText(paletteGel("LEE", colors::black), child("paintBucket"));
+    EXPECT_EQ(w->modelColor(), colors::white);
+    EXPECT_EQ(w->undoState(), nullptr);
+
+    dropText(paletteGel("RED", Color(200, 10, 10)), child("paintBucket"));
+    EXPECT_EQ(w->modelColor(), Color(200, 10, 10));
+    ASSERT_NE(w->undoState(), nullptr);
+    EXPECT_EQ(w->undoState()->modelColor, colors::white);
+    choose("EditUndo");
+    EXPECT_EQ(w->modelColor(), colors::white);
 }
 
 } // namespace

@@ -297,6 +297,19 @@ TEST_F(StudioTest, BackdropCommandRendersOnceMoreFromTheTimer)
     EXPECT_EQ(w->backdropTimer().mode(), Timer::Mode::off);
 }
 
+TEST_F(StudioTest, CommandsThatNothingCarriesOutYetAreOffInAStudio)
+{
+    winTVX* w = winTVX::create(*app);
+    w->bringToFront();
+    // Only the stage positions its backdrop, and scenes are not recorded yet.
+    for (const char* command : {"BackdropPosition", "SceneRecord"})
+        EXPECT_FALSE(enabled(command)) << command;
+    // A studio adds no model: Model > Add is off with all its entries.
+    EXPECT_FALSE(enabled("modelAddName"));
+    EXPECT_FALSE(enabled("ModelAdd"));
+    EXPECT_TRUE(enabled("ModelFlip"));
+}
+
 TEST_F(StudioTest, RenderBufferThatCannotBeMadeQuitsTheProgram)
 {
     for (int n = 1; n <= 5; ++n) {
