@@ -31,6 +31,7 @@ void winStage::bindMenuHandlers()
     // The show commands are the application's; the stage passes them on.
     for (QLatin1String name : {menuitem::FileOpen, menuitem::FileAdd, menuitem::FileSaveAs, menuitem::FileSave})
         bindMenuHandler(QLatin1String(name), [] { return false; });
+    bindModelMenuHandlers();
 }
 
 void winStage::EnableMenuItems()

@@ -107,6 +107,9 @@ public:
     // model box, black outside the silhouette and masked by it. Without a model a
     // fully transparent 10 x 10 picture.
     PicturePtr getObjectPicture() const { return render_.objectPicture(); }
+    // The colour key of the lighting around (x, y) in g: pass 0 the active lights at or
+    // behind the model's depth, pass 1 those in front of it. Changes nothing here.
+    void drawColorKey(Graphics& g, int x, int y, int pass) const;
     // The installed model's box as its reader gives it (0 without a model).
     int getModelTop() const;
     int getModelLeft() const;
