@@ -497,10 +497,18 @@ void stageObject::placeObject()
     if (!p || !stage)
         return;
     // The model keeps its centre (half its width rounded, a half up) and its base line
-    // whatever the size of its picture.
+    // whatever the size of its picture. A model that keeps its width keeps its left
+    // edge too: recomputed from the centre it would creep by a pixel left of column 0.
+    const int oldLeft = left();
+    const int newWidth = p->width() * 3 / 4;
+    const bool sameWidth = newWidth == width();
     const int centre = left() + (width() + 1) / 2;
-    setBounds(left(), top(), p->width() * 3 / 4, p->height() * 3 / 4);
+    setBounds(left(), top(), newWidth, p->height() * 3 / 4);
     stage->positionObjectOnCanvas(*this, centre, basey_);
+    if (sameWidth) {
+        setLeft(oldLeft);
+        info_->canvasLeft = oldLeft;
+    }
     info_->boxWidth = width();
     info_->boxHeight = height();
 }
