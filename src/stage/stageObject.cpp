@@ -538,7 +538,26 @@ void stageObject::drawObject(Graphics& g, int xoff, int yoff) const
     // A fixed-size model is drawn without its border: 2 pixels at the sides and the top,
     // 8 at the bottom.
     const QRect from = info_->isFixSize ? QRect(2, 2, p->width() - 4, p->height() - 10) : p->bounds();
-    g.drawPicture(*p, to, from);
+    if (const Picture* shown = scaledPicture(from))
+        g.drawPicture(*shown, to.x(), to.y());
+    else
+        g.drawPicture(*p, to, from);
+}
+
+const Picture* stageObject::scaledPicture(const QRect& from) const
+{
+    const PicturePtr& p = info_->pic;
+    const qint64 maskStamp = p->hasMask() ? p->mask()->writeStamp() : 0;
+    ScaledPicture& c = scaled_;
+    const bool fresh = c.pic && c.source == p && c.stamp == p->writeStamp() && c.maskStamp == maskStamp
+        && c.from == from && c.pic->bounds().size() == bounds_.size();
+    if (!fresh) {
+        c = ScaledPicture{p, p->writeStamp(), maskStamp, from, nullptr};
+        // Outside the picture reads as white; the part the stage draws lies inside.
+        if (p->bounds().contains(from))
+            c.pic = p->scaled(from, width(), height());
+    }
+    return c.pic.get();
 }
 
 void stageObject::drawColorKey(Graphics& g, int xoff, int, int pass)

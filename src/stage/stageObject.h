@@ -193,6 +193,10 @@ private:
     void redraw();
     void placeObject();
     void drawObject(Graphics& g, int xoff, int yoff) const;
+    // The part `from` of the picture at the model's size, scaled once and kept until
+    // the picture, its mask or the size changes: the stage paints far more often than
+    // studios report.
+    const Picture* scaledPicture(const QRect& from) const;
     void takeStudioPicture(const PicturePtr& p);
     template <class Visit> void forEachSelected(Visit visit);
 
@@ -209,4 +213,13 @@ private:
     bool showColorKey_ = false;
     PicturePtr picFlatStudio_;
     int basey_ = 0;
+
+    struct ScaledPicture {
+        PicturePtr source;
+        qint64 stamp = 0;
+        qint64 maskStamp = 0;
+        QRect from;
+        PicturePtr pic;
+    };
+    mutable ScaledPicture scaled_;
 };
