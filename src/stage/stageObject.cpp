@@ -419,6 +419,8 @@ void stageObject::takeStudioPicture(const PicturePtr& p)
         return;
     if (info_->isFlat) {
         picFlatStudio_ = p;
+        if (!info_->flatPic)
+            info_->flatPic = p;
         colorizeFlat();
     } else {
         info_->pic = p;

@@ -190,6 +190,9 @@ public:
     // Places a new model lit by `studio`, centred on x (window coordinates), standing just
     // below the stage's lower edge, in front of every other model.
     void addObjectFromWindow(winTVX* studio, int x);
+    // Places a new model from a scene's copy at the copy's place, in front of every
+    // other model, without a studio window until one is needed.
+    void addObjectFromInfo(const stageObjectInfo& info);
     // Puts a model's centre at x and its lower edge `base` pixels below the stage canvas.
     void positionObjectOnCanvas(stageObject& obj, int x, int base);
     // A studio window installed a model: every model measures its box again.
@@ -275,6 +278,8 @@ private:
     bool refuseClose();
 
     void stageCanvas1_Paint(Graphics& g);
+    // A new member of the models, at the template's place and size.
+    stageObject1* newModel();
     // The horizontal middle of the stage canvas, in window coordinates.
     int stageCenterX() const;
     // Model commands.

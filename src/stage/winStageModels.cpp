@@ -37,8 +37,7 @@ void winStage::addObjectFromWindow(winTVX* studio, int x)
     if (!studio)
         return;
     const PicturePtr pic = studio->getObjectPicture();
-    const int index = stageObjects1_.rbegin()->first + 1;
-    stageObject1* obj = (stageObjects1_[index] = std::make_unique<stageObject1>(index)).get();
+    stageObject1* obj = newModel();
     obj->initStageObject(this);
     obj->setStudioWindow(studio);
     obj->setModelName(studio->modelName());
@@ -51,6 +50,31 @@ void winStage::addObjectFromWindow(winTVX* studio, int x)
     obj->setBasey(obj->top() + obj->height() - (stageCanvas1_->top() + stageCanvas1_->QWidget::height()));
     stageCanvas1_->refresh();
     touchStage();
+}
+
+void winStage::addObjectFromInfo(const stageObjectInfo& info)
+{
+    stageObject1* obj = newModel();
+    obj->initStageObject(this);
+    obj->setInfo(info.clone());
+    if (info.isFlat && info.pic) {
+        // A flat copy carries its coloured picture; its studio, once made, tints anew.
+        obj->setBounds(obj->left(), obj->top(), info.pic->width(), info.pic->height());
+        obj->findBounds();
+    } else {
+        obj->havePic(info.pic);
+    }
+    obj->setLink(stageObjects_);
+    stageObjects_ = obj;
+    obj->setBounds(info.canvasLeft, info.canvasTop, obj->width(), obj->height());
+    obj->setBasey(obj->top() + obj->height() - (stageCanvas1_->top() + stageCanvas1_->QWidget::height()));
+    touchStage();
+}
+
+winStage::stageObject1* winStage::newModel()
+{
+    const int index = stageObjects1_.rbegin()->first + 1;
+    return (stageObjects1_[index] = std::make_unique<stageObject1>(index)).get();
 }
 
 void winStage::positionObjectOnCanvas(stageObject& obj, int x, int base)
