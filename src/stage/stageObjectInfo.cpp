@@ -107,12 +107,14 @@ void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::func
     else if (PicturePtr opaque = Picture::create(shown->width(), shown->height(), colors::black))
         imagefiles::saveJpeg(*opaque, pathIn(pics, QLatin1Char('m') + name));
 
-    if (isClone || flip || isFlat || isFixSize) {
+    // A model mirrored in its own studio is mirrored too: its reader trusts the flags.
+    const bool mirrored = flip || (theStudioSetup && theStudioSetup->flip);
+    if (isClone || mirrored || isFlat || isFixSize) {
         out.writeLine(QStringLiteral("clone"));
         QString flags;
         if (isClone)
             flags += QLatin1String("clone ");
-        if (flip)
+        if (mirrored)
             flags += QLatin1String("flip ");
         if (isFlat)
             flags += QLatin1String("flat ");
@@ -126,7 +128,7 @@ void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::func
     } else {
         studioSetup dark;
         dark.initStudioSetup(studioLightCount);
-        dark.flip = flip;
+        dark.flip = mirrored;
         dark.save(out);
     }
 }

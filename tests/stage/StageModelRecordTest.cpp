@@ -142,16 +142,23 @@ TEST_F(StageModelRecordTest, TheFlagsLineNamesTheKindsSetAndAPlainModelHasNone)
     }
 }
 
-TEST_F(StageModelRecordTest, WithoutAFlagsLineAModelReadsUnmirroredWhateverItsLightingSays)
+TEST_F(StageModelRecordTest, AModelMirroredInItsStudioIsWrittenMirroredAndTheFlagsLineDecides)
 {
     auto info = record(QStringLiteral("Torsa"));
     info->theStudioSetup->flip = true;
-    const QStringList lines = write(*info);
-    EXPECT_EQ(lines[6], "0 0 0 flip mColor");
+    QStringList lines = write(*info);
+    EXPECT_EQ(lines.mid(5, 4), (QStringList{"clone", "flip ", "studio", "0 0 0 flip mColor"}));
     stageObjectInfo back;
     ASSERT_TRUE(read(back, lines));
-    EXPECT_FALSE(back.flip);
-    EXPECT_FALSE(back.theStudioSetup->flip);
+    EXPECT_TRUE(back.flip);
+    EXPECT_TRUE(back.theStudioSetup->flip);
+
+    // Without a flags line a model reads unmirrored, whatever its lighting says.
+    lines.remove(5, 2);
+    stageObjectInfo plain;
+    ASSERT_TRUE(read(plain, lines));
+    EXPECT_FALSE(plain.flip);
+    EXPECT_FALSE(plain.theStudioSetup->flip);
 }
 
 TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordStaysInStep)
