@@ -210,8 +210,8 @@ public:
     void clearAllModels();
     // Model > Add's item i in a new studio window, placed in the middle of the stage.
     void addModelByIndex(int i);
-    // Frees a model already unlinked from the list; a model under the mouse goes when
-    // its gesture ends.
+    // Takes a model already unlinked from the list away; it is freed when the command
+    // or the mouse gesture under way ends.
     void discardModel(stageObject* obj);
     // Takes a model dragged off the stage out of the list and deletes it.
     void removeModel(stageObject* obj);
@@ -278,6 +278,8 @@ private:
     bool refuseClose();
 
     void stageCanvas1_Paint(Graphics& g);
+    // Frees the models taken away, unless a mouse gesture is under way.
+    void freeDeletedModels();
     // A new member of the models, at the template's place and size.
     stageObject1* newModel();
     // The horizontal middle of the stage canvas, in window coordinates.
@@ -300,7 +302,7 @@ private:
     ControlArray<cLight> cLights_;
     // The models by their index; element 0 is the template. The list links them.
     std::map<int, std::unique_ptr<stageObject1>> stageObjects1_;
-    // Models taken away during their own mouse gesture, freed when it ends.
+    // Models taken away, freed when the command or mouse gesture that took them ends.
     std::vector<std::unique_ptr<stageObject1>> modelsGone_;
     stageObject* pressedModel_ = nullptr;
     ListBox* ListBox1_ = nullptr;

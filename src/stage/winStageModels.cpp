@@ -144,16 +144,19 @@ void winStage::moveStageObjectToFront(stageObject* obj)
 
 void winStage::discardModel(stageObject* obj)
 {
-    if (obj == stageObjects_)
-        stageObjects_ = obj->link();
     auto it = stageObjects1_.find(obj->index());
     if (it == stageObjects1_.end() || it->first == 0)
         return;
-    std::unique_ptr<stageObject1> gone = std::move(it->second);
+    // Kept until the command or the mouse gesture that deletes it ends: the list may
+    // still lead to it meanwhile, and a model may be deleted inside its own handler.
+    modelsGone_.push_back(std::move(it->second));
     stageObjects1_.erase(it);
-    // A model deleted inside its own mouse gesture lives until the gesture ends.
-    if (obj == pressedModel_)
-        modelsGone_.push_back(std::move(gone));
+}
+
+void winStage::freeDeletedModels()
+{
+    if (!pressedModel_)
+        modelsGone_.clear();
 }
 
 void winStage::removeModel(stageObject* obj)
@@ -172,6 +175,7 @@ void winStage::removeModel(stageObject* obj)
     obj->setLink(nullptr);
     obj->deleteModel();
     discardModel(obj);
+    freeDeletedModels();
     refreshStage();
 }
 
@@ -181,6 +185,7 @@ void winStage::clearAllModels()
         return;
     stageObjects_->selectAll();
     stageObjects_ = stageObjects_->deleteSelection();
+    freeDeletedModels();
     refreshStage();
 }
 
@@ -260,7 +265,7 @@ void stageCanvas::MouseUp(int x, int y)
     if (stageObject* model = stage_.pressedModel_)
         model->MouseUp(x + left() - model->left(), y + top() - model->top());
     stage_.pressedModel_ = nullptr;
-    stage_.modelsGone_.clear();
+    stage_.freeDeletedModels();
 }
 
 void stageCanvas::DropObject(DragItem& item)
@@ -392,6 +397,7 @@ void winStage::deleteSelectedModels()
     if (!stageObjects_)
         return;
     stageObjects_ = stageObjects_->deleteSelection();
+    freeDeletedModels();
     refreshStage();
 }
 
