@@ -217,8 +217,12 @@ public:
     void removeModel(stageObject* obj);
     // The stage's model under the window point that takes presses there; null when none.
     stageObject* frontModelAt(int x, int y) const;
-    // A text naming a studio window's model ("TVXlab" and the window number): that
-    // window, or null when the text is no tag or names no window the stage may place.
+    // A studio tag names a studio window's model: "TVXlab" in any case, then the
+    // window's number.
+    static inline const QString studioTagWord = QStringLiteral("TVXlab");
+    static bool isStudioTag(const QString& text);
+    // The studio window a tag names; null when the text is no tag or names no window
+    // the stage may place (none, the hidden face server, a number out of range).
     winTVX* studioOfTag(const QString& text) const;
     // The application's side of the stage, for the models.
     StageHost& host() const { return host_; }

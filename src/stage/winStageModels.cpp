@@ -205,13 +205,17 @@ int winStage::stageCenterX() const
     return stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2;
 }
 
+bool winStage::isStudioTag(const QString& text)
+{
+    return text.startsWith(studioTagWord, Qt::CaseInsensitive);
+}
+
 winTVX* winStage::studioOfTag(const QString& text) const
 {
-    static const QString tag = QStringLiteral("TVXlab");
-    if (!text.startsWith(tag, Qt::CaseInsensitive))
+    if (!isStudioTag(text))
         return nullptr;
     // A number too large for a window number names none.
-    const double n = textnum::valDouble(QStringView(text).mid(tag.size()));
+    const double n = textnum::valDouble(QStringView(text).mid(studioTagWord.size()));
     if (!(n >= 1 && n <= std::numeric_limits<int>::max()))
         return nullptr;
     winTVX* studio = host_.getStudioWindowByNumber(int(n));
@@ -270,7 +274,7 @@ void stageCanvas::MouseUp(int x, int y)
 
 void stageCanvas::DropObject(DragItem& item)
 {
-    if (!item.text().startsWith(QLatin1String("TVXlab"), Qt::CaseInsensitive)) {
+    if (!winStage::isStudioTag(item.text())) {
         Canvas::DropObject(item);
         return;
     }
@@ -404,7 +408,7 @@ void winStage::deleteSelectedModels()
 void winStage::EditPaste()
 {
     const QString text = services().clipboardText();
-    if (text.startsWith(QLatin1String("TVXlab"), Qt::CaseInsensitive)) {
+    if (isStudioTag(text)) {
         if (winTVX* studio = studioOfTag(text)) {
             saveUndoState();
             addObjectFromWindow(studio, stageCenterX());
