@@ -434,4 +434,51 @@ TEST_F(StageModelsTest, ClearStageDeletesEveryModelAndShowColorKeyTogglesTheSele
     EXPECT_EQ(stage->stageObjects(), nullptr);
 }
 
+TEST_F(StageModelsTest, PaintAndLightModelWorkThroughTheStudiosAndAStudioReachesOnlyItsModels)
+{
+    // Two models of Torsa's studio, one of a second studio in front.
+    stage->addObjectFromWindow(torsa, 150);
+    choose(QStringLiteral("modelAddName"), app->getModelIndexFromName(QStringLiteral("Sphere")));
+    const std::vector<stageObject*> all = models();
+    ASSERT_EQ(all.size(), 3u);
+    winTVX* sphere = all[0]->getStudioWindow();
+    ASSERT_NE(sphere, torsa);
+
+    // A report of Torsa's studio changes its two models and leaves the third.
+    const PicturePtr sphereBefore = all[0]->getPic();
+    const PicturePtr lit = Picture::create(60, 80, Color(1, 2, 3));
+    stage->studioLightingChanged(lit, torsa->winNum());
+    EXPECT_EQ(all[1]->getPic(), lit);
+    EXPECT_EQ(all[2]->getPic(), lit);
+    EXPECT_EQ(all[0]->getPic(), sphereBefore);
+
+    // Paint Model asks for a colour starting from the front-most selected model's.
+    stage->stageObjects()->selectAll();
+    scripted->colorAnswers.push_back(Color(250, 200, 10));
+    choose(QStringLiteral("ModelPaint"));
+    EXPECT_EQ(torsa->modelColor(), Color(250, 200, 10));
+    EXPECT_EQ(sphere->modelColor(), Color(250, 200, 10));
+    choose(QStringLiteral("ModelPaint")); // cancelled
+    EXPECT_EQ(torsa->modelColor(), Color(250, 200, 10));
+
+    // Light Model brings a closed studio back.
+    torsa->hide();
+    stage->clearObjectSelection();
+    all[2]->setSelected(true);
+    choose(QStringLiteral("ModelShowinStudio"));
+    EXPECT_TRUE(torsa->isVisible());
+
+    // Deleting one of Torsa's two models hides the studio and takes it out of the
+    // Windows menu; the other keeps following it.
+    stage->bringToFront();
+    choose(QStringLiteral("EditClear"));
+    EXPECT_EQ(models().size(), 2u);
+    EXPECT_FALSE(torsa->isVisible());
+    EXPECT_FALSE(windowsMenuEntries().contains(torsa->title()));
+    EXPECT_EQ(all[1]->getStudioWindow(), torsa);
+    const PicturePtr again = Picture::create(60, 80, Color(9, 9, 9));
+    stage->studioLightingChanged(again, torsa->winNum());
+    EXPECT_EQ(all[1]->getPic(), again);
+}
+
 } // namespace
