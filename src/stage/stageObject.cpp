@@ -17,7 +17,7 @@
 namespace {
 
 const Color selectionFrameColor(0x80, 0x80, 0x80);
-// A press this many ticks or more after the last single press is a single press again.
+// No press yet: the first press is never the second of a double click.
 constexpr int64_t neverPressed = std::numeric_limits<int64_t>::min() / 2;
 // The colour key's hub stands this far above the model's lower edge, in window
 // coordinates (the key is drawn without the vertical shift).

@@ -121,7 +121,6 @@ public:
     // Selects or deselects the model and redraws it when that changes.
     void setSelected(bool b);
     bool showColorKey() const { return showColorKey_; }
-    int64_t clickTick() const { return clickTick_; }
 
     // Makes the model's studio window when it has none.
     void checkLightingWindowExists();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,8 +133,9 @@ TEST_F(StageModelRecordTest, TheFlagsLineNamesTheKindsSetAndAPlainModelHasNone)
         info->isFixSize = c.fixSize;
         const QStringList lines = write(*info);
         EXPECT_EQ(lines[5], c.flags ? "clone" : "studio");
-        if (c.flags)
+        if (c.flags) {
             EXPECT_EQ(lines[6], c.flags);
+        }
         stageObjectInfo back;
         ASSERT_TRUE(read(back, lines));
         EXPECT_EQ(back.flip, c.flip);
@@ -164,9 +166,13 @@ TEST_F(StageModelRecordTest, AModelMirroredInItsStudioIsWrittenMirroredAndTheFla
 TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordStaysInStep)
 {
     const QStringList written = write(*record(QStringLiteral("Torsa")));
-    const PicturePtr elsewhere = figure();
-    ASSERT_TRUE(imagefiles::saveJpeg(*elsewhere, QDir(pics.path()).filePath(QStringLiteral("../outside.jpg"))));
-    for (const QString name : {QStringLiteral("tvxpic999999.jpg"), QStringLiteral("../outside.jpg"),
+    // A picture that exists beside the pictures folder, named from inside it.
+    QTemporaryDir beside;
+    ASSERT_TRUE(beside.isValid());
+    ASSERT_TRUE(imagefiles::saveJpeg(*figure(), beside.filePath(QStringLiteral("outside.jpg"))));
+    const QString outside = QStringLiteral("../") + QFileInfo(beside.path()).fileName() + QStringLiteral("/outside.jpg");
+    ASSERT_TRUE(QFile::exists(QDir(pics.path()).filePath(outside)));
+    for (const QString& name : {QStringLiteral("tvxpic999999.jpg"), outside,
                                QDir(pics.path()).filePath(QStringLiteral("tvxpic000001.jpg")), QStringLiteral(".."),
                                QString()}) {
         SCOPED_TRACE(name.toStdString());
@@ -185,7 +191,6 @@ TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordS
         EXPECT_EQ(back.theStudioSetup->level[12], 80);
         EXPECT_EQ(in.readLine(), "next");
     }
-    QFile::remove(QDir(pics.path()).filePath(QStringLiteral("../outside.jpg")));
 }
 
 TEST_F(StageModelRecordTest, ADamagedRecordStopsTheReadingWithAMessageForTheCaller)
