@@ -203,6 +203,13 @@ public:
     // True while a current show folder is set.
     bool canEnableFileSave() const override { return !showFolder.isEmpty(); }
     bool hasLightingClip() const override { return studioSetupClip != nullptr; }
+    std::shared_ptr<studioSetup> lightingClip() const override { return studioSetupClip; }
+    void setLightingClip(std::shared_ptr<studioSetup> s) override { studioSetupClip = std::move(s); }
+    QString newPictureFileName() override
+    {
+        nextPictureFile();
+        return pictureFilename;
+    }
 
     // ---- Questions and quitting, for the windows.
 

@@ -121,31 +121,52 @@ void Picture::drawPicture(const Picture& src, const QRect& to, const QRect& from
         return;
     const QRect source = src.bounds();
 
-    // Source column for every target column of the visible part; -1 marks columns
-    // whose source lies outside the source picture.
+    // Source column for every target column of the visible part. The mapping grows
+    // with the column, so the columns whose source lies inside the source picture are
+    // one run, [first, last).
     std::vector<int> columnMap(size_t(target.width()));
+    int first = int(columnMap.size());
+    int last = 0;
     for (int tx = target.left(); tx <= target.right(); ++tx) {
+        const int i = tx - target.left();
         const int sx = mapCoord(tx - to.x(), from.x(), from.width(), to.width());
-        columnMap[size_t(tx - target.left())] = (sx >= source.left() && sx <= source.right()) ? sx : -1;
+        columnMap[size_t(i)] = sx;
+        if (sx >= source.left() && sx <= source.right()) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
     }
+    if (first >= last)
+        return;
+    const int n = last - first;
 
+    // Each source row is gathered once into a row of the target's width and drawn with
+    // the unscaled row loops; rows that repeat a source row reuse the gathered one.
     const Picture* mask = src.mask_.get();
+    const pixelrows::Loops& loops = pixelrows::best();
+    std::vector<uint32_t> srcGathered(static_cast<size_t>(n));
+    std::vector<uint32_t> maskGathered(mask ? size_t(n) : 0);
+    int gatheredRow = -1;
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
         const int sy = mapCoord(ty - to.y(), from.y(), from.height(), to.height());
         if (sy < source.top() || sy > source.bottom())
             continue;
-        const uint32_t* srcRow = src.row(sy);
-        const uint32_t* maskRow = mask ? mask->row(sy) : nullptr;
-        uint32_t* dstRow = row(ty) + target.left();
-        for (size_t i = 0; i < columnMap.size(); ++i) {
-            const int sx = columnMap[i];
-            if (sx < 0)
-                continue;
-            if (maskRow)
-                pixelrows::drawThroughMask(dstRow[i], srcRow[sx], maskRow[sx]);
-            else
-                dstRow[i] = srcRow[sx] | 0xFF000000u;
+        if (sy != gatheredRow) {
+            const uint32_t* srcRow = src.row(sy);
+            for (int i = 0; i < n; ++i)
+                srcGathered[size_t(i)] = srcRow[columnMap[size_t(first + i)]];
+            if (mask) {
+                const uint32_t* maskRow = mask->row(sy);
+                for (int i = 0; i < n; ++i)
+                    maskGathered[size_t(i)] = maskRow[columnMap[size_t(first + i)]];
+            }
+            gatheredRow = sy;
         }
+        uint32_t* dstRow = row(ty) + target.left() + first;
+        if (mask)
+            loops.throughMask(dstRow, srcGathered.data(), maskGathered.data(), n);
+        else
+            loops.copyOpaque(dstRow, srcGathered.data(), n);
     }
 }
 
@@ -157,17 +178,23 @@ PicturePtr Picture::scaled(const QRect& from, int w, int h) const
     if (mask_ && !out->createMask(255))
         return nullptr;
     const QRect source = bounds();
+    // Read access only: a writable access would mark this picture written.
+    const Picture* mask = mask_.get();
     for (int y = 0; y < h; ++y) {
         const int sy = mapCoord(y, from.y(), from.height(), h);
         if (sy < source.top() || sy > source.bottom())
             continue;
+        const uint32_t* srcRow = row(sy);
+        const uint32_t* maskRow = mask ? mask->row(sy) : nullptr;
+        uint32_t* outRow = out->row(y);
+        uint32_t* outMaskRow = mask ? out->mask_->row(y) : nullptr;
         for (int x = 0; x < w; ++x) {
             const int sx = mapCoord(x, from.x(), from.width(), w);
             if (sx < source.left() || sx > source.right())
                 continue;
-            out->row(y)[x] = row(sy)[sx];
-            if (mask_)
-                out->mask_->row(y)[x] = mask_->row(sy)[sx];
+            outRow[x] = srcRow[sx];
+            if (maskRow)
+                outMaskRow[x] = maskRow[sx];
         }
     }
     return out;

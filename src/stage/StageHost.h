@@ -2,11 +2,13 @@
 #include "platform/Picture.h"
 
 #include <QString>
+#include <memory>
 
 class MenuBar;
 class StudioHost;
 class Window;
 class winTVX;
+class studioSetup;
 
 // What the stage needs of the program around it. The application implements it and
 // hands it to the stage when it makes it; the stage reaches the studio windows it does
@@ -27,6 +29,11 @@ public:
 
     // The lighting clipboard holds a studio's lighting.
     virtual bool hasLightingClip() const = 0;
+    // The lighting clipboard itself (null when empty); models copy what they take.
+    virtual std::shared_ptr<studioSetup> lightingClip() const = 0;
+    virtual void setLightingClip(std::shared_ptr<studioSetup> s) = 0;
+    // The name of the next picture file of a show being saved.
+    virtual QString newPictureFileName() = 0;
     // A show folder is set, so File > Save can write to it.
     virtual bool canEnableFileSave() const = 0;
     // Model > Add's models can be chosen (never the message of a missing Models folder).

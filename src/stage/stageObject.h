@@ -1,60 +1,113 @@
 #pragma once
-#include "platform/Canvas.h"
 #include "platform/Picture.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Graphics;
+class LineReader;
+class TextWriter;
+class studioSetup;
 class winStage;
 class winTVX;
+struct ReadResult;
 
-// What the stage keeps of one model: its picture (the lit figure with its silhouette as
-// mask), its box in the model's own coordinates, its place (the top-left corner, in
-// window coordinates), and the name and kind of its model.
+// What the stage keeps of one model beyond the model itself, and what a scene and a show
+// keep of it: its picture (the lit figure with its silhouette as mask), its box in the
+// model's own coordinates, its place (the top-left corner, in window coordinates), the
+// name and kind of its model, and the lighting of its studio window.
 class stageObjectInfo {
 public:
+    stageObjectInfo();
+    ~stageObjectInfo();
+
+    std::unique_ptr<studioSetup> theStudioSetup;
     PicturePtr pic;
+    int boxHeight = 0;
     int boxLeft = 0;
     int boxTop = 0;
     int boxWidth = 0;
-    int boxHeight = 0;
     int canvasLeft = 0;
     int canvasTop = 0;
     // The text of the model's Model > Add item.
     QString modelName;
-    // Mirrorings chosen on the stage.
+    // Set by nothing; kept and written like the other flags.
+    bool isClone = false;
     bool flip = false;
     bool isFlat = false;
+    // A flat model's own picture, which its studio's light tints; never copied or saved.
+    PicturePtr flatPic;
     bool isFixSize = false;
+
+    void initStageObjectInfo() {}
+    // An independent copy: the picture redrawn with its mask, the lighting cloned; the
+    // flat picture is not copied.
+    std::unique_ptr<stageObjectInfo> clone() const;
+
+    // One model record of a show file; its picture (the model on black) and its mask go
+    // into the folder `pics` as JPEG files under the name nextPictureName gives.
+    void save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const;
+    // Reads a record whose first line ("object") is consumed, taking its pictures from
+    // `pics`. Names of pictures are used only when they are plain file names; a picture
+    // that is missing or unreadable reads as the picture of no model. A record whose
+    // lighting block does not begin with "studio" stops the reading and fails with
+    // readErrorMessage, which the caller shows.
+    ReadResult read(LineReader& in, const QString& pics);
+    static inline const QString readErrorMessage = QStringLiteral("Error reading file.");
+
+    // The picture a model shows when it has none: 10 x 10, wholly transparent.
+    static PicturePtr noModelPicture();
 };
 
-// One model standing on the stage, lit by its studio window. The stage keeps its models
-// in a singly linked list whose head is the front-most model; each model's link leads
-// to the model directly behind it. The stage canvas draws the models' pictures, back
-// to front; the model's own control lies over its place and paints only the selection
-// frame.
+// One model standing on the stage, lit by its studio window. It is no widget: the stage
+// canvas owns its models, draws their pictures back to front and hands each press to the
+// front-most model whose box holds it. Its place is kept as a control's would be: left,
+// top, width and height in window coordinates.
+//
+// The stage keeps its models in a singly linked list whose head is the front-most model;
+// each model's link leads to the model directly behind it. Every list operation is called
+// on the first model of a list and works on it and every model behind it.
 //
 // A model is shown at three quarters of its picture's size, standing on its base line:
 // its lower edge lies `basey` pixels below the stage canvas's lower edge.
-class stageObject : public Canvas {
+class stageObject {
 public:
-    stageObject(QWidget* parent, int left, int top, int width, int height);
-    ~stageObject() override;
+    // A window-less model (a scene's copy) or, with an index above 0, a model of the
+    // stage; both start at (left, top) with the given size.
+    explicit stageObject(int index = -1, QRect bounds = QRect());
+    ~stageObject();
+    stageObject(const stageObject&) = delete;
+    stageObject& operator=(const stageObject&) = delete;
+
+    // --- Place, as a control's ------------------------------------------------------
+    int index() const { return index_; }
+    int left() const { return bounds_.x(); }
+    int top() const { return bounds_.y(); }
+    int width() const { return bounds_.width(); }
+    int height() const { return bounds_.height(); }
+    QRect bounds() const { return bounds_; }
+    void setBounds(int left, int top, int width, int height) { bounds_ = QRect(left, top, width, height); }
+    void setLeft(int left) { bounds_.moveLeft(left); }
 
     // --- One model ------------------------------------------------------------------
-    // A fresh info holding a blank picture of the control's size, and the stage.
+    // A fresh info holding a blank picture of the model's size, and the stage.
     void initStageObject(winStage* stage);
-    // A new studio picture: the control takes three quarters of its size (truncated),
-    // the info keeps the picture itself; then the boxes are measured again.
+    // A new studio picture (see havePic in the source).
     void havePic(const PicturePtr& p);
     const PicturePtr& getPic() const;
     stageObjectInfo& getInfo() { return *info_; }
     const stageObjectInfo& getInfo() const { return *info_; }
+    // Makes info the model's and moves the model to the info's place.
+    void setInfo(std::unique_ptr<stageObjectInfo> info);
     void setModelName(const QString& s) { info_->modelName = s; }
     void setFlat(bool b) { info_->isFlat = b; }
     void setFixedSize(bool b) { info_->isFixSize = b; }
+    // A flat model's picture: its own picture tinted by its studio's latest picture.
+    void colorizeFlat();
+    const PicturePtr& picFlatStudio() const { return picFlatStudio_; }
     void setStudioWindow(winTVX* studio);
     // The studio window that lights the model; null when it has none.
     winTVX* getStudioWindow() const;
@@ -69,36 +122,103 @@ public:
     void setSelected(bool b);
     bool showColorKey() const { return showColorKey_; }
 
+    // Makes the model's studio window when it has none.
+    void checkLightingWindowExists();
+    // A new studio window for this model: its model found by name, mirrored as the
+    // lighting snapshot says, lit by the snapshot; the model takes its picture.
+    void createLightingWindow();
+    // The info's lighting becomes a new snapshot of the studio window, when there is one.
+    void freshenInfo();
+    // A new window-less model holding a copy of the info.
+    std::unique_ptr<stageObject> clone() const;
+    // Writes the list from its tail back to this model, one record each.
+    void save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const;
+    ReadResult read(LineReader& in, const QString& pics);
+    // Hides the model's studio window and takes it out of the Windows menu. The model
+    // itself goes with its owner; whoever deletes a model unlinks it first.
+    void deleteModel();
+
     // --- The list from this model to the back ---------------------------------------
-    // Every model's box becomes its control's size, at 0, 0.
+    // Every model's box becomes its size, at 0, 0.
     void findBounds();
     void deselectAll();
+    void selectAll();
     int getSelectedCount() const;
     // The front-most selected model; null when none is selected.
     stageObject* getFirstSelected();
+    // The front-most model whose box strictly holds the window point; edges miss.
+    stageObject* getFrontObject(int x, int y);
+    // Every selected model moves dx across and dy down its base line.
+    void slideSelection(int dx, int dy);
+    // Each operation returns the list's new first model (null when none remains).
+    stageObject* deleteSelection();
+    stageObject* moveSelForward();
+    stageObject* moveSelBack();
+    stageObject* moveSelToBack();
+    // Puts every selected model in front of the unselected ones through the stage;
+    // returns the first unselected model in the new order.
+    stageObject* moveSelToFront();
+    // Links m behind the last model of the list.
+    void moveToBack(stageObject* m);
+
+    bool getAnyShowingColorKey() const;
     bool getAnySelShowingColorKey() const;
+    void selectedSetShowColorKey(bool b);
     // Every model bound to the studio window numbered num takes pic and is redrawn.
     void studioLightingChanged(const PicturePtr& pic, int num);
+    void paintSelectedModel(Color c);
+    void showSelectedStudioWindow();
+    void selHaveStudioSetup(const studioSetup& s);
+    void flipSelected();
     // Sizes every model from its picture and places it again on its centre and base line.
     void placeObjects();
     // Draws the models from the back-most to this one into g, each shifted by xoff, yoff
-    // (their places are in window coordinates), so that each covers those behind it.
-    void drawObjects(Graphics& g, int xoff, int yoff, bool showKeys) const;
+    // (their places are in window coordinates), so that each covers those behind it;
+    // with showKeys, the colour keys of the models that show them.
+    void drawObjects(Graphics& g, int xoff, int yoff, bool showKeys);
+    // One pass of the model's colour key (0 behind the figure, 1 in front of it).
+    void drawColorKey(Graphics& g, int xoff, int yoff, int pass);
+    // The selection frames of the list's selected models, shifted by xoff, yoff.
+    void drawSelectionFrames(Graphics& g, int xoff, int yoff) const;
 
-    // The selection frame.
-    void Paint(Graphics& g) override;
+    // --- Mouse, in the model's own coordinates ----------------------------------------
+    // True when the model takes the press: then MouseDrag and MouseUp follow.
+    bool MouseDown(int x, int y);
+    void MouseDrag(int x, int y);
+    void MouseUp(int x, int y);
 
 private:
     // Repaints the stage under the model.
     void redraw();
     void placeObject();
     void drawObject(Graphics& g, int xoff, int yoff) const;
+    // The part `from` of the picture at the model's size, scaled once and kept until
+    // the picture, its mask or the size changes: the stage paints far more often than
+    // studios report.
+    const Picture* scaledPicture(const QRect& from) const;
+    void takeStudioPicture(const PicturePtr& p);
+    template <class Visit> void forEachSelected(Visit visit);
 
-    QPointer<stageObject> link_;
+    int index_;
+    QRect bounds_;
+    stageObject* link_ = nullptr;
+    int dragx_ = 0;
+    int dragy_ = 0;
     bool selected_ = false;
     QPointer<winStage> stageWindow_;
     QPointer<winTVX> studioWindow_;
+    int64_t clickTick_ = 0;
     std::unique_ptr<stageObjectInfo> info_;
     bool showColorKey_ = false;
+    PicturePtr picFlatStudio_;
     int basey_ = 0;
+
+    struct ScaledPicture {
+        PicturePtr source;
+        qint64 stamp = 0;
+        qint64 maskStamp = 0;
+        QRect from;
+        PicturePtr pic;
+    };
+    mutable ScaledPicture scaled_;
 };

@@ -82,10 +82,9 @@ void winStage::cLight::onBoundsChanged()
     Control::setBounds(left(), top(), width(), height());
 }
 
-winStage::stageObject1::stageObject1(QWidget* stageCanvas)
-    : stageObject(stageCanvas, templateLeft, templateTop, templateSize, templateSize)
+winStage::stageObject1::stageObject1(int index)
+    : stageObject(index, QRect(templateLeft, templateTop, templateSize, templateSize))
 {
-    hide();
 }
 
 // --- The single instance ----------------------------------------------------------------
@@ -124,7 +123,11 @@ winStage::winStage(StageHost& host, bool placeDefaultModel)
     }
 }
 
-winStage::~winStage() = default;
+winStage::~winStage()
+{
+    // The models refer to one another; none outlives the stage.
+    stageObjects_ = nullptr;
+}
 
 
 void winStage::createControls()
@@ -132,7 +135,7 @@ void winStage::createControls()
     rectStage_ = named(new Rectangle(this, 27, 5, 500, 333), "rectStage");
     rectStage_->fillColor = backgroundColor;
 
-    stageCanvas1_ = named(new stageCanvas(rectStage_, canvasLeft, canvasTop, dropWidth, dropHeight), "stageCanvas1");
+    stageCanvas1_ = named(new stageCanvas(*this, rectStage_, canvasLeft, canvasTop, dropWidth, dropHeight), "stageCanvas1");
     stageCanvas1_->onPaint = [this](Graphics& g) { stageCanvas1_Paint(g); };
     // Never shown: it only keeps a picture of its size.
     canvDrop_ = named(new Canvas(stageCanvas1_, 106, 145, 200, 120), "canvDrop");
@@ -153,7 +156,7 @@ void winStage::createControls()
     for (const DropLightPlace& p : groundRow)
         makeDropLight(p, made++);
 
-    stageObjects1_.set(0, named(new stageObject1(stageCanvas1_), "stageObject1"));
+    stageObjects1_[0] = std::make_unique<stageObject1>(0);
 
     ListBox1_ = named(new ListBox(this, 530, 39, 254, 264), "ListBox1");
     ListBox1_->setColumnCount(4);

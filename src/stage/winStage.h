@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <map>
+#include <memory>
+#include <vector>
 
 class DragItem;
 class Graphics;
@@ -23,9 +26,21 @@ class StageHost;
 // The stage canvas: shows the stage picture over a blank picture of its own size.
 class stageCanvas : public Canvas {
 public:
-    using Canvas::Canvas;
+    stageCanvas(winStage& stage, QWidget* parent, int left, int top, int width, int height);
     // Gives the canvas a new blank picture of its own size as its backdrop.
     void initStageCanvas();
+
+    // The models standing on the canvas take the presses that fall on them first, and
+    // a studio tag dropped on it places a model; everything else goes to the canvas's
+    // own handlers.
+    bool MouseDown(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    void DropObject(DragItem& item) override;
+
+private:
+    winStage& stage_;
+    bool modelPressed_ = false;
 };
 
 // The stage: the lit backdrop with its eight drop lights, the models placed in front
@@ -76,14 +91,14 @@ public:
         void onBoundsChanged() override;
     };
 
-    // A model on the stage. Every model is a new member made from the hidden template
-    // member 0, at the template's place, on the stage canvas.
+    // A model on the stage. Every model is a new member made like the template member
+    // 0, at the template's place and size; the template itself is never a model.
     class stageObject1 : public stageObject {
     public:
         static constexpr int templateLeft = 330;
         static constexpr int templateTop = 110;
         static constexpr int templateSize = 32;
-        explicit stageObject1(QWidget* stageCanvas);
+        explicit stageObject1(int index);
     };
 
     // The single stage window. The first call makes and opens it, with the default
@@ -185,6 +200,9 @@ public:
     // Places a new model lit by `studio`, centred on x (window coordinates), standing just
     // below the stage's lower edge, in front of every other model.
     void addObjectFromWindow(winTVX* studio, int x);
+    // Places a new model from a scene's copy at the copy's place, in front of every
+    // other model, without a studio window until one is needed.
+    void addObjectFromInfo(const stageObjectInfo& info);
     // Puts a model's centre at x and its lower edge `base` pixels below the stage canvas.
     void positionObjectOnCanvas(stageObject& obj, int x, int base);
     // A studio window installed a model: every model measures its box again.
@@ -194,6 +212,30 @@ public:
     void clearObjectSelection();
     // Places every model from its picture and base line, then repaints the stage.
     void refreshStage();
+    // Whether obj is the front-most model whose box holds the window point.
+    bool isObjectFront(const stageObject* obj, int x, int y) const;
+    // Links a model taken out of its place in the list in front of the head.
+    void moveStageObjectToFront(stageObject* obj);
+    // Deletes every model, leaving the stage empty.
+    void clearAllModels();
+    // Model > Add's item i in a new studio window, placed in the middle of the stage.
+    void addModelByIndex(int i);
+    // Takes a model already unlinked from the list away; it is freed when the command
+    // or the mouse gesture under way ends.
+    void discardModel(stageObject* obj);
+    // Takes a model dragged off the stage out of the list and deletes it.
+    void removeModel(stageObject* obj);
+    // The stage's model under the window point that takes presses there; null when none.
+    stageObject* frontModelAt(int x, int y) const;
+    // A studio tag names a studio window's model: "TVXlab" in any case, then the
+    // window's number.
+    static inline const QString studioTagWord = QStringLiteral("TVXlab");
+    static bool isStudioTag(const QString& text);
+    // The studio window a tag names; null when the text is no tag or names no window
+    // the stage may place (none, the hidden face server, a number out of range).
+    winTVX* studioOfTag(const QString& text) const;
+    // The application's side of the stage, for the models.
+    StageHost& host() const { return host_; }
 
     // --- The stage picture --------------------------------------------------------------
     // Black, the lit backdrop, the worklight note, the grid, the models from the back
@@ -221,7 +263,7 @@ public:
     Timer& timer1() const { return *Timer1_; }
     // The drop light of a control index, 1 to 8.
     cLight* cLightMember(int index) const { return cLights_.at(index); }
-    stageObject1* stageObjectTemplate() const { return stageObjects1_.at(0); }
+    const stageObject1& stageObjectTemplate() const { return *stageObjects1_.at(0); }
 
     // --- Events -------------------------------------------------------------------------
     void Open() override;
@@ -237,10 +279,12 @@ public:
 private:
     winStage(StageHost& host, bool placeDefaultModel);
     friend winStage* openSingleInstance<winStage>(QPointer<winStage>&, StageHost&, bool&);
+    friend class stageCanvas;
 
     // Layout.
     void createControls();
     void bindMenuHandlers();
+    void bindModelMenuHandlers();
     void initColorSel();
     // Asks the confirmation question as a sheet on the stage; true for OK.
     bool askToDiscard(const QString& question);
@@ -253,12 +297,20 @@ private:
     void bindBackdropEvents();
     // The picture of a file, or null after telling the user it cannot be opened.
     static PicturePtr openBackdropFile(const QString& path);
-    void editPaste();
     void stageCanvas1_DropObject(DragItem& item);
     bool stageCanvas1_MouseDown(int x, int y);
     void stageCanvas1_MouseDrag(int x, int y);
+    // Frees the models taken away, unless a mouse gesture is under way.
+    void freeDeletedModels();
+    // A new member of the models, at the template's place and size.
+    stageObject1* newModel();
+    // The horizontal middle of the stage canvas, in window coordinates.
+    int stageCenterX() const;
+    // Model commands.
+    void deleteSelectedModels();
+    void EditPaste();
     // The stage picture as it stands (or frozen), without placing the models first.
-    PicturePtr composeStagePicture(bool showKeys) const;
+    PicturePtr composeStagePicture(bool showKeys);
     void placeModels();
 
     StageHost& host_;
@@ -270,7 +322,11 @@ private:
     Canvas* canvDrop_ = nullptr;
     ControlPaneControls pane_;
     ControlArray<cLight> cLights_;
-    ControlArray<stageObject1> stageObjects1_;
+    // The models by their index; element 0 is the template. The list links them.
+    std::map<int, std::unique_ptr<stageObject1>> stageObjects1_;
+    // Models taken away, freed when the command or mouse gesture that took them ends.
+    std::vector<std::unique_ptr<stageObject1>> modelsGone_;
+    stageObject* pressedModel_ = nullptr;
     ListBox* ListBox1_ = nullptr;
     Timer* Timer1_ = nullptr;
     // The drop lights in the order they were made: that order numbers them.
@@ -303,7 +359,7 @@ private:
     int dragLastX_ = 0;
     int dragLastY_ = 0;
 
-    QPointer<stageObject> stageObjects_;
+    stageObject* stageObjects_ = nullptr;
     PicturePtr lastStagePicture_;
     bool stageCanvasRepainting_ = false;
 

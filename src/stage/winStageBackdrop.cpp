@@ -26,23 +26,9 @@ const Color plainKindColors[] = {Color(0xFF, 0xFF, 0xFF), Color(0x98, 0xFE, 0xFE
 // The picture files a backdrop may come from.
 const QStringList backdropFileTypes = {QStringLiteral("image/jpeg"), QStringLiteral("image/pict"),
                                        QStringLiteral("image/tiff")};
-const QString studioTagPrefix = QStringLiteral("TVXlab");
 const QString positionHint = QStringLiteral("To position drop click and drag it.\r"
                                             "To resize hold the option key while dragging.\r"
                                             "Use Lock command to prevent accidental adjustments.");
-
-// The studio window number a studio tag names ("TVXlab" in any case, then the number's
-// digits; 0 without digits); nothing for any other text.
-std::optional<int> studioTagNumber(const QString& text)
-{
-    if (!text.startsWith(studioTagPrefix, Qt::CaseInsensitive))
-        return std::nullopt;
-    const QString rest = text.mid(studioTagPrefix.size()).trimmed();
-    qsizetype digits = 0;
-    while (digits < rest.size() && digits < 9 && rest[digits].isDigit())
-        ++digits;
-    return rest.left(digits).toInt();
-}
 
 } // namespace
 
@@ -199,11 +185,6 @@ void winStage::bindBackdropEvents()
         services().messageBox(positionHint);
         return true;
     });
-    bindMenuHandler(menuitem::EditPaste, [this] {
-        editPaste();
-        return false;
-    });
-
     stageCanvas1_->acceptTextDrop();
     stageCanvas1_->acceptPictureDrop();
     stageCanvas1_->acceptFileDrop(backdropFileTypes);
@@ -228,31 +209,10 @@ void winStage::doImportBackdrop()
         dropHaveCustom(openBackdropFile(*path));
 }
 
-void winStage::editPaste()
-{
-    if (const std::optional<int> number = studioTagNumber(services().clipboardText())) {
-        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
-            saveUndoState();
-            addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
-        }
-        return;
-    }
-    // A pasted picture shows as the backdrop, yet the kind and the custom picture stay.
-    if (const PicturePtr pic = services().clipboardPicture()) {
-        saveUndoState();
-        if (dropInstall(pic, true))
-            imageTheScene();
-    }
-}
-
 void winStage::stageCanvas1_DropObject(DragItem& item)
 {
-    if (const std::optional<int> number = studioTagNumber(item.text())) {
-        if (winTVX* studio = host_.getStudioWindowByNumber(*number)) {
-            cannotUndo();
-            addObjectFromWindow(studio, mouseX());
-        }
-    } else if (item.hasPicture()) {
+    // Studio tags were taken by the canvas before: this is a picture or a file.
+    if (item.hasPicture()) {
         cannotUndo();
         dropHaveCustom(item.picture());
     } else if (item.hasFiles()) {

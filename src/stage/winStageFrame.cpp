@@ -33,6 +33,7 @@ void winStage::bindMenuHandlers()
     // The show commands are the application's; the stage passes them on.
     for (QLatin1String name : {menuitem::FileOpen, menuitem::FileAdd, menuitem::FileSaveAs, menuitem::FileSave})
         bindMenuHandler(QLatin1String(name), [] { return false; });
+    bindModelMenuHandlers();
 }
 
 void winStage::EnableMenuItems()
@@ -89,10 +90,13 @@ bool winStage::KeyDown(const QString& key)
     return true;
 }
 
-void winStage::handleKey(const QString&)
+void winStage::handleKey(const QString& key)
 {
-    // Typed levels and gel names for the selected drop lights, and deleting the
-    // selected models, are not built yet: the key is taken and changes nothing.
+    // Backspace and Delete delete the selected models. Typed levels and gel names for
+    // the selected drop lights are not built yet: other keys change nothing.
+    const QChar c = key.isEmpty() ? QChar() : key.front();
+    if (c == QChar(8) || c == QChar(127))
+        deleteSelectedModels();
 }
 
 bool winStage::MouseDown(int, int)

@@ -418,7 +418,7 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     stageObject* added = stage->stageObjects();
     ASSERT_TRUE(added && added->link());
     EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(2));
-    EXPECT_NEAR(added->left() + added->QWidget::width() / 2.0, at.x(), 1.0);
+    EXPECT_NEAR(added->left() + added->width() / 2.0, at.x(), 1.0);
     EXPECT_EQ(stage->dropPicture(), installed);
     for (const char* text : {"TVXlab99", "TVXlab"}) {
         tag.setText(QLatin1String(text));
@@ -452,7 +452,7 @@ TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
     choose("EditPaste");
     ASSERT_NE(stage->stageObjects(), front);
     EXPECT_EQ(stage->stageObjects()->getStudioWindow(), app->getStudioWindowByNumber(2));
-    EXPECT_NEAR(stage->stageObjects()->left() + stage->stageObjects()->QWidget::width() / 2.0, 38 + 240, 1.0);
+    EXPECT_NEAR(stage->stageObjects()->left() + stage->stageObjects()->width() / 2.0, 38 + 240, 1.0);
     EXPECT_EQ(stage->dropPicture(), installed);
 }
 

@@ -49,8 +49,8 @@ TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
     stageObject* model = stage->stageObjects();
     winTVX* studio = model->getStudioWindow();
     const PicturePtr before = model->getPic();
-    const int bottom = model->top() + model->QWidget::height();
-    const int centre = model->left() + model->QWidget::width() / 2;
+    const int bottom = model->top() + model->height();
+    const int centre = model->left() + model->width() / 2;
 
     // Another studio's report leaves the model alone.
     stage->studioLightingChanged(Picture::create(40, 40, colors::white), studio->winNum() + 7);
@@ -65,16 +65,16 @@ TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
     const PicturePtr wide = Picture::create(200, 160, Color(10, 20, 30));
     stage->studioLightingChanged(wide, studio->winNum());
     EXPECT_EQ(model->getPic(), wide);
-    EXPECT_EQ(model->QWidget::width(), 150);
-    EXPECT_EQ(model->QWidget::height(), 120);
-    EXPECT_EQ(model->top() + model->QWidget::height(), bottom);
+    EXPECT_EQ(model->width(), 150);
+    EXPECT_EQ(model->height(), 120);
+    EXPECT_EQ(model->top() + model->height(), bottom);
     EXPECT_LE(std::abs(model->left() + 75 - centre), 1);
     EXPECT_EQ(QPoint(model->getInfo().canvasLeft, model->getInfo().canvasTop), QPoint(model->left(), model->top()));
 
     // A studio installing a model has every model measure its box again.
     model->getInfo().boxWidth = 3;
     stage->modelChanged(nullptr);
-    EXPECT_EQ(model->getInfo().boxWidth, model->QWidget::width());
+    EXPECT_EQ(model->getInfo().boxWidth, model->width());
     EXPECT_TRUE(stage->dirtyStage());
 }
 
@@ -89,23 +89,15 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
                                          "ModelDelete",      "ModelMoveToBack",   "ModelMoveBack",
                                          "ModelMoveForward", "ModelMoveToFront",  "ModelFlip",
                                          "ModelCopyLighting"};
-    // Commands that nothing carries out yet stay off, whatever the stage's rules say,
-    // even with a model selected; Model > Add with all its entries off is off itself.
-    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete", "ModelPasteLighting",
-                                   "modelAddName"};
+    // Scene commands, which nothing carries out yet, stay off whatever the stage's rules
+    // say, even with a model selected.
+    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete"};
     model->setSelected(true);
-    app->studioSetupClip = std::make_shared<studioSetup>();
-    for (const char* name : modelCommands)
-        EXPECT_FALSE(enabled(name)) << name;
     for (const char* name : waiting)
         EXPECT_FALSE(enabled(name)) << name;
-    EXPECT_FALSE(enabled("ModelAdd"));
     model->setSelected(false);
-    app->studioSetupClip.reset();
 
     // Where the commands are carried out, the stage's rules decide.
-    for (const char* name : modelCommands)
-        stage->bindMenuHandler(QLatin1String(name), [] { return true; });
     for (const char* name : waiting)
         stage->bindMenuHandler(QLatin1String(name), [] { return true; });
 

@@ -154,9 +154,7 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
     EXPECT_EQ(model->getStudioWindow(), torsa);
     EXPECT_EQ(model->getStageWindow(), stage);
     EXPECT_FALSE(model->isSelected());
-    EXPECT_TRUE(model->isVisible());
     EXPECT_GT(model->index(), 0);
-    EXPECT_EQ(model->parentWidget(), stage->stageCanvas1());
     EXPECT_EQ(model->getInfo().modelName, "Torsa");
     EXPECT_EQ(model->getInfo().isFlat, torsa->modelIsFlat());
     EXPECT_EQ(model->getInfo().isFixSize, torsa->modelIsFixedSize());
@@ -170,8 +168,8 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
     const int w = pic->width() * 3 / 4;
     const int h = pic->height() * 3 / 4;
     ASSERT_GT(w, 0);
-    EXPECT_EQ(model->QWidget::width(), w);
-    EXPECT_EQ(model->QWidget::height(), h);
+    EXPECT_EQ(model->width(), w);
+    EXPECT_EQ(model->height(), h);
     EXPECT_EQ(model->left(), int(278 - w / 2.0));
     EXPECT_EQ(model->top() + h, 303 + 3);
     EXPECT_EQ(model->basey(), 3);
@@ -181,12 +179,9 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
               QRect(0, 0, w, h));
 
     // The hidden template is no model.
-    winStage::stageObject1* templ = stage->stageObjectTemplate();
-    ASSERT_TRUE(templ);
-    EXPECT_EQ(templ->index(), 0);
-    EXPECT_FALSE(templ->isVisible());
-    EXPECT_EQ(QRect(templ->left(), templ->top(), templ->QWidget::width(), templ->QWidget::height()),
-              QRect(330, 110, 32, 32));
+    const winStage::stageObject1& templ = stage->stageObjectTemplate();
+    EXPECT_EQ(templ.index(), 0);
+    EXPECT_EQ(templ.bounds(), QRect(330, 110, 32, 32));
 
     // The stage picture shows the figure through its silhouette over the white backdrop,
     // scaled to the model's size, with black lines at the left and bottom edges.
@@ -333,7 +328,7 @@ TEST_F(StageStartUpTest, WithoutTorsaTheStageTakesTheFirstItemOfModelAdd)
     ASSERT_TRUE(model);
     EXPECT_EQ(model->getInfo().modelName, "Sphere");
     EXPECT_EQ(model->getPic()->bounds(), studio->getObjectPicture()->bounds());
-    EXPECT_EQ(model->top() + model->QWidget::height(), 306);
+    EXPECT_EQ(model->top() + model->height(), 306);
 }
 
 TEST_F(StageStartUpTest, WithoutAModelsFolderTheStagePlacesTheStudiosEmptyPicture)
@@ -350,7 +345,7 @@ TEST_F(StageStartUpTest, WithoutAModelsFolderTheStagePlacesTheStudiosEmptyPictur
     stageObject* model = stage->stageObjects();
     ASSERT_TRUE(model);
     // The 10 x 10 picture that shows nothing, at three quarters: 7 x 7 about x 278.
-    EXPECT_EQ(QRect(model->left(), model->top(), model->QWidget::width(), model->QWidget::height()),
+    EXPECT_EQ(QRect(model->left(), model->top(), model->width(), model->height()),
               QRect(274, 299, 7, 7));
     const PicturePtr shown = stage->getStagePicture(false);
     for (int y = 255; y < 263; ++y)

@@ -1,0 +1,185 @@
+// A model's record in a show file, with its picture and mask files, and its copy.
+#include "stage/stageObject.h"
+
+#include "lighting/studioSetup.h"
+#include "platform/ImageFiles.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The lighting of a studio has this many positions.
+constexpr int studioLightCount = 70;
+// Masks come back from JPEG noisy: darker than this is the figure, the rest is not.
+constexpr int maskThreshold = 128;
+
+QString pathIn(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+// A name read from a file is used only for a file right inside the pictures folder.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
+        && !QDir::isAbsolutePath(name);
+}
+
+// The mask file drawn into pic's mask at (0, 0), each pixel opaque or transparent.
+void applyMaskFile(Picture& pic, const Picture& maskFile)
+{
+    PicturePtr mask = pic.hasMask() ? pic.mask() : pic.createMask(0);
+    if (!mask)
+        return;
+    const int w = std::min(mask->width(), maskFile.width());
+    const int h = std::min(mask->height(), maskFile.height());
+    const uint32_t opaque = colors::black.argb();
+    const uint32_t clear = colors::white.argb();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* from = maskFile.row(y);
+        uint32_t* to = mask->row(y);
+        for (int x = 0; x < w; ++x)
+            to[x] = Picture::greyOf(from[x]) < maskThreshold ? opaque : clear;
+    }
+}
+
+} // namespace
+
+stageObjectInfo::stageObjectInfo() = default;
+stageObjectInfo::~stageObjectInfo() = default;
+
+PicturePtr stageObjectInfo::noModelPicture()
+{
+    PicturePtr p = Picture::create(10, 10, colors::black);
+    if (p && !p->createMask(255))
+        return nullptr;
+    return p;
+}
+
+std::unique_ptr<stageObjectInfo> stageObjectInfo::clone() const
+{
+    auto copy = std::make_unique<stageObjectInfo>();
+    copy->initStageObjectInfo();
+    copy->boxHeight = boxHeight;
+    copy->boxLeft = boxLeft;
+    copy->boxTop = boxTop;
+    copy->boxWidth = boxWidth;
+    copy->canvasLeft = canvasLeft;
+    copy->canvasTop = canvasTop;
+    copy->modelName = modelName;
+    copy->flip = flip;
+    copy->isClone = isClone;
+    copy->isFlat = isFlat;
+    copy->isFixSize = isFixSize;
+    if (pic) {
+        copy->pic = Picture::create(pic->width(), pic->height(), colors::black);
+        if (copy->pic) {
+            copy->pic->drawPicture(*pic, 0, 0);
+            if (pic->hasMask())
+                copy->pic->setMask(pic->mask()->clone());
+        }
+    }
+    if (theStudioSetup)
+        copy->theStudioSetup = theStudioSetup->clone();
+    return copy;
+}
+
+void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const
+{
+    out.writeLine(QStringLiteral("object"));
+    out.writeLine(modelName);
+    out.writeLine(QStringLiteral("%1 %2 %3 %4 box").arg(boxLeft).arg(boxTop).arg(boxWidth).arg(boxHeight));
+    out.writeLine(QStringLiteral("%1 %2 canvas").arg(canvasLeft).arg(canvasTop));
+    const QString name = nextPictureName();
+    out.writeLine(name);
+
+    const PicturePtr shown = pic ? pic : noModelPicture();
+    // The model on black, and its silhouette (black where the figure is).
+    if (PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black)) {
+        onBlack->drawPicture(*shown, 0, 0);
+        imagefiles::saveJpeg(*onBlack, pathIn(pics, name));
+    }
+    if (shown->hasMask())
+        imagefiles::saveJpeg(*shown->mask(), pathIn(pics, QLatin1Char('m') + name));
+    else if (PicturePtr opaque = Picture::create(shown->width(), shown->height(), colors::black))
+        imagefiles::saveJpeg(*opaque, pathIn(pics, QLatin1Char('m') + name));
+
+    // A model mirrored in its own studio is mirrored too: its reader trusts the flags.
+    const bool mirrored = flip || (theStudioSetup && theStudioSetup->flip);
+    if (isClone || mirrored || isFlat || isFixSize) {
+        out.writeLine(QStringLiteral("clone"));
+        QString flags;
+        if (isClone)
+            flags += QLatin1String("clone ");
+        if (mirrored)
+            flags += QLatin1String("flip ");
+        if (isFlat)
+            flags += QLatin1String("flat ");
+        if (isFixSize)
+            flags += QLatin1String("fixsize ");
+        out.writeLine(flags);
+    }
+    out.writeLine(QStringLiteral("studio"));
+    if (theStudioSetup) {
+        theStudioSetup->save(out);
+    } else {
+        studioSetup dark;
+        dark.initStudioSetup(studioLightCount);
+        dark.flip = mirrored;
+        dark.save(out);
+    }
+}
+
+ReadResult stageObjectInfo::read(LineReader& in, const QString& pics)
+{
+    using textnum::splitFields;
+    using textnum::valInt;
+    ReadResult result;
+    auto ended = [&in] { return in.readPastEnd() ? ReadResult::failure(in.lineNumber(), readErrorMessage) : ReadResult(); };
+
+    modelName = in.readLine();
+    const QStringList box = splitFields(in.readLine());
+    auto field = [](const QStringList& f, int n) { return n < f.size() ? f[n] : QString(); };
+    boxLeft = valInt(field(box, 0));
+    boxTop = valInt(field(box, 1));
+    boxWidth = valInt(field(box, 2));
+    boxHeight = valInt(field(box, 3));
+    const QStringList canvas = splitFields(in.readLine());
+    canvasLeft = valInt(field(canvas, 0));
+    canvasTop = valInt(field(canvas, 1));
+
+    const QString name = in.readLine();
+    if (ReadResult r = ended(); !r)
+        return r;
+    pic = isPlainFileName(name) ? imagefiles::openPicture(pathIn(pics, name)) : nullptr;
+    if (pic) {
+        const QString maskPath = pathIn(pics, QLatin1Char('m') + name);
+        if (PicturePtr maskFile = QFileInfo::exists(maskPath) ? imagefiles::openPicture(maskPath) : nullptr)
+            applyMaskFile(*pic, *maskFile);
+    } else {
+        // The record stays readable; the model shows nothing until its studio lights it.
+        pic = noModelPicture();
+    }
+
+    QString line = in.readLine();
+    flip = isFlat = isFixSize = false;
+    if (line.compare(QLatin1String("clone"), Qt::CaseInsensitive) == 0) {
+        const QString flags = in.readLine();
+        flip = flags.contains(QLatin1String("flip"), Qt::CaseInsensitive);
+        isFlat = flags.contains(QLatin1String("flat"), Qt::CaseInsensitive);
+        isFixSize = flags.contains(QLatin1String("fixsize"), Qt::CaseInsensitive);
+        line = in.readLine();
+    }
+    if (in.readPastEnd() || line.compare(QLatin1String("studio"), Qt::CaseInsensitive) != 0)
+        return ReadResult::failure(in.lineNumber(), readErrorMessage);
+
+    theStudioSetup = std::make_unique<studioSetup>();
+    theStudioSetup->initStudioSetup(studioLightCount);
+    result.note(theStudioSetup->read(in));
+    // The flags line decides whether the model is mirrored.
+    theStudioSetup->flip = flip;
+    return result;
+}

@@ -1,0 +1,58 @@
+// A picture of the stage on a real screen, for people to look at: runs only when
+// TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves the stage
+// window with three models from two studios, the front one selected and showing its
+// colour key, as stage-models.png there.
+#include "StageFixture.h"
+
+#include "studio/cLight.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+
+TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
+{
+    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
+    winStage* stage = start();
+    ASSERT_TRUE(stage);
+    winTVX* torsa = app->getStudioWindowByNumber(2);
+    ASSERT_TRUE(torsa);
+    struct Lamp {
+        int light;
+        Color gel;
+        const char* name;
+        int level;
+    };
+    for (const Lamp& l : {Lamp{12, Color(255, 120, 40), "L105", 100}, Lamp{47, Color(60, 120, 255), "R80", 70},
+                          Lamp{30, Color(120, 255, 120), "L122", 60}}) {
+        torsa->light(l.light)->setHang(true);
+        torsa->light(l.light)->haveColor(l.gel, l.name);
+        torsa->light(l.light)->haveLevel(l.level);
+    }
+    torsa->imageTheScene();
+    // A second model of the same studio, and a model of a second studio in front.
+    stage->addObjectFromWindow(torsa, 140);
+    ASSERT_TRUE(bar().choose(QStringLiteral("modelAddName"),
+                             app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide"))));
+    winTVX* second = stage->stageObjects()->getStudioWindow();
+    ASSERT_NE(second, torsa);
+    second->light(61)->setHang(true);
+    second->light(61)->haveColor(Color(255, 60, 160), QStringLiteral("R46"));
+    second->light(61)->haveLevel(90);
+    second->imageTheScene();
+    stage->stageObjects()->setLeft(330);
+    ASSERT_TRUE(bar().choose(QStringLiteral("ModelShowColorKey")));
+    stage->refreshStage();
+    stage->bringToFront();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(stage->grab().save(QDir(folder).filePath(QStringLiteral("stage-models.png"))));
+    const QPixmap canvas = stage->stageCanvas1()->grab();
+    EXPECT_TRUE(canvas.scaled(960, 528).save(QDir(folder).filePath(QStringLiteral("stage-canvas.png"))));
+}
