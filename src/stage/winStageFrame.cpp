@@ -30,9 +30,6 @@ void winStage::bindMenuHandlers()
         host_.beginQuit();
         return false;
     });
-    // The show commands are the application's; the stage passes them on.
-    for (QLatin1String name : {menuitem::FileOpen, menuitem::FileAdd, menuitem::FileSaveAs, menuitem::FileSave})
-        bindMenuHandler(QLatin1String(name), [] { return false; });
     bindModelMenuHandlers();
 }
 

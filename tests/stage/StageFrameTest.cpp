@@ -91,7 +91,7 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
                                          "ModelCopyLighting"};
     // Scene commands, which nothing carries out yet, stay off whatever the stage's rules
     // say, even with a model selected.
-    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete"};
+    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete", "FileSaveAs", "FileSave"};
     model->setSelected(true);
     for (const char* name : waiting)
         EXPECT_FALSE(enabled(name)) << name;
