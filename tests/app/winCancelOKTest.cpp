@@ -1,4 +1,5 @@
 #include "app/winCancelOK.h"
+#include "Screenshots.h"
 #include "platform/LayerFixture.h"
 #include "platform/TestInput.h"
 
@@ -173,8 +174,8 @@ TEST_F(CancelOKTest, TheQuestionNeverHoldsUpAQuitButTheUsersCancelDoes)
 // saves the screen there as confirmation.png.
 TEST_F(CancelOKTest, ScreenshotOfTheQuestion)
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     auto* stage = new TestWindow(QStringLiteral("Stage"), 520, 400);
     stage->setPosition(100, 120);
@@ -183,16 +184,12 @@ TEST_F(CancelOKTest, ScreenshotOfTheQuestion)
     q->setText(QStringLiteral("Discard STAGE changes?"));
     QPixmap shot;
     QTimer::singleShot(0, q, [&] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        letTheScreenSettle(1000);
+        shot = grabScreen();
         q->pbCancel_Action();
     });
     q->showModalWithin(*stage);
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("confirmation.png"))));
 }
 

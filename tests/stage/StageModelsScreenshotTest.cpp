@@ -3,6 +3,7 @@
 // window with three models from two studios, the front one selected and showing its
 // colour key, as stage-models.png there.
 #include "StageFixture.h"
+#include "Screenshots.h"
 
 #include "studio/cLight.h"
 
@@ -13,8 +14,8 @@
 
 TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
@@ -47,11 +48,7 @@ TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
     ASSERT_TRUE(bar().choose(QStringLiteral("ModelShowColorKey")));
     stage->refreshStage();
     stage->bringToFront();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(QDir().mkpath(folder));
+    letTheScreenSettle();
     EXPECT_TRUE(stage->grab().save(QDir(folder).filePath(QStringLiteral("stage-models.png"))));
     const QPixmap canvas = stage->stageCanvas1()->grab();
     EXPECT_TRUE(canvas.scaled(960, 528).save(QDir(folder).filePath(QStringLiteral("stage-canvas.png"))));

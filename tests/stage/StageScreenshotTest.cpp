@@ -3,6 +3,7 @@
 // the whole screen there as stage-colors.png after Backdrop > Colors with the drop
 // lights dimmed, and the studio's model view, enlarged, as studio-backdrop.png.
 #include "StageFixture.h"
+#include "Screenshots.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +13,8 @@
 
 TEST_F(StageTest, ScreenshotOfTheStageAndAStudioAfterColorsWithTheDropLightsDimmed)
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
@@ -27,13 +28,9 @@ TEST_F(StageTest, ScreenshotOfTheStageAndAStudioAfterColorsWithTheDropLightsDimm
     stage->imageTheScene();
     winTVX* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    letTheScreenSettle();
+    const QPixmap shot = grabScreen();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("stage-colors.png"))));
     EXPECT_TRUE(torsa->stageView()->grab().scaled(600, 400).save(QDir(folder).filePath(QStringLiteral("studio-backdrop.png"))));
 }

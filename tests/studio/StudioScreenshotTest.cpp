@@ -4,6 +4,7 @@
 // the screen again with the beams shown as studio-beams.png, and the middle of the
 // window with the beams, enlarged, as rig-beams.png.
 #include "StudioFixture.h"
+#include "Screenshots.h"
 
 #include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
@@ -17,8 +18,8 @@
 
 TEST_F(StudioTest, ScreenshotOfALitStudio)
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     app->createModelsMenu();
     winTVX* w = winTVX::create(*app);
@@ -38,22 +39,16 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     w->installModel(app->getMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa"))), false);
     w->imageTheScene();
     w->bringToFront();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    letTheScreenSettle();
+    const QPixmap shot = grabScreen();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio.png"))));
     EXPECT_TRUE(w->stageView()->grab().scaled(600, 400).save(QDir(folder).filePath(QStringLiteral("model-view.png"))));
 
     EXPECT_FALSE(MenuBar1::instance()->choose(QStringLiteral("LightsShowBeams")));
     ASSERT_TRUE(w->showBeams());
-    t.restart();
-    while (t.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QPixmap beams = QGuiApplication::primaryScreen()->grabWindow(0);
+    letTheScreenSettle(500);
+    const QPixmap beams = grabScreen();
     EXPECT_TRUE(beams.save(QDir(folder).filePath(QStringLiteral("studio-beams.png"))));
     EXPECT_TRUE(w->grab().scaled(1594, 1040).copy(400, 250, 800, 600).save(QDir(folder).filePath(QStringLiteral("rig-beams.png"))));
 }
@@ -62,8 +57,8 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
 // showing it, saved as studio-info-magnifier.png.
 TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     app->createModelsMenu();
     // The face server as start-up makes it.
@@ -90,12 +85,8 @@ TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
     QTest::mousePress(faceView, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(faceView, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(MenuBar1::instance()->choose(QStringLiteral("WindowsMagnify")));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    letTheScreenSettle();
+    const QPixmap shot = grabScreen();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio-info-magnifier.png"))));
 }
