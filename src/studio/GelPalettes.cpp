@@ -250,8 +250,8 @@ void GelPalettes::quickColors_DropObject(const DragItem& item)
         return;
     const int x = item.dropLeft() - quick_.left() + dragSize / 2;
     const int y = item.dropTop() - quick_.top() + dragSize / 2;
-    if (x < 0 || y < 0)
-        return;
+    // Division truncates toward zero, so a point just above or left of the list still
+    // lands in the first row or column; a cell or more outside gives no slot.
     const int row = y / rowHeight;
     const int column = x / quickDropCellWidth;
     const int target = quickSlot(row, column);

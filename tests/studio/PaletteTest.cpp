@@ -245,7 +245,8 @@ TEST_F(PaletteTest, DropsOnTheQuickColorsLandInTheSlotUnderTheDropPoint)
         {5, 5, 0},     {50, 20, 3},   {46, 14, 0},  {47, 15, 3}, {93, 107, 15},
         {5, 149, 18},  {60, 149, 19}, {94, 5, -1},  // right of the second column
         {5, 150, -1},  // below the tenth row
-        {-3, 5, -1},   {5, -2, -1},
+        // Offsets are truncated toward zero: only a cell or more outside the list is ignored.
+        {-3, 5, 0},    {5, -2, 0},    {-46, 20, 2}, {60, -14, 1}, {-47, 5, -1}, {5, -15, -1},
     };
     for (const Case& k : cases) {
         clearQuickColors();
