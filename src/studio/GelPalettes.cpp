@@ -13,7 +13,7 @@
 namespace {
 
 // Drops on the Quick Colors are placed in cells of this width and the row height,
-// measured from the list's top-left corner whatever its scroll position.
+// counted from the top row in view.
 constexpr int quickDropCellWidth = 47;
 // A dragged swatch is this square, centred on the mouse.
 constexpr int dragSize = 20;
@@ -252,7 +252,8 @@ void GelPalettes::quickColors_DropObject(const DragItem& item)
     const int y = item.dropTop() - quick_.top() + dragSize / 2;
     // Division truncates toward zero, so a point just above or left of the list still
     // lands in the first row or column; a cell or more outside gives no slot.
-    const int row = y / rowHeight;
+    const int rowInView = y / rowHeight;
+    const int row = rowInView < 0 ? -1 : quick_.scrollPosition() + rowInView;
     const int column = x / quickDropCellWidth;
     const int target = quickSlot(row, column);
     if (target < 0)

@@ -269,6 +269,27 @@ TEST_F(PaletteTest, DropsOnTheQuickColorsLandInTheSlotUnderTheDropPoint)
     EXPECT_EQ(quickColor(0), colors::black);
 }
 
+TEST_F(PaletteTest, ADropOnAScrolledQuickColorsListLandsInTheSlotUnderThePointer)
+{
+    ListBox* q = quickColors(w);
+    q->setScrollPosition(3); // the last rows in view
+    ASSERT_EQ(q->scrollPosition(), 3);
+    const QPoint pointer = cellPoint(q, 4, 1) - QPoint(q->left(), q->top());
+    dropOnQuickColors(w, pointer.x(), pointer.y());
+    dragFrom(w, mainPalette(w), 0, 0);
+    const QString name = ColorLibrary::colorName[0];
+    EXPECT_EQ(quickName(9), name);
+    EXPECT_EQ(q->cell(4, 1), QLatin1Char(' ') + name);
+    EXPECT_EQ(quickName(3), QString()); // the slot the unscrolled list has there
+
+    // A row or more above the list is no slot, not the row scrolled out of view.
+    clearQuickColors();
+    dropOnQuickColors(w, 5, -15);
+    dragFrom(w, mainPalette(w), 0, 0);
+    for (int s = 0; s < ColorLibrary::specialCount; ++s)
+        EXPECT_EQ(quickName(s), QString()) << s;
+}
+
 TEST_F(PaletteTest, QuickColorsMoveWithinTheListAndAreDeletedOnTheMainPalette)
 {
     ListBox* q = quickColors(w);
