@@ -121,7 +121,7 @@ int ListBox::columnWidth(int column) const
         return 0;
     const QStringList parts = widthSpec_.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parts.isEmpty())
-        return width() / columnCount_; // palettes: equal shares from the left edge
+        return cellAreaWidth() / columnCount_; // palettes: equal shares, none under the scroll bar
     // Fixed widths first; "*" (and columns without a width) share the rest.
     int fixed = 0;
     int stars = 0;

@@ -48,7 +48,8 @@ public:
 
     // Layout and look.
     // Comma-separated widths: pixels, "*" for an equal share of the width left, blanks
-    // ignored ("0,120, *,25"). Without widths every column gets width / count.
+    // ignored ("0,120, *,25"). Without widths every column gets an equal share of the
+    // width left of the scroll bar.
     void setColumnWidths(const QString& widths);
     int columnWidth(int column) const;
     int columnLeft(int column) const;

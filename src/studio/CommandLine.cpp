@@ -12,6 +12,14 @@ const QChar backspaceKey(8);
 const QChar deleteKey(127);
 const QChar returnKey(13);
 const QChar enterKey(3);
+const QChar escapeKey(27);
+
+// Escape, Tab, the arrows and the other control keys show nothing: typed as text they
+// would stand in the echo as boxes or line ends.
+bool printsNothing(QChar key)
+{
+    return key.unicode() < 32 || key == deleteKey;
+}
 
 constexpr int fullLevel = LightControl::fullLevel;
 constexpr int templateGobo = LightControl::templateGobo;
@@ -84,6 +92,8 @@ CommandLine::Command CommandLine::press(QChar key)
             c.action = Action::deleteSelection;
         return c;
     }
+    if (printsNothing(key))
+        return {};
     if (keys_.gobos && upper == QLatin1Char('T'))
         return goboCommand(templateGobo, QStringLiteral("Template"));
     if (keys_.gobos && upper == QLatin1Char('O'))
@@ -104,8 +114,15 @@ CommandLine::Command CommandLine::pressInEntry(QChar key)
         // Without a ready marker the entry stays open and the echo as it is.
         return colorEntryReady() ? applyColorEntry() : Command{};
     }
+    if (key == escapeKey) {
+        colorEntry_.clear();
+        colorEntryMatch_ = colorEntryRGB_ = colorEntryCMY_ = -1;
+        return echoOnly(QString());
+    }
     if (key == backspaceKey)
         colorEntry_.chop(1);
+    else if (printsNothing(key))
+        return {};
     else
         colorEntry_ += key.toUpper();
     Command c;

@@ -10,8 +10,8 @@
 // text of the echo line. Digits set levels ("=" opens a two-digit level), "F" sets
 // FULL, "N" takes the gel off, "T" and "O" set a gobo where the window has gobos, and
 // any other text is a gel name of the library or an "RGB"/"CMY" colour code that
-// Return or Enter applies. The library is read at every key, so a reloaded library
-// counts at once.
+// Return or Enter applies and Escape cancels. Keys that print nothing are otherwise
+// ignored. The library is read at every key, so a reloaded library counts at once.
 class CommandLine {
 public:
     // What the keys of one window do beyond the grammar both windows share.

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Drops on the Quick Colors are placed in cells of this width and the row height,
-// measured from the list's top-left corner whatever its scroll position.
-constexpr int quickDropCellWidth = 47;
 // A dragged swatch is this square, centred on the mouse.
 constexpr int dragSize = 20;
 
@@ -250,10 +247,12 @@ void GelPalettes::quickColors_DropObject(const DragItem& item)
         return;
     const int x = item.dropLeft() - quick_.left() + dragSize / 2;
     const int y = item.dropTop() - quick_.top() + dragSize / 2;
-    if (x < 0 || y < 0)
-        return;
-    const int row = y / rowHeight;
-    const int column = x / quickDropCellWidth;
+    // The slot under the pointer, counted from the top row in view. Division truncates
+    // toward zero, so a point just above or left of the list still lands in the first
+    // row or column; a cell or more outside gives no slot.
+    const int rowInView = y / rowHeight;
+    const int row = rowInView < 0 ? -1 : quick_.scrollPosition() + rowInView;
+    const int column = x / std::max(1, quick_.columnWidth(0));
     const int target = quickSlot(row, column);
     if (target < 0)
         return;

@@ -4,6 +4,7 @@
 #include "platform/TestInput.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -178,10 +179,12 @@ TEST_F(ListBoxTest, TheProgramPaintsCellsInCellCoordinates)
         QPainter p(&pic->image());
         palette->render(&p);
     }
-    // 160 / 8 = 20 pixels a column; row 1 is on top after scrolling.
-    EXPECT_EQ(pic->pixel(25, 5), Color(40, 30, 200));
-    EXPECT_EQ(pic->pixel(20, 5), colors::black); // the cell's own left edge
-    EXPECT_EQ(pic->pixel(145, 40), Color(120, 210, 200));
+    // Eight equal columns left of the scroll bar; row 1 is on top after scrolling.
+    const int columnWidth = palette->columnWidth(0);
+    EXPECT_EQ(columnWidth, (160 - palette->findChild<QScrollBar*>()->width()) / 8);
+    EXPECT_EQ(pic->pixel(columnWidth + 5, 5), Color(40, 30, 200));
+    EXPECT_EQ(pic->pixel(columnWidth, 5), colors::black); // the cell's own left edge
+    EXPECT_EQ(pic->pixel(7 * columnWidth + 5, 40), Color(120, 210, 200));
     EXPECT_EQ(textCalls.size(), 24u); // three rows of eight cells in view
 }
 

@@ -12,15 +12,13 @@ namespace {
 const QString ready = QStringLiteral(" [press enter to use color]");
 const QString noEcho = QStringLiteral("<never set>");
 
-// "<Ret>", "<Enter>", "<BS>", "<Del>" and "<Esc>" name keys; every other character
-// is a key as it stands.
+// "<Ret>", "<Enter>", "<BS>", "<Del>", "<Esc>", "<Tab>", "<Left>" and "<Up>" name
+// keys; every other character is a key as it stands.
 std::vector<QChar> keysOf(const QString& text)
 {
-    static const std::pair<const char*, QChar> named[] = {{"<Ret>", QChar(13)},
-                                                         {"<Enter>", QChar(3)},
-                                                         {"<BS>", QChar(8)},
-                                                         {"<Del>", QChar(127)},
-                                                         {"<Esc>", QChar(27)}};
+    static const std::pair<const char*, QChar> named[] = {
+        {"<Ret>", QChar(13)}, {"<Enter>", QChar(3)}, {"<BS>", QChar(8)},  {"<Del>", QChar(127)},
+        {"<Esc>", QChar(27)}, {"<Tab>", QChar(9)},   {"<Left>", QChar(28)}, {"<Up>", QChar(30)}};
     std::vector<QChar> keys;
     for (int i = 0; i < text.size();) {
         bool done = false;
@@ -199,18 +197,29 @@ TEST_F(CommandLineGrammarTest, ColourCodesApplyUnderTheirTypedName)
 TEST_F(CommandLineGrammarTest, OtherKeysOpenEntriesAndBackspaceClosesThem)
 {
     const int x = rowBeginning(QStringLiteral("X"));
-    const int esc = rowBeginning(QString(QChar(27)));
-    const int ret = rowBeginning(QString(QChar(13)));
     check(CommandLine::studioKeys,
           {
               {"x<BS>", "", "", x},
               {"x<BS>5", "level 50", "Level: 50%", x},
-              {"<Esc>", "", QStringLiteral("Color: ") + QChar(27), esc},
-              {"<Esc><BS>", "", "", esc},
-              {"<Ret>", "", QStringLiteral("Color: ") + QChar(13), ret},
-              {"<Ret><Ret>", "", QStringLiteral("Color: ") + QChar(13), ret},
               {" ", "", "Color:  ", rowBeginning(QStringLiteral(" "))},
-              {"x<Del>", "", QStringLiteral("Color: X") + QChar(127), 0},
+          });
+}
+
+TEST_F(CommandLineGrammarTest, EscapeCancelsAnEntryAndKeysThatPrintNothingAreIgnored)
+{
+    const int x = rowBeginning(QStringLiteral("X"));
+    check(CommandLine::studioKeys,
+          {
+              {"x<Esc>", "", "", x},
+              {"g101<Esc><Ret>", "", "", rowBeginning(QStringLiteral("G101"))},
+              {"x<Esc>5", "level 50", "Level: 50%", x},
+              {"<Esc>", "", noEcho},
+              {"<Esc>5", "level 50", "Level: 50%"},
+              {"<Ret>", "", noEcho},
+              {"<Enter><Ret>", "", noEcho},
+              {"<Tab><Left><Up><Del>", "", noEcho},
+              {"<Tab><Left><Up>5", "level 50", "Level: 50%"},
+              {"x<Tab><Left><Up><Del>", "", "Color: X", x},
           });
 }
 

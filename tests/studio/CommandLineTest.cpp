@@ -108,10 +108,8 @@ TEST_F(CommandLineTest, TypedKeysSetLevelsGobosAndGelsWithTheirEcho)
         {"<Del>", 100, "G2", g2, 0, ""},
         {"x<BS>", 100, "G2", g2, 0, ""},
         {"x<BS>5", 50, "G2", g2, 0, "Level: 50%"},
-        {"<Esc>", 100, "G2", g2, 0, QStringLiteral("Color: ") + QChar(27)},
-        {"<Esc><BS>", 100, "G2", g2, 0, ""},
-        {"<Ret>", 100, "G2", g2, 0, QStringLiteral("Color: ") + QChar(13)},
-        {"<Ret><Ret>", 100, "G2", g2, 0, QStringLiteral("Color: ") + QChar(13)},
+        {"<Esc>5", 50, "G2", g2, 0, "Level: 50%"},
+        {"G101<Esc><Ret>", 100, "G2", g2, 0, ""},
         {" ", 100, "G2", g2, 0, "Color:  "},
     };
     for (const Case& k : cases) {
@@ -158,6 +156,23 @@ TEST_F(CommandLineTest, AFamilyCaptionIsFoundButNeverAppliedAsAGel)
     EXPECT_EQ(topRow(), 1);
     EXPECT_EQ(echo(), "Color: " + caption.toUpper()); // not ready: no suffix, Return leaves it
     EXPECT_EQ(light2().getColorName(), "G2");
+}
+
+TEST_F(CommandLineTest, AStrayEscapeLeavesTheNextDigitSettingALevel)
+{
+    type(QStringLiteral("<Esc>"));
+    testinput::key(*w, Qt::Key_Up, QString());
+    testinput::key(*w, Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_TRUE(echo().isEmpty());
+    type(QStringLiteral("3"));
+    EXPECT_EQ(light2().getLevel(), 30);
+    EXPECT_EQ(echo(), "Level: 30%");
+
+    // An open entry is cancelled, its echo cleared; no key puts a line end in the echo.
+    type(QStringLiteral("g1<Esc>"));
+    EXPECT_TRUE(echo().isEmpty());
+    type(QStringLiteral("<Ret>x<Ret>"));
+    EXPECT_EQ(echo(), "Color: X");
 }
 
 TEST_F(CommandLineTest, KeysWithControlHeldAreNotTaken)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -186,6 +187,26 @@ TEST_F(PaletteTest, CellsArePaintedAsSwatchesWithEdgeLinesAndNames)
     EXPECT_EQ(qp->pixel(free.left(), free.top() + 5), colors::white);
 }
 
+TEST_F(PaletteTest, TheQuickColorsScrollBarCoversNoCellAndNamesShowWhole)
+{
+    ListBox* q = quickColors(w);
+    const auto* bar = q->findChild<QScrollBar*>();
+    ASSERT_TRUE(bar && bar->isVisibleTo(q)); // ten rows do not fit
+    for (int column = 0; column < 2; ++column)
+        EXPECT_FALSE(q->cellRect(0, column).intersects(bar->geometry())) << column;
+
+    // The last character of a long name shows: the cell looks otherwise without it.
+    const Color pale(250, 240, 160);
+    auto withName = [&](const QString& name) {
+        setQuickColor(1, pale, name);
+        w->specialColorChanged();
+        return picture(q);
+    };
+    const PicturePtr whole = withName(QStringLiteral("AP3500"));
+    const PicturePtr cut = withName(QStringLiteral("AP350"));
+    EXPECT_FALSE(whole->image() == cut->image()) << "the name's last character is hidden";
+}
+
 // --- Double clicks -------------------------------------------------------------------------
 
 TEST_F(PaletteTest, ADoubleClickGivesTheSelectedLightsTheGelAndBlackCellsDoNothing)
@@ -238,14 +259,16 @@ TEST_F(PaletteTest, DropsOnTheQuickColorsLandInTheSlotUnderTheDropPoint)
     const int gel = shortGel(20);
     const Color c = ColorLibrary::colorRGB[size_t(gel)];
     const QString name = ColorLibrary::colorName[size_t(gel)];
+    const int cw = quickColors(w)->columnWidth(0); // both columns alike, left of the scroll bar
     struct Case {
         int dx, dy, slot; // slot -1: the drop is ignored
     };
     const Case cases[] = {
-        {5, 5, 0},     {50, 20, 3},   {46, 14, 0},  {47, 15, 3}, {93, 107, 15},
-        {5, 149, 18},  {60, 149, 19}, {94, 5, -1},  // right of the second column
-        {5, 150, -1},  // below the tenth row
-        {-3, 5, -1},   {5, -2, -1},
+        {5, 5, 0},      {cw + 3, 20, 3},   {cw - 1, 14, 0},   {cw, 15, 3},        {2 * cw - 1, 107, 15},
+        {5, 149, 18},   {cw + 13, 149, 19}, {2 * cw, 5, -1}, // right of the second column
+        {5, 150, -1},   // below the tenth row
+        // Offsets are truncated toward zero: only a cell or more outside the list is ignored.
+        {-3, 5, 0},     {5, -2, 0},        {1 - cw, 20, 2},  {cw + 13, -14, 1},  {-cw, 5, -1},  {5, -15, -1},
     };
     for (const Case& k : cases) {
         clearQuickColors();
@@ -266,6 +289,27 @@ TEST_F(PaletteTest, DropsOnTheQuickColorsLandInTheSlotUnderTheDropPoint)
     dropOnQuickColors(w, 5, 5);
     foreign.drag();
     EXPECT_EQ(quickColor(0), colors::black);
+}
+
+TEST_F(PaletteTest, ADropOnAScrolledQuickColorsListLandsInTheSlotUnderThePointer)
+{
+    ListBox* q = quickColors(w);
+    q->setScrollPosition(3); // the last rows in view
+    ASSERT_EQ(q->scrollPosition(), 3);
+    const QPoint pointer = cellPoint(q, 4, 1) - QPoint(q->left(), q->top());
+    dropOnQuickColors(w, pointer.x(), pointer.y());
+    dragFrom(w, mainPalette(w), 0, 0);
+    const QString name = ColorLibrary::colorName[0];
+    EXPECT_EQ(quickName(9), name);
+    EXPECT_EQ(q->cell(4, 1), QLatin1Char(' ') + name);
+    EXPECT_EQ(quickName(3), QString()); // the slot the unscrolled list has there
+
+    // A row or more above the list is no slot, not the row scrolled out of view.
+    clearQuickColors();
+    dropOnQuickColors(w, 5, -15);
+    dragFrom(w, mainPalette(w), 0, 0);
+    for (int s = 0; s < ColorLibrary::specialCount; ++s)
+        EXPECT_EQ(quickName(s), QString()) << s;
 }
 
 TEST_F(PaletteTest, QuickColorsMoveWithinTheListAndAreDeletedOnTheMainPalette)
