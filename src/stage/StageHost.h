@@ -36,7 +36,7 @@ public:
     virtual QString newPictureFileName() = 0;
     // A show folder is set, so File > Save can write to it.
     virtual bool canEnableFileSave() const = 0;
-    // Model > Add's models can be chosen (never the message of a missing Models folder).
+    // Model > Add: the message that stands in for a missing Models folder is never chosen.
     virtual void enableModelAdd() = 0;
 
     // Asks a yes-or-no question in a sheet on `on`; true for OK.
