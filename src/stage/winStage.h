@@ -227,9 +227,8 @@ public:
     void removeModel(stageObject* obj);
     // The stage's model under the window point that takes presses there; null when none.
     stageObject* frontModelAt(int x, int y) const;
-    // A studio tag names a studio window's model: "TVXlab" in any case, then the
-    // window's number.
-    static inline const QString studioTagWord = QStringLiteral("TVXlab");
+    // A studio tag (winTVX::studioTagWord in any case, then a window number) names a
+    // studio window's model.
     static bool isStudioTag(const QString& text);
     // The studio window a tag names; null when the text is no tag or names no window
     // the stage may place (none, the hidden face server, a number out of range).

@@ -207,7 +207,7 @@ int winStage::stageCenterX() const
 
 bool winStage::isStudioTag(const QString& text)
 {
-    return text.startsWith(studioTagWord, Qt::CaseInsensitive);
+    return text.startsWith(winTVX::studioTagWord, Qt::CaseInsensitive);
 }
 
 winTVX* winStage::studioOfTag(const QString& text) const
@@ -215,7 +215,7 @@ winTVX* winStage::studioOfTag(const QString& text) const
     if (!isStudioTag(text))
         return nullptr;
     // A number too large for a window number names none.
-    const double n = textnum::valDouble(QStringView(text).mid(studioTagWord.size()));
+    const double n = textnum::valDouble(QStringView(text).mid(winTVX::studioTagWord.size()));
     if (!(n >= 1 && n <= std::numeric_limits<int>::max()))
         return nullptr;
     winTVX* studio = host_.getStudioWindowByNumber(int(n));

@@ -367,7 +367,9 @@ private:
     // Hand-work on the lights, the tool boxes, the studio picture and the window itself.
     // Every drag carries text: a drag record, or the studio tag for the studio picture.
 public:
-    // "TVXlab" and the window number: names this studio's model to the stage.
+    // "TVXlab" and the window number: names this studio's model to the stage, which
+    // reads the word in any case.
+    static inline const QString studioTagWord = QStringLiteral("TVXlab");
     QString studioTag() const;
     // The rubber band, drawn over every control while the window is dragged on.
     bool bandShown() const { return bandShown_; }

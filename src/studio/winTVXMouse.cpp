@@ -336,7 +336,7 @@ void winTVX::paintBucket_Paint(Graphics& g) const
 
 QString winTVX::studioTag() const
 {
-    return QStringLiteral("TVXlab") + QString::number(winNum_);
+    return studioTagWord + QString::number(winNum_);
 }
 
 void winTVX::canStage_MouseDrag()
