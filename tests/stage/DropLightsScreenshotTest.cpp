@@ -1,7 +1,9 @@
 // A picture of the stage on a real screen, for people to look at: runs only when
 // TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves the whole
-// screen there as stage-drop-gels.png after the drop lights took gels from the stage's
-// palette: the top row a deep blue and an amber, the ground row a pink, all at full.
+// screen there as stage-drop-gels.png after the drop lights took gels and levels from
+// the stage's palette and buttons: two of the top row a deep blue at full, two of the
+// ground row an amber at half, the others off. (Lights add up: many at full wash the
+// backdrop out to white.)
 #include "StageFixture.h"
 #include "Screenshots.h"
 
@@ -35,7 +37,8 @@ TEST_F(StageTest, ScreenshotOfTheStageAfterGivingDropLightsGelsFromItsPalette)
     ListBox* palette = stage->lbColorSel();
 
     // Selects drop lights by clicks (Shift adds), then double-clicks a gel of the palette.
-    const auto giveGel = [&](std::initializer_list<int> lights, const char* gel) {
+    // Button 0 to 4: 0, 25, 50, 75, FULL.
+    const auto giveGel = [&](std::initializer_list<int> lights, const char* gel, int button) {
         bool first = true;
         for (int n : lights) {
             const winStage::cLight* l = stage->dropLight(n);
@@ -54,13 +57,13 @@ TEST_F(StageTest, ScreenshotOfTheStageAfterGivingDropLightsGelsFromItsPalette)
         testinput::doublePress(*stage, p);
         testinput::release(*stage, p);
         scripted->tickCount += 100;
-        // FULL for the selection.
-        const PushButton* full = stage->levelButton(4);
-        testinput::click(*stage, QPoint(full->left() + 16, full->top() + 8));
+        const PushButton* level = stage->levelButton(button);
+        testinput::click(*stage, QPoint(level->left() + 16, level->top() + 8));
     };
-    giveGel({1, 2}, "G850");
-    giveGel({3, 4}, "G330");
-    giveGel({5, 6, 7, 8}, "G101");
+    giveGel({3, 4}, "G101", 0);
+    giveGel({7, 8}, "G101", 0);
+    giveGel({1, 2}, "G850", 4);
+    giveGel({5, 6}, "G330", 2);
 
     letTheScreenSettle();
     const QPixmap shot = grabScreen();
