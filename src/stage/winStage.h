@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
+class ControlPane;
 class DragItem;
 class Graphics;
-class ControlPane;
 class ListBox;
 class Timer;
 class winTVX;

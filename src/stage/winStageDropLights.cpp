@@ -35,17 +35,6 @@ bool strictlyInside(int x, int y, int width, int height)
     return x > 0 && x < width && y > 0 && y < height;
 }
 
-bool carriesLight(const TVXDrag& d)
-{
-    return d.source == dragsource::light || d.source == dragsource::newLight;
-}
-
-// A family caption comes as a named black record: it is no gel.
-bool carriesGel(const TVXDrag& d)
-{
-    return !d.colorName.isEmpty() && d.theColor != colors::black;
-}
-
 // Drop lights 1 to 8 in order (element 0 is none), and those of them selected.
 using DropLights = std::array<winStage::cLight*, winStage::dropLightCount + 1>;
 
@@ -239,7 +228,7 @@ void winStage::cLight_DropObject(cLight& light, const DragItem& item)
         light.setSelected(true);
         lightSelectionChanged();
     }
-    if (!carriesLight(d) && carriesGel(d))
+    if (!d.carriesLight() && d.carriesGel())
         colorizeSelection(d.theColor, d.colorName);
     else
         imageTheScene();
