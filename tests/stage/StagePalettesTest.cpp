@@ -2,6 +2,7 @@
 // clicks, the Quick Colors stored, moved, emptied and deleted with every window
 // repainted, and typed levels, gels and colour codes for the selected drop lights.
 #include "StageFixture.h"
+#include "TypedKeys.h"
 
 #include "lighting/TVXDrag.h"
 #include "platform/DragDrop.h"
@@ -77,11 +78,7 @@ protected:
         item.drag();
     }
     ListBox* studioQuickColors() const { return torsa->findChild<ListBox*>(QStringLiteral("lbColorSpecial")); }
-    void type(const QString& keys)
-    {
-        for (const QChar k : keys)
-            stage->handleKey(QString(k));
-    }
+    void type(const QString& keys) { typeKeys(*stage, keys); }
     QString echo() const { return stage->stCmdLine()->text(); }
     static int cellOf(const char* name)
     {
@@ -215,7 +212,7 @@ TEST_F(StagePalettesTest, TypedLevelsEchoAndSetTheSelectedDropLights)
         {"f", "Level: FL", 100}, {"n", "Color: NC", 100},
     };
     for (const Step& s : steps) {
-        stage->handleKey(QLatin1String(s.key));
+        type(QLatin1String(s.key));
         EXPECT_EQ(echo(), QLatin1String(s.echo)) << s.key;
         EXPECT_EQ(stage->dropLight(2)->getLevel(), s.level) << s.key;
         EXPECT_EQ(stage->dropLight(7)->getLevel(), s.level) << s.key;
@@ -228,11 +225,11 @@ TEST_F(StagePalettesTest, ATypedLevelTurnsTheWorklightOffOnce)
 {
     select({2});
     stage->setWorklight(true);
-    stage->handleKey(QStringLiteral("5"));
+    type(QStringLiteral("5"));
     EXPECT_FALSE(stage->worklight());
     EXPECT_EQ(stage->dropLight(2)->getLevel(), 50);
     EXPECT_EQ(echo(), "Level: 50%");
-    stage->handleKey(QStringLiteral("7"));
+    type(QStringLiteral("7"));
     EXPECT_EQ(stage->dropLight(2)->getLevel(), 70);
     EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Turning off work lights.")});
 }
@@ -244,11 +241,11 @@ TEST_F(StagePalettesTest, TypedGelNamesScrollThePaletteAndReturnAppliesThem)
     const char* const echoes[] = {"Color: G", "Color: G1", "Color: G10", "Color: G101 [press enter to use color]"};
     int k = 0;
     for (const char* key : {"g", "1", "0", "1"}) {
-        stage->handleKey(QLatin1String(key));
+        type(QLatin1String(key));
         EXPECT_EQ(echo(), QLatin1String(echoes[k++]));
     }
     EXPECT_EQ(stage->lbColorSel()->scrollPosition(), g101 / 8);
-    stage->handleKey(QStringLiteral("\r"));
+    type(QStringLiteral("<Ret>"));
     EXPECT_EQ(echo(), "");
     EXPECT_EQ(stage->dropLight(3)->getColorName(), "G101");
     EXPECT_EQ(stage->dropLight(3)->getFilterColor(), ColorLibrary::colorRGB[size_t(g101)]);
@@ -260,36 +257,36 @@ TEST_F(StagePalettesTest, TypedColourCodesApplyUnderTheirOwnName)
     select({6});
     type(QStringLiteral("RGB9F"));
     EXPECT_EQ(echo(), "Color: RGB9F");
-    stage->handleKey(QStringLiteral("\r")); // not ready: stays open
+    type(QStringLiteral("<Ret>")); // not ready: stays open
     EXPECT_EQ(stage->colorEntry(), "RGB9F");
-    stage->handleKey(QStringLiteral("0"));
+    type(QStringLiteral("0"));
     EXPECT_EQ(echo(), "Color: RGB9F0 [press enter to use color]");
-    stage->handleKey(QString(QChar(3))); // Enter
+    type(QStringLiteral("<Enter>"));
     EXPECT_EQ(stage->dropLight(6)->getColorName(), "RGB9F0");
     EXPECT_EQ(stage->dropLight(6)->getFilterColor(), Color(230, 255, 0));
 
     type(QStringLiteral("CMY-12"));
     EXPECT_EQ(echo(), "Color: CMY-12");
-    stage->handleKey(QStringLiteral("\r"));
+    type(QStringLiteral("<Ret>"));
     EXPECT_EQ(stage->colorEntry(), "CMY-12");
 }
 
 TEST_F(StagePalettesTest, TOpensAColourEntryAndBackspaceDeletesModelsOnlyWhenIdle)
 {
     stage->stageObjects()->setSelected(true);
-    stage->handleKey(QStringLiteral("t"));
+    type(QStringLiteral("t"));
     EXPECT_EQ(echo(), "Color: T");
     EXPECT_EQ(stage->colorEntry(), "T");
-    stage->handleKey(QString(QChar(8)));
+    type(QStringLiteral("<BS>"));
     EXPECT_EQ(echo(), "");
     ASSERT_TRUE(stage->stageObjects()); // the model stays
-    stage->handleKey(QString(QChar(8)));
+    type(QStringLiteral("<BS>"));
     EXPECT_EQ(stage->stageObjects(), nullptr);
     EXPECT_EQ(echo(), "");
 
     // With no model on the stage, Delete does nothing and keeps the echo.
-    stage->handleKey(QStringLiteral("4"));
-    stage->handleKey(QString(QChar(127)));
+    type(QStringLiteral("4"));
+    type(QStringLiteral("<Del>"));
     EXPECT_EQ(echo(), "Level: 40%");
 }
 
