@@ -225,7 +225,7 @@ TEST_F(DropLightsTest, LightsGobosAndCaptionsDroppedOnALightOnlySelectIt)
     EXPECT_TRUE(light(2)->isSelected());
 }
 
-TEST_F(DropLightsTest, ADragOfALightCarriesItsRecordAndKeepsTheRelease)
+TEST_F(DropLightsTest, ADragOfALightCarriesItsRecordAndOnThePaletteTakesTheGelOff)
 {
     clickLight(3); // blue, at full
     const QPoint from = at(3);
