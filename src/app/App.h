@@ -161,7 +161,7 @@ public:
 
     // The stage's lit backdrop, to every studio window (the picture itself, no copy).
     void stageDropChanged(const PicturePtr& pic) override;
-    // The Quick Colors changed: the stage redraws them first, then every studio window.
+    // The Quick Colors changed: the stage and every studio window redraw them.
     void specialColorChanged() override;
     // The gel families shown changed: reloads the gel library once, then every studio
     // window and the stage rebuild their main palettes.

@@ -35,6 +35,18 @@ template <class F> void forEachStudio(F&& f)
         if (auto* studio = dynamic_cast<winTVX*>(w.data()))
             f(*studio);
 }
+
+// Every window with gel palettes, the studios and the stage, front to back, hidden ones
+// included; f takes either kind.
+template <class F> void forEachPaletteWindow(F&& f)
+{
+    for (const QPointer<Window>& w : windows::list()) {
+        if (auto* studio = dynamic_cast<winTVX*>(w.data()))
+            f(*studio);
+        else if (auto* stage = dynamic_cast<winStage*>(w.data()))
+            f(*stage);
+    }
+}
 }
 
 // ---- Windows-menu entries
@@ -109,14 +121,14 @@ void App::stageDropChanged(const PicturePtr& pic)
 
 void App::specialColorChanged()
 {
-    forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
+    forEachPaletteWindow([](auto& w) { w.specialColorChanged(); });
 }
 
 void App::colorFamiliesChanged()
 {
     ColorLibrary::colorIsLoaded = false;
     ColorLibrary::loadColorList();
-    forEachStudio([](winTVX& studio) { studio.colorFamiliesChanged(); });
+    forEachPaletteWindow([](auto& w) { w.colorFamiliesChanged(); });
 }
 
 void App::studioLightingChanged(const PicturePtr& pic, int num)

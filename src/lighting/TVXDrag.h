@@ -43,6 +43,10 @@ public:
     // them (see the helpers below) before acting on them.
     bool parseString(const QString& s);
 
+    // A dragged light (hung or new) rather than a gel or a gobo.
+    bool carriesLight() const { return source == dragsource::light || source == dragsource::newLight; }
+    // A gel: a name and a colour. A family caption comes as a named black record.
+    bool carriesGel() const { return !colorName.isEmpty() && theColor != colors::black; }
     // Whether lightNum names one of a studio's lights.
     bool hasStudioLight() const { return lightNum >= 1 && lightNum <= 70; }
     // The level carried, within 0 to 100.

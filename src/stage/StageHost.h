@@ -22,6 +22,8 @@ public:
 
     // The lit backdrop changed: every studio window, shown or hidden, takes it.
     virtual void stageDropChanged(const PicturePtr& pic) = 0;
+    // The Quick Colors changed: the stage and every studio window show them anew.
+    virtual void specialColorChanged() = 0;
     // The studio window numbered n, shown or hidden; null when there is none.
     virtual winTVX* getStudioWindowByNumber(int n) const = 0;
     // Takes a studio window's entry out of the Windows menu.

@@ -1,5 +1,4 @@
-// The stage window: its controls and their layout, its one-time set-up and its drop
-// lights.
+// The stage window: its controls and their layout and its one-time set-up.
 #include "stage/winStage.h"
 
 #include "platform/ControlNames.h"
@@ -11,7 +10,7 @@
 #include "platform/Resources.h"
 #include "platform/Timer.h"
 #include "stage/StageHost.h"
-#include "studio/ControlPaneLayout.h"
+#include "studio/ControlPane.h"
 #include "studio/StudioHost.h"
 #include "studio/winTVX.h"
 
@@ -144,14 +143,16 @@ void winStage::createControls()
     auto makeDropLight = [this](const DropLightPlace& p, int made) {
         auto* light = new cLight(rectStage_, p.index, p.left, p.top);
         cLights_.set(p.index, light);
+        bindDropLight(*light);
         dropLightsMade_[size_t(made)] = light;
     };
     int made = 0;
     for (const DropLightPlace& p : topRow)
         makeDropLight(p, made++);
 
-    // The palettes and level controls of the drop lights, laid out as the studio's.
-    pane_ = makeControlPane(this, stagePaneLayout);
+    // The palettes, level controls and command line of the drop lights: the studio's,
+    // at the stage's places and with the stage's keys.
+    pane_ = std::make_unique<ControlPane>(makeControlPane(this, stagePaneLayout), *this, CommandLine::stageKeys);
 
     for (const DropLightPlace& p : groundRow)
         makeDropLight(p, made++);
@@ -276,29 +277,10 @@ PicturePtr winStage::btnEnd()
 
 void winStage::initColorSel()
 {
-    // The main palette and the Quick Colors are filled here once their cells paint
-    // the gels; until then both lists stay empty.
+    pane_->palettes().initColorSel();
 }
 
-// --- Drop lights --------------------------------------------------------------------------
-
-winStage::cLight* winStage::dropLight(int n) const
+const ControlPaneControls& winStage::paneControls() const
 {
-    return n >= 1 && n <= dropLightCount ? theLightControls_[size_t(n)] : nullptr;
-}
-
-void winStage::clearLightSelection()
-{
-    for (int n = 1; n <= dropLightCount; ++n)
-        if (cLight* light = theLightControls_[size_t(n)])
-            light->setSelected(false);
-    lightSelectionChanged();
-}
-
-void winStage::lightSelectionChanged()
-{
-    selectedCount_ = 0;
-    for (int n = 1; n <= dropLightCount; ++n)
-        if (const cLight* light = theLightControls_[size_t(n)]; light && light->isSelected())
-            ++selectedCount_;
+    return pane_->controls();
 }

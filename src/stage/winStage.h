@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 #include "stage/stageObject.h"
+#include "studio/ControlPaneHost.h"
 #include "studio/ControlPaneLayout.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ControlPane;
 class DragItem;
 class Graphics;
 class ListBox;
@@ -52,7 +54,7 @@ private:
 // up (it asks for the backdrop), and the stage's own set-up creates the studio window
 // of its default model, which asks for the backdrop again while the stage is still
 // opening. instance() returns the stage under construction then, never a second one.
-class winStage : public Window {
+class winStage : public Window, public ControlPaneHost {
 public:
     // The content size; the menu bar lies outside it.
     static constexpr int layoutWidth = 790;
@@ -132,7 +134,7 @@ public:
 
     // The window number that drag records and colour targets give the stage: studio
     // windows are numbered from 1, the stage is always 0.
-    int winNum() const { return 0; }
+    int winNum() const override { return 0; }
 
     // The pictures of the slide show's First, Back, Play, Next and Final buttons: loaded
     // on first use and the same objects afterwards.
@@ -193,6 +195,24 @@ public:
     int selectedCount() const { return selectedCount_; }
     void clearLightSelection();
     void lightSelectionChanged();
+    // The operations of the control pane on the selected drop lights. Each gel and level
+    // change relights the backdrop, which every studio then shows, and marks the stage
+    // changed, also with no drop light selected.
+    void colorizeSelection(Color c, const QString& name) override;
+    // Does not relight: changingLevelsDone follows.
+    void setLevel(int level) override;
+    void changingLevelDelta(int d) override;
+    void changingLevelsDone() override;
+    void quickColorsChanged() override;
+    void deleteSelection() override;
+
+    // --- Palettes (the broadcasts of the application) -----------------------------------
+    // The Quick Colors changed in some window.
+    void specialColorChanged();
+    // The gel library was loaded again with other families.
+    void colorFamiliesChanged();
+    // The typed colour entry, in upper case; empty when none is open.
+    const QString& colorEntry() const;
 
     // --- Models on the stage --------------------------------------------------------
     // The front-most model (the head of the list); null when the stage has none.
@@ -248,16 +268,16 @@ public:
     Rectangle* rectStage() const { return rectStage_; }
     stageCanvas* stageCanvas1() const { return stageCanvas1_; }
     Canvas* canvDrop() const { return canvDrop_; }
-    Canvas* canvControlPane() const { return pane_.pane; }
-    ListBox* lbColorSel() const { return pane_.mainPalette; }
-    ListBox* lbColorSpecial() const { return pane_.quickColors; }
-    Canvas* canvLevel() const { return pane_.levelStrip; }
+    Canvas* canvControlPane() const { return paneControls().pane; }
+    ListBox* lbColorSel() const { return paneControls().mainPalette; }
+    ListBox* lbColorSpecial() const { return paneControls().quickColors; }
+    Canvas* canvLevel() const { return paneControls().levelStrip; }
     // Level button 0 to 4 (0, 25, 50, 75 and full); null for any other index.
     PushButton* levelButton(int index) const
     {
-        return index >= 0 && index < levelButtonCount ? pane_.levelButtons[size_t(index)] : nullptr;
+        return index >= 0 && index < levelButtonCount ? paneControls().levelButtons[size_t(index)] : nullptr;
     }
-    StaticText* stCmdLine() const { return pane_.commandLine; }
+    StaticText* stCmdLine() const { return paneControls().commandLine; }
     ListBox* ListBox1() const { return ListBox1_; }
     Timer& timer1() const { return *Timer1_; }
     // The drop light of a control index, 1 to 8.
@@ -285,6 +305,14 @@ private:
     void bindMenuHandlers();
     void bindModelMenuHandlers();
     void initColorSel();
+    const ControlPaneControls& paneControls() const;
+    // The drop lights' mouse and drops.
+    void bindDropLight(cLight& light);
+    bool cLight_MouseDown(cLight& light);
+    void cLight_MouseUp(cLight& light, int x, int y);
+    void cLight_DropObject(cLight& light, const DragItem& item);
+    // A level change turns the worklight off first, telling the user.
+    void turnOffWorklightForLevels();
     // Asks the confirmation question as a sheet on the stage; true for OK.
     bool askToDiscard(const QString& question);
     // Refuses a close: the quit under way, if any, ends.
@@ -319,7 +347,7 @@ private:
     Rectangle* rectStage_ = nullptr;
     stageCanvas* stageCanvas1_ = nullptr;
     Canvas* canvDrop_ = nullptr;
-    ControlPaneControls pane_;
+    std::unique_ptr<ControlPane> pane_;
     ControlArray<cLight> cLights_;
     // The models by their index; element 0 is the template. The list links them.
     std::map<int, std::unique_ptr<stageObject1>> stageObjects1_;
@@ -334,6 +362,8 @@ private:
     // Drop light n is element n; element 0 stays empty.
     std::array<cLight*, dropLightCount + 1> theLightControls_{};
     int selectedCount_ = 0;
+    // The last press on any drop light: one clock for all eight.
+    int64_t clickTick_ = 0;
     bool isRedo_ = false;
 
     // The backdrop chain: the installed picture, the view cut from it, the drop lights'

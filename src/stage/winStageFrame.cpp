@@ -87,15 +87,6 @@ bool winStage::KeyDown(const QString& key)
     return true;
 }
 
-void winStage::handleKey(const QString& key)
-{
-    // Backspace and Delete delete the selected models. Typed levels and gel names for
-    // the selected drop lights are not built yet: other keys change nothing.
-    const QChar c = key.isEmpty() ? QChar() : key.front();
-    if (c == QChar(8) || c == QChar(127))
-        deleteSelectedModels();
-}
-
 bool winStage::MouseDown(int, int)
 {
     clearObjectSelection();

@@ -27,17 +27,6 @@ constexpr int templateGobo = LightControl::templateGobo;
 // The strip of the model colour at the foot of the paint bucket.
 constexpr int bucketStripHeight = 5;
 
-bool carriesLight(const TVXDrag& d)
-{
-    return d.source == dragsource::light || d.source == dragsource::newLight;
-}
-
-// A family caption comes as a named black record: it is no gel.
-bool carriesGel(const TVXDrag& d)
-{
-    return !d.colorName.isEmpty() && d.theColor != colors::black;
-}
-
 // The release lies strictly inside a control of this size.
 bool strictlyInside(int x, int y, int width, int height)
 {
@@ -231,8 +220,8 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
             selectOnly(lc);
         // Each of these renders; a light dropped here only selects.
         bool rendered = false;
-        if (!carriesLight(*d)) {
-            if (carriesGel(*d)) {
+        if (!d->carriesLight()) {
+            if (d->carriesGel()) {
                 colorizeSelection(d->theColor, d->colorName);
                 rendered = true;
             }
@@ -245,7 +234,7 @@ void winTVX::cLight_DropObject(cLight& lc, const DragItem& item)
             imageTheScene();
         return;
     }
-    if (!carriesLight(*d)) {
+    if (!d->carriesLight()) {
         // A gel or a gobo on an empty position: only the snapshot changes.
         imageTheScene();
         return;
@@ -320,7 +309,7 @@ void winTVX::paintBucket_MouseUp(int x, int y)
 void winTVX::paintBucket_DropObject(const DragItem& item)
 {
     const std::optional<TVXDrag> d = readDrop(item);
-    if (!d || carriesLight(*d) || !carriesGel(*d) || d->theColor == modelColor_)
+    if (!d || d->carriesLight() || !d->carriesGel() || d->theColor == modelColor_)
         return;
     saveUndoState();
     paintModel(d->theColor);

@@ -1,6 +1,7 @@
 // A studio's typed command line: the keys typed into the window, the levels, gobos and
 // gels they give the selected lights, and the echo above the palettes.
 #include "SelectionFixture.h"
+#include "TypedKeys.h"
 
 #include "lighting/ColorLibrary.h"
 #include "platform/Controls.h"
@@ -15,31 +16,9 @@ const QString ready = QStringLiteral(" [press enter to use color]");
 
 class CommandLineTest : public SelectionTest {
 protected:
-    // Types keys as a person would: "<Ret>", "<Enter>", "<BS>", "<Del>" and "<Esc>" name
-    // keys; every other character is typed as it stands.
     void type(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        static const std::pair<const char*, std::pair<int, QChar>> named[] = {
-            {"<Ret>", {Qt::Key_Return, QChar(13)}}, {"<Enter>", {Qt::Key_Enter, QChar(3)}},
-            {"<BS>", {Qt::Key_Backspace, QChar(8)}}, {"<Del>", {Qt::Key_Delete, QChar(127)}},
-            {"<Esc>", {Qt::Key_Escape, QChar(27)}}};
-        for (int i = 0; i < keys.size();) {
-            bool done = false;
-            for (const auto& [token, key] : named)
-                if (QStringView(keys).mid(i).startsWith(QLatin1String(token))) {
-                    testinput::key(*w, key.first, QString(key.second), modifiers);
-                    i += int(qstrlen(token));
-                    done = true;
-                    break;
-                }
-            if (done)
-                continue;
-            const QChar c = keys[i++];
-            int qtKey = c.unicode();
-            if (c.isLetter())
-                qtKey = Qt::Key_A + (c.toUpper().unicode() - 'A');
-            testinput::key(*w, qtKey, QString(c), modifiers);
-        }
+        typeKeys(*w, keys, modifiers);
     }
     QString echo() const { return w->findChild<StaticText*>(QStringLiteral("stCmdLine"))->text(); }
     int topRow() const { return w->findChild<ListBox*>(QStringLiteral("lbColorSel"))->scrollPosition(); }
