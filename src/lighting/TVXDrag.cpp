@@ -12,6 +12,17 @@ QString TVXDrag::makeString() const
         + sep + QString::number(lightNum) + sep + QString::number(window);
 }
 
+// Source words are compared without regard to letter case; a known word is kept in its
+// own spelling so that every comparison after parsing can be a plain one.
+static QString canonicalSource(const QString& word)
+{
+    for (QLatin1String known : {dragsource::light, dragsource::newLight, dragsource::newGobo, dragsource::mainPalette,
+                                dragsource::specialPalette})
+        if (word.compare(known, Qt::CaseInsensitive) == 0)
+            return known;
+    return word;
+}
+
 bool TVXDrag::parseString(const QString& s)
 {
     // Drag texts are Unicode throughout (QString), which holds every gel name.
@@ -23,7 +34,7 @@ bool TVXDrag::parseString(const QString& s)
     theColor = Color(textnum::valInt(field(3)), textnum::valInt(field(4)), textnum::valInt(field(5)));
     level = textnum::valInt(field(6));
     gobo = textnum::valInt(field(7));
-    source = field(8);
+    source = canonicalSource(field(8));
     lightNum = textnum::valInt(field(9));
     window = textnum::valInt(field(10));
     return true;

@@ -63,6 +63,13 @@ TEST(TVXDrag, ParsesOutsideTextWithoutFailing)
         {"", false, before},
         {"TVXlab2", false, before},
         {"TVXDragged$RED$1$2$3$0$0$light$1$1", false, before},
+        // Source words in any letter case read as the program's own; unknown ones as sent.
+        {"TVXDrag$G$0$9$0$0$-1$SPECIALPALETTE$0$0", true, record("G", Color(0, 9, 0), 0, -1, "specialPalette", 0, 0)},
+        {"TVXDrag$G$0$9$0$0$-1$Light$4$2", true, record("G", Color(0, 9, 0), 0, -1, "light", 4, 2)},
+        {"TVXDrag$$0$0$0$0$1$NEWGOBO$0$2", true, record("", Color(0, 0, 0), 0, 1, "newGobo", 0, 2)},
+        {"TVXDrag$$0$0$0$0$0$newlight$0$2", true, record("", Color(0, 0, 0), 0, 0, "newLight", 0, 2)},
+        {"TVXDrag$R$9$0$0$0$-1$MainPalette$0$0", true, record("R", Color(9, 0, 0), 0, -1, "mainPalette", 0, 0)},
+        {"TVXDrag$R$9$0$0$0$-1$Lights$0$0", true, record("R", Color(9, 0, 0), 0, -1, "Lights", 0, 0)},
     };
     for (const auto& c : cases) {
         TVXDrag d = before;
