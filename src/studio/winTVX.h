@@ -82,8 +82,8 @@ public:
     void setWindowTitle();
 
     // --- Broadcasts -------------------------------------------------------------------
-    // The stage's lit backdrop: kept itself (not a copy) and drawn at every render.
-    // Null is ignored.
+    // The stage's lit backdrop: kept itself (not a copy). Nothing is rendered: the model
+    // view is composed with it when next painted or read. Null is ignored.
     void haveStageDropPic(const PicturePtr& pic);
     const PicturePtr& stageDropPic() const { return render_.backdrop(); }
     // The Quick Colors changed in some window.
