@@ -22,7 +22,8 @@ studioSetup snapshot(const std::vector<std::unique_ptr<LightControl>>& lights)
 }
 
 // The face server of an open face view: the built-in face, summed over its model box
-// alone, lit at every render of the studio with the studio's lighting.
+// alone where the face view shows it, lit at every render of the studio with the
+// studio's lighting.
 class FaceServerScene {
 public:
     explicit FaceServerScene(const StudioScene& studio) : studio_(studio)
@@ -39,6 +40,9 @@ public:
         render_.setModel(model, silhouette.get());
         render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
         lights_ = lightsFor(model, silhouette, render_);
+        // As the face server's lights: only what the face view shows.
+        for (const auto& lc : lights_)
+            lc->setRenderedPart(StudioRender::faceArea);
         lightFace();
     }
 

@@ -9,6 +9,7 @@
 #include "platform/TextFile.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -81,6 +82,18 @@ void LightControl::haveModelMaskPic(PicturePtr p)
 }
 
 // --- Changing the lamp ----------------------------------------------------------------
+
+void LightControl::setRenderedPart(const QRect& part)
+{
+    renderedPart_ = part;
+    if (!finalPic_ || part.isEmpty())
+        return;
+    // What was rendered outside the part goes; inside it the picture stays valid.
+    const uint32_t black = colors::black.argb();
+    for (const QRect& r : QRegion(finalPic_->bounds()).subtracted(part))
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(finalPic_->row(y) + r.left(), r.width(), black);
+}
 
 void LightControl::haveColor(Color c, const QString& name)
 {
@@ -238,6 +251,7 @@ void LightControl::renderLight()
     }
     if (modelMaskPic_ && modelMaskPic_->bounds() == finalPic_->bounds())
         layer.modelMask = modelMaskPic_.get();
+    layer.part = renderedPart_;
     renderContribution(layer, *colorMaskPic_, *finalPic_);
     onRendered();
 }

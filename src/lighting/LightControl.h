@@ -49,6 +49,9 @@ public:
     // colour pixels and leaves its mask alone. A picture not of the frame's size is
     // not used.
     void haveModelMaskPic(PicturePtr p);
+    // The part of the frame the light renders, for a window that shows only that part;
+    // its picture is black elsewhere. Empty (the start): the whole frame.
+    void setRenderedPart(const QRect& part);
 
     // --- Changing the lamp: each acts only on a change, but the level step and
     // the double click, which always act.
@@ -181,6 +184,7 @@ private:
     Color modelColor_ = colors::white;
     Color dimmedModelColor_ = colors::black;
     PicturePtr modelMaskPic_;
+    QRect renderedPart_;
 
     int left_ = 0;
     int top_ = 0;

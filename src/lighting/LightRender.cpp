@@ -58,13 +58,20 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     const int height = out.height();
     const int productRows = ColorLibrary::colorizedRows(height);
     const int productColumns = ColorLibrary::colorizedColumns(width);
+    const QRect part = layer.part.isEmpty() ? out.bounds() : layer.part & out.bounds();
+    if (part.isEmpty())
+        return;
+    // Columns x0 .. x1 - 1; of them the product reaches up to column product - 1.
+    const int x0 = part.left();
+    const int x1 = part.right() + 1;
+    const int product = std::clamp(productColumns, x0, x1);
 
     const std::array<uint32_t, 256> gel = layerOverBlack(layer.dimmed);
     const std::array<uint32_t, 256> tinted = layerOverBlack(layer.dimmedModel);
 
     std::vector<int> goboColumnBuffer(layer.gobo ? static_cast<size_t>(width) : 0);
     int* __restrict goboColumn = goboColumnBuffer.data();
-    for (int x = 0; layer.gobo && x < width; ++x)
+    for (int x = x0; layer.gobo && x < x1; ++x)
         goboColumn[x] = Picture::mapCoord(x, layer.goboSource.x(), layer.goboSource.width(), width);
 
     Picture* modelMask = layer.modelMask;
@@ -78,19 +85,19 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     // column (a separate loop each for an open beam and a gobo).
     auto layerRow = [&](int y, auto opacityAt) {
         if (!modelMask) {
-            for (int x = 0; x < width; ++x)
+            for (int x = x0; x < x1; ++x)
                 light[x] = gel[opacityAt(x)];
             return;
         }
         uint32_t* __restrict maskColour = modelMask->row(y);
         if (!silhouette) {
             // A model-mask picture without a mask covers everything.
-            for (int x = 0; x < width; ++x)
+            for (int x = x0; x < x1; ++x)
                 light[x] = maskColour[x] = tinted[opacityAt(x)];
             return;
         }
         const uint32_t* __restrict silhouetteRow = silhouette->row(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = x0; x < x1; ++x) {
             const uint8_t a = opacityAt(x);
             const uint32_t inside = tinted[a];
             maskColour[x] = inside;
@@ -99,7 +106,7 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
         }
     };
 
-    for (int y = 0; y < height; ++y) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
         if (layer.gobo) {
             const int gy = Picture::mapCoord(y, layer.goboSource.y(), layer.goboSource.height(), height);
             const uint8_t* __restrict goboRow = layer.gobo->row(gy);
@@ -110,10 +117,10 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
 
         uint32_t* result = out.row(y);
         if (y < productRows) {
-            ColorLibrary::colorizeRow(light, positive.row(y), result, productColumns);
-            std::fill(result + productColumns, result + width, opaqueBlack);
+            ColorLibrary::colorizeRow(light + x0, positive.row(y) + x0, result + x0, product - x0);
+            std::fill(result + product, result + x1, opaqueBlack);
         } else {
-            std::fill(result, result + width, opaqueBlack);
+            std::fill(result + x0, result + x1, opaqueBlack);
         }
     }
 }

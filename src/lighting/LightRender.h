@@ -37,12 +37,15 @@ struct LightLayer {
     // A frame-sized picture whose mask is the model's silhouette; its colour
     // pixels receive the tinted, gobo-cut light. None: the gel colour alone.
     Picture* modelMask = nullptr;
+    // The part of the frame rendered; the rest of the result, and of the model-mask
+    // picture, keeps what it had. Empty: the whole frame.
+    QRect part;
 };
 
 // Renders a light's contribution into `out` (frame-sized, as `positive`): the
 // colour layer (the dimmed gel, cut by the gobo, tinted inside the silhouette)
 // times the positive view, per channel, as ColorLibrary::colorize makes it (so the
-// last column and the last two rows are black).
+// last column and the last two rows are black), over the layer's part of the frame.
 //
 // The steps are those of drawing pictures through masks, one after the other:
 // the gobo drawn stretched into the colour layer's mask; the layer drawn through

@@ -128,6 +128,13 @@ void StudioRender::setModelBox(const ModelBox& box)
     box_ = rounded;
 }
 
+void StudioRender::setBackdrop(PicturePtr drop)
+{
+    backdrop_ = std::move(drop);
+    // The face server draws no view, and a view without the backdrop does not show it.
+    viewStale_ = viewStale_ || (showsBackdrop_ && !faceServer_);
+}
+
 void StudioRender::setFaceServer(bool on)
 {
     // The face server sums no floor strip.
@@ -145,8 +152,7 @@ StudioRender::Result StudioRender::render()
     ++renders_;
     const SumArea area = sumArea();
     if (!solo_ && !cacheValid_) {
-        cache_->fill(colors::black);
-        addLights(*cache_, false);
+        sumCache(area);
         cacheValid_ = true;
         result.cacheSummed = true;
     }
@@ -158,7 +164,7 @@ StudioRender::Result StudioRender::render()
     return result;
 }
 
-QRegion StudioRender::drawView(const SumArea* sameArea)
+QRegion StudioRender::drawView(const SumArea* sameArea) const
 {
     // The view is the backdrop with the sum drawn over it through maskPic's mask.
     // Outside the sum area the sum stays black from render to render, so while
@@ -195,6 +201,7 @@ QRegion StudioRender::drawView(const SumArea* sameArea)
     viewDrawnFrom_ = inputs;
     // Read after the drawing: the stamp of the view as this render leaves it.
     viewDrawnFrom_.view = view.writeStamp();
+    viewStale_ = false;
     return drawn;
 }
 
@@ -216,8 +223,16 @@ StudioRender::ViewInputs StudioRender::viewInputs() const
 
 StudioRender::SumArea StudioRender::sumArea() const
 {
+    // Every light is summed over the same rectangles: the model box and, but for the
+    // face server, whose picture shows the face alone, the floor strip below the deck.
+    // The face server takes only the blocks that reach into the face view: whole ones,
+    // which the row sums add without a pixel-by-pixel tail.
+    if (faceServer_)
+        return {blockCover(box_.left, std::min(box_.right, faceArea.right() + 1), box_.top,
+                           std::min(box_.deck, faceArea.bottom() + 1), frameWidth, frameHeight),
+                QRect()};
     return {blockCover(box_.left, box_.right, box_.top, box_.deck, frameWidth, frameHeight),
-            faceServer_ ? QRect() : blockCover(0, frameWidth, box_.deck + 1, frameHeight, frameWidth, frameHeight)};
+            blockCover(0, frameWidth, box_.deck + 1, frameHeight, frameWidth, frameHeight)};
 }
 
 int StudioRender::lightImages(const Picture** images, bool selected) const
@@ -236,15 +251,30 @@ int StudioRender::lightImages(const Picture** images, bool selected) const
     return count;
 }
 
-void StudioRender::addLights(Picture& dest, bool selected) const
+void StudioRender::sumOver(Picture& dest, const Picture* base, const Picture* const* images, int count,
+                           const SumArea& area)
 {
-    // Every light is summed over the same rectangles: the model box and, but for the
-    // face server, whose picture shows the face alone, the floor strip below the deck.
+    const uint32_t* rows[lightCount];
+    const auto sum = rowAdders().back().sum;
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int k = 0; k < count; ++k)
+                rows[k] = images[k]->row(y) + r.left();
+            sum(dest.row(y) + r.left(), base ? base->row(y) + r.left() : nullptr, rows, count, r.width());
+        }
+    }
+}
+
+void StudioRender::sumCache(const SumArea& area)
+{
+    // Outside the area the cached sum stays black; after a change of the area the old
+    // one is cleared first.
+    if (cacheArea_ != area) {
+        cache_->fill(colors::black);
+        cacheArea_ = area;
+    }
     const Picture* images[lightCount];
-    const int count = lightImages(images, selected);
-    addPictures(dest, images, count, box_.left, box_.right, box_.top, box_.deck);
-    if (!faceServer_)
-        addPictures(dest, images, count, 0, frameWidth, box_.deck + 1, frameHeight);
+    sumOver(*cache_, nullptr, images, lightImages(images, false), area);
 }
 
 void StudioRender::sumWithSelected(const SumArea& area)
@@ -256,20 +286,8 @@ void StudioRender::sumWithSelected(const SumArea& area)
         sumArea_ = area;
     }
     const Picture* images[lightCount];
-    const int count = lightImages(images, true);
-    const uint32_t* rows[lightCount];
-    const auto sum = rowAdders().back().sum;
-    const Picture& cached = *cache_;
-    uint32_t* const first = sum_->row(0);
-    for (const QRect& r : area) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int k = 0; k < count; ++k)
-                rows[k] = images[k]->row(y) + r.left();
-            // In solo the selected lights are summed over black.
-            sum(first + y * sum_->stride() + r.left(), solo_ ? nullptr : cached.row(y) + r.left(), rows, count,
-                r.width());
-        }
-    }
+    // In solo the selected lights are summed over black.
+    sumOver(*sum_, solo_ ? nullptr : cache_.get(), images, lightImages(images, true), area);
     maskedCopiesStale_ = !faceServer_;
 }
 
@@ -321,6 +339,8 @@ const PicturePtr& StudioRender::buffer(int n) const
         return none;
     if (n == 2 || n == 3)
         bringMaskedCopiesUpToDate();
+    if (n == 1 && viewStale_ && sum_)
+        drawView(nullptr);
     return buffers_[size_t(n)];
 }
 

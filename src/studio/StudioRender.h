@@ -30,6 +30,8 @@ public:
     static constexpr int floorY = 150;
     static constexpr int lightCount = Grid::lightCount;
     static constexpr int bufferCount = 5;
+    // The face server's picture is seen only through the face view: this part of it.
+    static constexpr QRect faceArea{0, 0, 75, 100};
 
     // Makes render buffer n (1 to 5); null when it cannot be made.
     using BufferMaker = std::function<PicturePtr(int n)>;
@@ -59,12 +61,15 @@ public:
     // Only the selected lights show. The cache is kept: leaving solo shows it again.
     void setSolo(bool on) { solo_ = on; }
     bool solo() const { return solo_; }
-    // The face server sums its model box alone and draws nothing else.
+    // The face server sums its model box alone, only where the face view shows it, and
+    // draws nothing else.
     void setFaceServer(bool on);
     bool isFaceServer() const { return faceServer_; }
-    // What the view shows behind the model: the backdrop (kept itself, not a copy,
-    // and drawn at every render; null draws black) while it shows, else the background.
-    void setBackdrop(PicturePtr drop) { backdrop_ = std::move(drop); }
+    // What the view shows behind the model: the backdrop (kept itself, not a copy; null
+    // draws black) while it shows, else the background. A backdrop given, or the same
+    // one drawn on, leaves the view stale until it is next read or rendered: the sum
+    // and everything made from it do not depend on the backdrop.
+    void setBackdrop(PicturePtr drop);
     const PicturePtr& backdrop() const { return backdrop_; }
     void setShowsBackdrop(bool on) { showsBackdrop_ = on; }
     bool showsBackdrop() const { return showsBackdrop_; }
@@ -88,8 +93,12 @@ public:
     // How many renders were made.
     int renders() const { return renders_; }
 
-    // Buffer n, 1 to 5 (null for any other n or before the buffers are made).
+    // Buffer n, 1 to 5 (null for any other n or before the buffers are made). The model
+    // view, buffer 1, is composed first when it is stale.
     const PicturePtr& buffer(int n) const;
+    // The model view shows the present backdrop; false after a new backdrop until the
+    // view is read or rendered.
+    bool viewUpToDate() const { return !viewStale_; }
     // The sum of all lights of the last render, buffer 5 itself.
     const PicturePtr& sum() const { return sum_; }
     // A new picture of the lit model: cut from the last render at the model box, black
@@ -104,7 +113,11 @@ private:
     SumArea sumArea() const;
     // The pictures of the active lights that are selected or not; returns their count.
     int lightImages(const Picture** images, bool selected) const;
-    void addLights(Picture& dest, bool selected) const;
+    // Over the area, dest becomes base (black when null) plus the pictures.
+    static void sumOver(Picture& dest, const Picture* base, const Picture* const* images, int count,
+                        const SumArea& area);
+    // The cached sum becomes the sum of the unselected lights over the area.
+    void sumCache(const SumArea& area);
     // The sum becomes the cached sum (black in solo) with the selected lights added
     // over the sum area.
     void sumWithSelected(const SumArea& area);
@@ -114,7 +127,7 @@ private:
     void drawBackdrop(Picture& view) const;
     // Draws the model view: all of it when sameArea is null (the sum area changed),
     // else only what changed since the last drawing. Returns the part drawn.
-    QRegion drawView(const SumArea* sameArea);
+    QRegion drawView(const SumArea* sameArea) const;
     // What the model view is drawn from besides the sum itself: the last drawing can
     // be kept while these are the same.
     struct ViewInputs {
@@ -150,8 +163,10 @@ private:
     bool floorShownWhole_ = false;
     bool cacheValid_ = false;
     int renders_ = 0;
-    // The sum area of the last render: outside it the sum is black.
+    // The sum areas of the last render and of the last cached sum: outside them the
+    // sum and the cached sum are black.
     SumArea sumArea_;
+    SumArea cacheArea_;
     // maskPic and modelMaskPic do not hold the last sum yet.
     mutable bool maskedCopiesStale_ = false;
 
@@ -161,6 +176,8 @@ private:
     mutable qint64 objectMaskStamp_ = 0;
     mutable QRect objectMaskPart_;
     // The backdrop of the last whole drawing of the view, and what it was drawn from.
-    PicturePtr viewBackdrop_;
-    ViewInputs viewDrawnFrom_;
+    mutable PicturePtr viewBackdrop_;
+    mutable ViewInputs viewDrawnFrom_;
+    // The backdrop changed since the view was last drawn.
+    mutable bool viewStale_ = false;
 };

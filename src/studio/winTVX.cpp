@@ -14,6 +14,7 @@
 #include "studio/ControlPane.h"
 #include "studio/StudioHost.h"
 #include "studio/cLight.h"
+#include "studio/winMagnify.h"
 
 namespace {
 
@@ -28,6 +29,23 @@ const QLatin1String backdropCommands[] = {menuitem::BackdropWorklight, menuitem:
                                           menuitem::BackdropBlack,     menuitem::BackdropGrey,
                                           menuitem::BackdropColors,    menuitem::BackdropCustom};
 
+// The model view: a new backdrop leaves its picture stale, and the picture is composed
+// only when the view is painted, so a hidden studio, or one the backdrop changes many
+// times between two paints, composes it at most once.
+class ModelView : public Canvas {
+public:
+    ModelView(QWidget* parent, const StudioRender& render) : Canvas(parent, 226, 249, 100, 100), render_(render) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        render_.buffer(1); // composes the view when it is stale
+        Canvas::paintEvent(e);
+    }
+
+private:
+    const StudioRender& render_;
+};
 
 } // namespace
 
@@ -65,7 +83,7 @@ void winTVX::createControls()
     canGrid_->onPaint = [this](Graphics& g) { paintRig(g); };
 
     // The model view, placed on the rig by the set-up.
-    canStage_ = named(new Canvas(canGrid_, 226, 249, 100, 100), "canStage");
+    canStage_ = named(new ModelView(canGrid_, render_), "canStage");
     canStage_->onPaint = [this](Graphics& g) { paintModelView(g); };
     // Render buffer 1 covers it: a render repaints the view without the rig behind it.
     canStage_->setOpaque(true);
@@ -171,6 +189,8 @@ void winTVX::makeLights()
         cLight* light = makeLight(canGrid_, i);
         light->setObjectName(QStringLiteral("cLight%1").arg(i));
         light->initLightControl(i, nullptr);
+        if (isFaceServer())
+            light->setRenderedPart(StudioRender::faceArea);
         Grid::setupLightControl(*light, canGrid_->left(), canGrid_->top());
         bindLightHandlers(*light);
         light->show();
@@ -250,8 +270,16 @@ void winTVX::haveStageDropPic(const PicturePtr& pic)
         return;
     render_.setBackdrop(pic);
     bgBox_->refresh();
-    if (render_.showsBackdrop())
-        imageTheScene();
+    if (render_.viewUpToDate())
+        return;
+    // Only the model view shows the backdrop: the sum, the stage's picture of the model,
+    // the beams and the face stay as they are, and the view is composed when painted.
+    canStage_->refresh();
+    // The magnifier paints the view's picture itself.
+    if (winMagnify* magnifier = winMagnify::existing(); magnifier && magnifier->picture() == canStage_->backdrop()) {
+        render_.buffer(1);
+        magnifier->redraw();
+    }
 }
 
 // --- Backdrop timer ------------------------------------------------------------------------

@@ -65,8 +65,9 @@ public:
     int winNum() const override { return winNum_; }
     bool isFaceServer() const { return render_.isFaceServer(); }
     // The application marks its face server right after making it. The face server
-    // sums no floor strip, so its cached sum is out of date.
-    void setFaceServer(bool on) { render_.setFaceServer(on); }
+    // sums no floor strip, so its cached sum is out of date, and its lights render only
+    // what the face view shows.
+    void setFaceServer(bool on);
     // The text of the Model > Add item the model came from, untrimmed.
     const QString& modelName() const { return modelName_; }
     bool modelIsFlat() const { return modelIsFlat_; }
@@ -81,8 +82,8 @@ public:
     void setWindowTitle();
 
     // --- Broadcasts -------------------------------------------------------------------
-    // The stage's lit backdrop: kept itself (not a copy) and drawn at every render.
-    // Null is ignored.
+    // The stage's lit backdrop: kept itself (not a copy). Nothing is rendered: the model
+    // view is composed with it when next painted or read. Null is ignored.
     void haveStageDropPic(const PicturePtr& pic);
     const PicturePtr& stageDropPic() const { return render_.backdrop(); }
     // The Quick Colors changed in some window.
@@ -155,6 +156,9 @@ public:
     // unselected lights, and the sum of all lights.
     const PicturePtr& renderBuffer(int n) const { return render_.buffer(n); }
     bool staticImageValid() const { return render_.cacheValid(); }
+    // The model view shows the present backdrop; a new backdrop leaves it stale until the
+    // view is painted or read.
+    bool modelViewUpToDate() const { return render_.viewUpToDate(); }
     Canvas* stageView() const { return canStage_; }
     // The one-shot timer that fetches the stage's backdrop again after a Backdrop command.
     Timer& backdropTimer() const { return *timer1_; }

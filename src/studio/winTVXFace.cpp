@@ -34,6 +34,14 @@ void winTVX::bindInfoAndFace()
     canFace_->onMouseUp = [this](int, int) { toggleFaceView(); };
 }
 
+void winTVX::setFaceServer(bool on)
+{
+    render_.setFaceServer(on);
+    for (cLight* lc : theLightControls_)
+        if (lc)
+            lc->setRenderedPart(on ? StudioRender::faceArea : QRect());
+}
+
 void winTVX::toggleFaceView()
 {
     faceShowing_ = !faceShowing_;

@@ -453,6 +453,31 @@ TEST_F(LightRendering, MatchesTheStepByStepDrawingPixelByPixel)
     }
 }
 
+TEST_F(LightRendering, APartOfTheFrameIsRenderedAsTheWholeFrameRendersItAndBlackElsewhere)
+{
+    GoboGuard guard(goboOf(320, 240));
+    LightControl whole(index);
+    hang(whole, true, Color(200, 120, 60), 1);
+    // The face view's corner, the silhouette's grey edge, and the last column and rows.
+    for (const QRect part : {QRect(0, 0, 75, 100), QRect(99, 39, 4, 3), QRect(250, 150, 50, 50)}) {
+        SCOPED_TRACE(part.x());
+        LightControl light(index);
+        light.setRenderedPart(part);
+        hang(light, true, Color(200, 120, 60), 1);
+        const Picture& out = *light.getImage();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(out.pixel(x, y), part.contains(x, y) ? whole.getImage()->pixel(x, y) : colors::black)
+                    << x << "," << y;
+    }
+    // A light rendered whole and then given a part keeps that part and goes black elsewhere.
+    const PicturePtr before = whole.getImage()->clone();
+    whole.setRenderedPart(QRect(0, 0, 75, 100));
+    EXPECT_EQ(whole.getImage()->pixel(74, 99), before->pixel(74, 99));
+    EXPECT_NE(before->pixel(150, 100), colors::black);
+    EXPECT_EQ(whole.getImage()->pixel(150, 100), colors::black);
+}
+
 TEST_F(LightRendering, AMissingGoboOrOneOutsideItsRectangleLeavesTheBeamOpen)
 {
     LightControl open(index);

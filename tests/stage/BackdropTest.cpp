@@ -176,17 +176,17 @@ TEST_F(BackdropTest, EachKindIsCheckedAloneAndSentToEveryStudio)
                           {"BackdropWhite", 1, Color(0xFF, 0xFF, 0xFF)}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.item);
-        const int renders = torsa->renderCount();
         ASSERT_TRUE(choose(k.item));
         EXPECT_EQ(stage->dropNum(), k.num);
         EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 480, 264));
         EXPECT_EQ(view(100, 100), k.plain.rgb());
         for (QLatin1String item : menuitem::backdropKinds)
             EXPECT_EQ(checked(item.data()), item == QLatin1String(k.item)) << item.data();
-        // The same picture object, redrawn, reached the studio, which rendered anew.
+        // The same picture object, redrawn, reached the studio, whose view shows it: its
+        // pixel (10, 10) is the stage picture's (100, 124).
         EXPECT_EQ(stage->getDropImage(), image);
         EXPECT_EQ(torsa->stageDropPic(), image);
-        EXPECT_GT(torsa->renderCount(), renders);
+        EXPECT_EQ(torsa->renderBuffer(1)->pixel(10, 10), image->pixel(100, 124));
     }
 
     // 0 or less only sets the checks again; 7 checks nothing and installs nothing.

@@ -343,12 +343,13 @@ TEST_F(DropLightsTest, EveryGelAndLevelChangeReachesEveryStudio)
         EXPECT_EQ(s->stageDropPic(), stage->getDropImage());
     winTVX* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
-    const PicturePtr shown = torsa->renderBuffer(1);
+    // The studio's view as it is read now (a view is composed when it is next shown or read).
+    auto shown = [&] { return rgb(*torsa->renderBuffer(1), 2, 2); };
     select({1, 2, 3, 4});
     setAllLevels(100);
-    const uint32_t lit = rgb(*shown, 2, 2);
+    const uint32_t lit = shown();
     dropText(paletteGel(QStringLiteral("RED"), Color(255, 0, 0)), light(1), at(1));
-    EXPECT_NE(rgb(*shown, 2, 2), lit);
+    EXPECT_NE(shown(), lit);
     // Red alone at the top of the stage's own backdrop.
     const uint32_t top = rgb(*stage->getDropImage(), 240, 2);
     EXPECT_GT(top >> 16, 0xF0u);

@@ -84,6 +84,18 @@ TEST_F(MagnifierTest, ItFollowsTheStudioItShowsAndOnlyThatOne)
     EXPECT_EQ(m->picture(), b->renderBuffer(1));
 }
 
+TEST_F(MagnifierTest, ANewBackdropReachesItWithoutARenderOfTheStudio)
+{
+    EXPECT_TRUE(choose("WindowsMagnify"));
+    winMagnify* m = winMagnify::existing();
+    const int renders = w->renderCount();
+    app->stageDropChanged(Picture::create(480, 264, Color(0, 0, 90)));
+    EXPECT_EQ(w->renderCount(), renders);
+    const PicturePtr big = m->enlargedPicture();
+    EXPECT_EQ(big->pixel(2 * 10, 2 * 10), Color(0, 0, 90));
+    EXPECT_TRUE(doubled(*big, *w->renderBuffer(1)));
+}
+
 TEST_F(MagnifierTest, CopyAndDragGiveTheEnlargedPicture)
 {
     EXPECT_TRUE(choose("WindowsMagnify"));

@@ -164,7 +164,7 @@ TEST_F(StudioRenderAlone, SoloShowsTheSelectedLightsAndKeepsTheCache)
     EXPECT_TRUE(litExactly(sum(), {figureCover, floorStrip}, amberAndBlue));
 }
 
-TEST_F(StudioRenderAlone, TheFaceServerSumsItsModelBoxAlone)
+TEST_F(StudioRenderAlone, TheFaceServerSumsItsModelBoxAloneWhereTheFaceViewShowsIt)
 {
     hang(5, amber);
     hang(6, blue, true);
@@ -176,7 +176,8 @@ TEST_F(StudioRenderAlone, TheFaceServerSumsItsModelBoxAlone)
         SCOPED_TRACE(solo);
         render.setSolo(solo);
         EXPECT_TRUE(render.render().drawn.isEmpty());
-        EXPECT_TRUE(litExactly(sum(), {figureCover}, solo ? blue : amberAndBlue));
+        // Only the blocks that reach into the face view, its top left 75 x 100.
+        EXPECT_TRUE(litExactly(sum(), {QRect(QPoint(40, 20), QPoint(75, 99))}, solo ? blue : amberAndBlue));
         for (int n : {1, 2, 3})
             EXPECT_EQ(rgb(*render.buffer(n), 60, 60), rgbOf(marker)) << n;
     }

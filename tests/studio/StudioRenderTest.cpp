@@ -230,6 +230,43 @@ TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
     }
 }
 
+TEST_F(StudioRenderTest, ANewBackdropIsComposedIntoAHiddenViewOnlyWhenItIsShown)
+{
+    winTVX* w = studio();
+    hang(*w, 5, amber, true);
+    hang(*w, 6, blue);
+    w->imageTheScene();
+    const stageObject& onStage = placeOnStage(*w);
+    const PicturePtr reported = onStage.getPic();
+    const int renders = w->renderCount();
+    w->hide();
+
+    // The stage relights its backdrop and hands it to every studio.
+    const PicturePtr drop = stage().getDropImage();
+    drop->fill(Color(0, 90, 0));
+    app->stageDropChanged(drop);
+    QCoreApplication::processEvents();
+    // Nothing is rendered, nothing goes to the stage, and the hidden view waits.
+    EXPECT_EQ(w->renderCount(), renders);
+    EXPECT_EQ(onStage.getPic(), reported);
+    EXPECT_FALSE(w->modelViewUpToDate());
+
+    w->bringToFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->modelViewUpToDate());
+    EXPECT_EQ(w->renderCount(), renders);
+    const QImage shown = w->stageView()->grab().toImage();
+    const PicturePtr composed = w->renderBuffer(1)->clone();
+    EXPECT_EQ(rgb(*composed, 60, 20), 0x005A00u); // the new backdrop above the figure
+
+    // A render drawing the whole view anew gives the same picture.
+    w->renderBuffer(1)->setPixel(150, 195, marker);
+    w->imageTheScene();
+    EXPECT_TRUE(samePixels(*composed, *w->renderBuffer(1)));
+    EXPECT_EQ(shown, w->stageView()->grab().toImage());
+}
+
 // --- The cache ---------------------------------------------------------------------------------
 
 TEST_F(StudioRenderTest, TheUnselectedLightsAreSummedOnceUntilTheCacheIsCleared)
@@ -361,7 +398,7 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
 
 // --- The face server and the stage -------------------------------------------------------------
 
-TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
+TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxWhereTheFaceViewShowsItAndStopsThere)
 {
     winTVX* face = winTVX::create(*app, false);
     face->setFaceServer(true);
@@ -380,7 +417,8 @@ TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxAndStopsThere)
             ASSERT_TRUE(choose("LightsSolo"));
         }
         face->imageTheScene();
-        EXPECT_TRUE(litExactly(*face->getFinalPicture(), {QRect(QPoint(40, 20), QPoint(143, 149))},
+        // The blocks of the box that reach into the face view, its top left 75 x 100.
+        EXPECT_TRUE(litExactly(*face->getFinalPicture(), {QRect(QPoint(40, 20), QPoint(75, 99))},
                                solo ? blue : amberAndBlue));
         // No view, no masked copies, no report, no beams.
         for (int n : {1, 2, 3})
