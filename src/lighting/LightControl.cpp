@@ -44,7 +44,10 @@ int dimChannel(int64_t x, int64_t level, int64_t warmth)
 
 } // namespace
 
-LightControl::LightControl(int controlIndex) : controlIndex_(controlIndex) {}
+LightControl::LightControl(int controlIndex, Contribution contribution)
+    : controlIndex_(controlIndex), contribution_(contribution)
+{
+}
 
 LightControl::~LightControl() = default;
 
@@ -142,6 +145,10 @@ void LightControl::setHang(bool b)
     hanging_ = b;
     if (b) {
         adjustWidth();
+        if (contribution_ == Contribution::none) {
+            onRedraw();
+            return;
+        }
         // Without a model the positive view stays black: the light lights nothing.
         colorMaskPic_ = Picture::create(frameWidth, frameHeight, colors::black);
         loadModelPic();

@@ -34,7 +34,12 @@ public:
     static constexpr int openBeam = 0;
     static constexpr int templateGobo = 1; // the leaf break-up pattern
 
-    explicit LightControl(int controlIndex = 0);
+    // Whether the light renders a contribution picture. A light that lights no model
+    // (a drop light lights the backdrop by its gel and level alone) keeps none: its
+    // contribution would always be black, and rendering it cost every level step.
+    enum class Contribution { rendered, none };
+
+    explicit LightControl(int controlIndex = 0, Contribution contribution = Contribution::rendered);
     virtual ~LightControl();
     LightControl(const LightControl&) = delete;
     LightControl& operator=(const LightControl&) = delete;
@@ -169,6 +174,7 @@ private:
     void setBounds(int& field, int v);
 
     const int controlIndex_;
+    const Contribution contribution_;
     bool hanging_ = false;
     bool renderDue_ = false; // hung since the last render
     int level_ = 0;

@@ -62,7 +62,7 @@ void stageCanvas::initStageCanvas()
 }
 
 winStage::cLight::cLight(QWidget* parent, int index, int left, int top)
-    : Canvas(parent, left, top, layoutWidth, layoutHeight), LightControl(index)
+    : Canvas(parent, left, top, layoutWidth, layoutHeight), LightControl(index, Contribution::none)
 {
     setObjectName(QStringLiteral("cLight%1").arg(index));
     LightControl::setLeft(left);
