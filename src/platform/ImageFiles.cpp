@@ -3,12 +3,12 @@
 #include "platform/Folders.h"
 
 #include <Magick++.h>
-#include <QImageReader>
 #include <QBuffer>
-#include <QSet>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QSaveFile>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
 
-
 namespace {
 
 // The lighting of a studio has this many positions.
@@ -82,8 +81,8 @@ void stageObjectInfo::save(TextWriter& out, imagefiles::JpegBatch& pics, const s
     out.writeLine(name);
 
     const PicturePtr shown = pic ? pic : noModelPicture();
-    // The model on black, and its silhouette (black where the figure is). A picture
-    // that cannot be made goes in as none, so the save fails instead of losing it.
+    // The model on black, and its silhouette (black where the figure is). A picture that
+    // cannot be made writes no file, which the reader takes as a model without a picture.
     PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black);
     if (onBlack)
         onBlack->drawPicture(*shown, 0, 0);
