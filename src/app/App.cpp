@@ -157,6 +157,7 @@ void App::bindMenuHandlers()
     bindMenuHandler(menuitem::FileQuit, [this] { return FileQuit_Action(); });
     bindWindowHandlers();
     bindBackdropHandlers();
+    bindShowHandlers();
 }
 
 void App::bindBackdropHandlers()

@@ -228,10 +228,26 @@ public:
     // The next picture file of a show being saved: "tvxpic", six digits, ".jpg".
     void nextPictureFile();
 
+    // ---- Shows.
+
+    // File > Save As: a new show folder (default name "my show") is made and saved
+    // into; when the save fails the show folder stays the one before.
+    void doFileSaveAs();
+    // File > Save: the show into the current show folder, all of it or nothing (the
+    // folder then stays as it was and the scene list stays changed); true when saved.
+    bool doFileSave();
+    // File > Open Show (add false) and Add Show (true): the folder of the chosen show
+    // file becomes the show folder; its scenes replace the scene list, or follow it.
+    void doOpen(bool add);
+    static inline const QString cannotSaveMessage = QStringLiteral("Cannot save the show.");
+    static inline const QString noPicturesFolderMessage =
+        QStringLiteral("Cannot find TVX3pics folder with show file.");
+
 private:
     void bindMenuHandlers();
     void bindWindowHandlers();
     void bindBackdropHandlers();
+    void bindShowHandlers();
     // The application's own commands.
     bool FilePageSetup_Action();
     bool FileQuit_Action();

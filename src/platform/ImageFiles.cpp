@@ -1,8 +1,15 @@
 #include "platform/ImageFiles.h"
 
+#include "platform/Folders.h"
+
 #include <Magick++.h>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QSaveFile>
 #include <cstring>
 
@@ -62,6 +69,10 @@ PicturePtr openPicture(const QString& path)
     return openPict(path);
 }
 
+namespace {
+constexpr int jpegQuality = 90;
+}
+
 bool saveJpeg(const Picture& picture, const QString& path)
 {
     // Written aside and put in place only when complete: a failed write leaves no
@@ -70,12 +81,103 @@ bool saveJpeg(const Picture& picture, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, "jpeg");
-    writer.setQuality(90);
+    writer.setQuality(jpegQuality);
     if (!writer.write(picture.image())) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+QByteArray encodeJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQuality);
+    if (!writer.write(image))
+        return QByteArray();
+    return bytes;
+}
+
+void JpegBatch::add(const QString& name, PicturePtr picture)
+{
+    if (picture)
+        pending_.push_back({name, std::move(picture)});
+}
+
+std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
+{
+    // Each picture is encoded by one thread on its own; QImage may be read from any
+    // thread while no one writes it.
+    std::vector<Encoded> out(pending_.size());
+    std::vector<size_t> order(pending_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    QtConcurrent::blockingMap(order, [&](size_t i) {
+        out[i].name = pending_[i].name;
+        out[i].bytes = encodeJpeg(pending_[i].picture->image());
+    });
+    return out;
+}
+
+namespace {
+
+// A picture file decoded off the main thread: Qt's own readers only.
+QImage decodeFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+} // namespace
+
+bool PictureFolder::contains(const QString& name) const
+{
+    if (path_.isEmpty() || !folders::isPlainFileName(name))
+        return false;
+    const QFileInfo file(QDir(path_).filePath(name));
+    return file.isFile();
+}
+
+void PictureFolder::prefetch(const QStringList& names)
+{
+    // The folder is listed once: looking each name up on disk would cost more than
+    // the decoding saves.
+    const QDir dir(path_);
+    const QStringList entries = path_.isEmpty() ? QStringList() : dir.entryList(QDir::Files | QDir::Hidden);
+    const QSet<QString> present(entries.begin(), entries.end());
+    std::vector<std::pair<QString, QImage>> work;
+    QSet<QString> queued;
+    for (const QString& name : names)
+        if (present.contains(name) && !decoded_.count(name) && !queued.contains(name)
+            && folders::isPlainFileName(name)) {
+            queued.insert(name);
+            work.emplace_back(name, QImage());
+        }
+    QtConcurrent::blockingMap(work, [&dir](std::pair<QString, QImage>& item) {
+        item.second = decodeFile(dir.filePath(item.first));
+    });
+    for (auto& [name, image] : work)
+        if (!image.isNull())
+            decoded_.emplace(name, std::move(image));
+}
+
+PicturePtr PictureFolder::open(const QString& name)
+{
+    if (!contains(name))
+        return nullptr;
+    if (auto it = decoded_.find(name); it != decoded_.end()) {
+        PicturePtr pic = Picture::fromImage(it->second);
+        decoded_.erase(it);
+        return pic;
+    }
+    return openPicture(QDir(path_).filePath(name));
 }
 
 }

@@ -1,7 +1,12 @@
 #pragma once
 #include "platform/Picture.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
 
 namespace imagefiles {
 // Opens a picture file by its content, whatever its name ends with; null when the
@@ -10,4 +15,51 @@ PicturePtr openPicture(const QString& path);
 // Writes the colour pixels as a JPEG file of fixed quality; false on failure, which
 // leaves no partial file.
 bool saveJpeg(const Picture& picture, const QString& path);
+// The JPEG file of a picture, as saveJpeg writes it; empty when it cannot be encoded.
+QByteArray encodeJpeg(const QImage& image);
+
+// Pictures bound for JPEG files, held until they are encoded all together on every
+// core. The batch holds the pictures themselves, not copies: they must not change
+// until they are encoded.
+class JpegBatch {
+public:
+    struct Encoded {
+        QString name;
+        QByteArray bytes; // empty when the picture could not be encoded
+    };
+
+    // A null picture writes no file.
+    void add(const QString& name, PicturePtr picture);
+    int size() const { return int(pending_.size()); }
+    // Every picture encoded, in the order they were added.
+    std::vector<Encoded> encodeAll() const;
+
+private:
+    struct Pending {
+        QString name;
+        PicturePtr picture;
+    };
+    std::vector<Pending> pending_;
+};
+
+// The pictures of one folder, opened by plain file name only: a name with a folder in
+// it, or "." or "..", opens nothing. Pictures can be decoded ahead on every core; each
+// is handed out once from there, later opens decode the file again.
+class PictureFolder {
+public:
+    explicit PictureFolder(QString path = QString()) : path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+    // Decodes, on every core, those of the named files that the folder holds.
+    void prefetch(const QStringList& names);
+    // The named file's picture; null when the name is not plain, or the file is
+    // missing or no picture.
+    PicturePtr open(const QString& name);
+    // Whether the folder holds a file of that plain name.
+    bool contains(const QString& name) const;
+
+private:
+    QString path_;
+    std::map<QString, QImage> decoded_;
+};
 }

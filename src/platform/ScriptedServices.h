@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -107,6 +108,19 @@ public:
     // A test sets it false to start the program without the cross-fade.
     bool crossFade = true;
     bool crossFadeAvailable() override { return crossFade; }
+
+    // The bytes the disk still takes before it is full; empty: no limit. A write that
+    // does not fit writes what fits and reports the shortfall, as a full disk does.
+    std::optional<qint64> diskSpace;
+    qint64 writeBytes(QIODevice& file, const QByteArray& bytes) override
+    {
+        if (!diskSpace)
+            return file.write(bytes);
+        const qint64 fits = std::min<qint64>(*diskSpace, bytes.size());
+        const qint64 written = fits > 0 ? file.write(bytes.constData(), fits) : 0;
+        *diskSpace -= std::max<qint64>(written, 0);
+        return written;
+    }
 
 private:
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)

@@ -2,6 +2,8 @@
 #include "platform/Color.h"
 #include "platform/Picture.h"
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -65,6 +67,10 @@ public:
 
     // Whether the slide show's cross-fade effect can run on this machine.
     virtual bool crossFadeAvailable() = 0;
+
+    // Writes bytes to a file open for writing; returns how many were written, fewer
+    // when the disk is full or the device fails.
+    virtual qint64 writeBytes(QIODevice& file, const QByteArray& bytes) { return file.write(bytes); }
 };
 
 // The services in force. Production installs QtServices at start-up; tests install

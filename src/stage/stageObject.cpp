@@ -165,7 +165,7 @@ std::unique_ptr<stageObject> stageObject::clone() const
     return copy;
 }
 
-void stageObject::save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const
+void stageObject::save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const
 {
     // From the tail back to this model.
     std::vector<const stageObject*> models;
@@ -175,7 +175,7 @@ void stageObject::save(TextWriter& out, const QString& pics, const std::function
         (*it)->info_->save(out, pics, nextPictureName);
 }
 
-ReadResult stageObject::read(LineReader& in, const QString& pics)
+ReadResult stageObject::read(LineReader& in, imagefiles::PictureFolder& pics)
 {
     return info_->read(in, pics);
 }

@@ -14,6 +14,10 @@ class studioSetup;
 class winStage;
 class winTVX;
 struct ReadResult;
+namespace imagefiles {
+class JpegBatch;
+class PictureFolder;
+}
 
 // What the stage keeps of one model beyond the model itself, and what a scene and a show
 // keep of it: its picture (the lit figure with its silhouette as mask), its box in the
@@ -48,14 +52,14 @@ public:
     std::unique_ptr<stageObjectInfo> clone() const;
 
     // One model record of a show file; its picture (the model on black) and its mask go
-    // into the folder `pics` as JPEG files under the name nextPictureName gives.
-    void save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const;
+    // into `pics`, bound for JPEG files named by nextPictureName.
+    void save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const;
     // Reads a record whose first line ("object") is consumed, taking its pictures from
-    // `pics`. Names of pictures are used only when they are plain file names; a picture
+    // the folder `pics`, which opens plain file names only; a picture
     // that is missing or unreadable reads as the picture of no model. A record whose
     // lighting block does not begin with "studio" stops the reading and fails with
     // readErrorMessage, which the caller shows.
-    ReadResult read(LineReader& in, const QString& pics);
+    ReadResult read(LineReader& in, imagefiles::PictureFolder& pics);
     static inline const QString readErrorMessage = QStringLiteral("Error reading file.");
 
     // The picture a model shows when it has none: 10 x 10, wholly transparent.
@@ -132,8 +136,8 @@ public:
     // A new window-less model holding a copy of the info.
     std::unique_ptr<stageObject> clone() const;
     // Writes the list from its tail back to this model, one record each.
-    void save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const;
-    ReadResult read(LineReader& in, const QString& pics);
+    void save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const;
+    ReadResult read(LineReader& in, imagefiles::PictureFolder& pics);
     // Hides the model's studio window and takes it out of the Windows menu. The model
     // itself goes with its owner; whoever deletes a model unlinks it first.
     void deleteModel();

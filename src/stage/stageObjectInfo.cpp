@@ -5,28 +5,12 @@
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
 // The lighting of a studio has this many positions.
 constexpr int studioLightCount = 70;
 // Masks come back from JPEG noisy: darker than this is the figure, the rest is not.
 constexpr int maskThreshold = 128;
-
-QString pathIn(const QString& folder, const QString& name)
-{
-    return QDir(folder).filePath(name);
-}
-
-// A name read from a file is used only for a file right inside the pictures folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
-        && !QDir::isAbsolutePath(name);
-}
 
 // The mask file drawn into pic's mask at (0, 0), each pixel opaque or transparent.
 void applyMaskFile(Picture& pic, const Picture& maskFile)
@@ -87,7 +71,7 @@ std::unique_ptr<stageObjectInfo> stageObjectInfo::clone() const
     return copy;
 }
 
-void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const
+void stageObjectInfo::save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const
 {
     out.writeLine(QStringLiteral("object"));
     out.writeLine(modelName);
@@ -97,15 +81,14 @@ void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::func
     out.writeLine(name);
 
     const PicturePtr shown = pic ? pic : noModelPicture();
-    // The model on black, and its silhouette (black where the figure is).
-    if (PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black)) {
+    // The model on black, and its silhouette (black where the figure is). A picture that
+    // cannot be made writes no file, which the reader takes as a model without a picture.
+    PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black);
+    if (onBlack)
         onBlack->drawPicture(*shown, 0, 0);
-        imagefiles::saveJpeg(*onBlack, pathIn(pics, name));
-    }
-    if (shown->hasMask())
-        imagefiles::saveJpeg(*shown->mask(), pathIn(pics, QLatin1Char('m') + name));
-    else if (PicturePtr opaque = Picture::create(shown->width(), shown->height(), colors::black))
-        imagefiles::saveJpeg(*opaque, pathIn(pics, QLatin1Char('m') + name));
+    pics.add(name, onBlack);
+    pics.add(QLatin1Char('m') + name,
+             shown->hasMask() ? shown->mask() : Picture::create(shown->width(), shown->height(), colors::black));
 
     // A model mirrored in its own studio is mirrored too: its reader trusts the flags.
     const bool mirrored = flip || (theStudioSetup && theStudioSetup->flip);
@@ -133,7 +116,7 @@ void stageObjectInfo::save(TextWriter& out, const QString& pics, const std::func
     }
 }
 
-ReadResult stageObjectInfo::read(LineReader& in, const QString& pics)
+ReadResult stageObjectInfo::read(LineReader& in, imagefiles::PictureFolder& pics)
 {
     using textnum::splitFields;
     using textnum::valInt;
@@ -154,10 +137,9 @@ ReadResult stageObjectInfo::read(LineReader& in, const QString& pics)
     const QString name = in.readLine();
     if (ReadResult r = ended(); !r)
         return r;
-    pic = isPlainFileName(name) ? imagefiles::openPicture(pathIn(pics, name)) : nullptr;
+    pic = pics.open(name);
     if (pic) {
-        const QString maskPath = pathIn(pics, QLatin1Char('m') + name);
-        if (PicturePtr maskFile = QFileInfo::exists(maskPath) ? imagefiles::openPicture(maskPath) : nullptr)
+        if (PicturePtr maskFile = pics.open(QLatin1Char('m') + name))
             applyMaskFile(*pic, *maskFile);
     } else {
         // The record stays readable; the model shows nothing until its studio lights it.

@@ -2,14 +2,11 @@
 #include "stage/stageSetup.h"
 
 #include "lighting/LightControl.h"
-#include "platform/Folders.h"
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
 #include "stage/Backdrop.h"
 #include "stage/stageObject.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -64,13 +61,13 @@ void stageSetup::addModel(stageObject& model)
     copies_.push_back(std::move(copy));
 }
 
-bool stageSetup::doSave(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const
+void stageSetup::doSave(TextWriter& out, imagefiles::JpegBatch& pics,
+                        const std::function<QString()>& nextPictureName) const
 {
     const QString name = nextPictureName();
     out.writeLine(name);
     // A scene whose picture went missing is saved black, so every name has its file.
-    const PicturePtr pic = pictureOrBlack();
-    const bool saved = pic && imagefiles::saveJpeg(*pic, QDir(pics).filePath(name));
+    pics.add(name, pictureOrBlack());
 
     const QChar blank(QLatin1Char(' '));
     out.writeLine(textnum::formatInt(dropNum) + blank + textnum::formatInt(dropCenterX_) + blank
@@ -88,10 +85,9 @@ bool stageSetup::doSave(TextWriter& out, const QString& pics, const std::functio
     if (theObjects_)
         theObjects_->save(out, pics, nextPictureName);
     out.writeLine(endObjectsWord);
-    return saved;
 }
 
-ReadResult stageSetup::doRead(LineReader& in, const QString& pics, winStage* stage)
+ReadResult stageSetup::doRead(LineReader& in, imagefiles::PictureFolder& pics, winStage* stage)
 {
     using textnum::splitFields;
     ReadResult result;
@@ -99,9 +95,7 @@ ReadResult stageSetup::doRead(LineReader& in, const QString& pics, winStage* sta
     const QString name = in.readLine();
     if (in.readPastEnd())
         return endedInside(in);
-    const QString path = QDir(pics).filePath(name);
-    if (folders::isPlainFileName(name) && QFileInfo(path).isFile())
-        scenePicture_ = imagefiles::openPicture(path);
+    scenePicture_ = pics.open(name);
 
     const QStringList drop = splitFields(in.readLine());
     if (in.readPastEnd())

@@ -14,6 +14,10 @@ class TextWriter;
 class stageObject;
 class winStage;
 struct ReadResult;
+namespace imagefiles {
+class JpegBatch;
+class PictureFolder;
+}
 
 // One scene: the stage as it stood when the scene was recorded (or, in a show file, when
 // the show was saved): the backdrop kind and view, the worklight, the eight drop lights,
@@ -76,18 +80,17 @@ public:
     const stageObject* theObjects() const { return theObjects_; }
     int modelCount() const { return int(copies_.size()); }
 
-    // Writes the scene block: the picture's file name (the scene picture goes into the
-    // folder `pics` as a JPEG file of that name), the backdrop line, eight drop-light
+    // Writes the scene block: the picture's file name (the scene picture goes into
+    // `pics`, bound for a JPEG file of that name), the backdrop line, eight drop-light
     // lines, the models front-most first and "endObjects". nextPictureName gives the
-    // name of every picture file, this record's first. False when a picture file could
-    // not be written; the block is complete either way.
-    bool doSave(TextWriter& out, const QString& pics, const std::function<QString()>& nextPictureName) const;
-    // Reads one scene block into this new record, its pictures from `pics`; `stage` is
-    // the window the models are bound to while they are read. The block is outside
-    // input: a picture name is used only as a plain file name inside `pics` and a
+    // name of every picture file, this record's first.
+    void doSave(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const;
+    // Reads one scene block into this new record, its pictures from the folder `pics`;
+    // `stage` is the window the models are bound to while they are read. The block is
+    // outside input: a picture name is used only as a plain file name inside `pics` and a
     // missing picture leaves the scene without one. Text that ends inside the block
     // stops the reading and is reported, as is a model record that cannot be read.
-    ReadResult doRead(LineReader& in, const QString& pics, winStage* stage);
+    ReadResult doRead(LineReader& in, imagefiles::PictureFolder& pics, winStage* stage);
 
 private:
     int dropCenterX_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/Control.h"
 #include "platform/Controls.h"
 #include "platform/Picture.h"
+#include "platform/TextFile.h"
 #include "platform/Window.h"
 #include "stage/stageObject.h"
 #include "studio/ControlPaneHost.h"
@@ -26,6 +27,11 @@ class SceneList;
 class Timer;
 class winTVX;
 class StageHost;
+class stageSetup;
+namespace imagefiles {
+class JpegBatch;
+class PictureFolder;
+}
 
 // The stage canvas: shows the stage picture over a blank picture of its own size.
 class stageCanvas : public Canvas {
@@ -295,6 +301,31 @@ public:
     // Puts a scene on the stage: its backdrop kind and view, worklight and drop lights,
     // and its models in front of those present, in their stacking order; then renders.
     void loadStageSetup(const stageSetup& s);
+
+    // --- The show file --------------------------------------------------------------
+    // Writes the show: the scene list in its order, the custom backdrop, the Quick
+    // Colors and the stage as it stands, as text to out, the pictures into pics named by
+    // the host's next picture file name. The change flags stay: scenesSaved follows
+    // once the show is on disk.
+    void doSave(TextWriter& out, imagefiles::JpegBatch& pics);
+    void scenesSaved() { dirtyScenes_ = false; }
+    // Reads a show, adding its scenes after the rows of the list, taking its custom
+    // backdrop and Quick Colors, and (in format 8 and above) putting its stage on the
+    // stage. The first damage stops the reading; the scenes read whole stay, and the
+    // caller shows stageObjectInfo::readErrorMessage.
+    struct ShowReadResult {
+        ReadResult read;
+        // A custom backdrop named in the show is missing or no picture.
+        bool missingBackdrop = false;
+    };
+    ShowReadResult doOpen(LineReader& in, imagefiles::PictureFolder& pics);
+    // The first line of a show: "TVX3", "format=" and the format number.
+    static bool isShowHeader(const QString& line);
+    // A note as one line of the file: every kind of line break becomes character 200,
+    // which reads back as a carriage return.
+    static QString noteToLine(const QString& note);
+    static QString noteFromLine(QString line);
+    static inline const QString showProblemsMessage = QStringLiteral("There were some problems opening the show.");
 
     // --- Controls, for the stage's other parts and for checking -------------------------
     Rectangle* rectStage() const { return rectStage_; }

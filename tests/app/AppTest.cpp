@@ -230,11 +230,7 @@ protected:
 
 TEST_F(AppCommandTest, SaveIsEnabledOnlyWhileThereIsAShowFolder)
 {
-    TestWindow* stage = window("stage");
-    app->showFolder = QStringLiteral("/shows/my show");
-    EXPECT_FALSE(enabled("FileSave")); // nobody answers it yet
-    app->showFolder.clear();
-    stage->bindMenuHandler(QStringLiteral("fileSave"), [] { return false; });
+    window("stage");
     EXPECT_FALSE(enabled("FileSave"));
     app->showFolder = QStringLiteral("/shows/my show");
     EXPECT_TRUE(app->canEnableFileSave());
@@ -246,6 +242,7 @@ TEST_F(AppCommandTest, SaveIsEnabledOnlyWhileThereIsAShowFolder)
 TEST_F(AppCommandTest, WithAWindowOfNoHandlersInFrontOnlyTheApplicationsCommandsAreEnabled)
 {
     window("about");
+    app->showFolder = QStringLiteral("/shows/my show"); // so Save is not taken away
     bar().update();
     QStringList on;
     for (int m = 0; m < bar().menuCount(); ++m)
@@ -261,7 +258,7 @@ TEST_F(AppCommandTest, WithAWindowOfNoHandlersInFrontOnlyTheApplicationsCommands
     EXPECT_TRUE(on.contains("FileQuit"));
     EXPECT_TRUE(on.contains("FilePageSetup"));
     EXPECT_FALSE(on.contains("EditCut"));
-    EXPECT_FALSE(on.contains("FileSave"));
+    EXPECT_TRUE(on.contains("FileSave"));
     EXPECT_FALSE(on.contains("LightsSolo"));
 }
 

@@ -7,6 +7,7 @@
 #include "stage/stageSetup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <string>
 
@@ -27,7 +28,12 @@ protected:
     QStringList write(const stageSetup& s)
     {
         TextWriter out;
-        EXPECT_TRUE(s.doSave(out, pics.path(), [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); }));
+        imagefiles::JpegBatch batch;
+        s.doSave(out, batch, [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); });
+        for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
+            QFile file(pics.filePath(e.name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
+        }
         QStringList lines = out.text().split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
@@ -36,7 +42,8 @@ protected:
     ReadResult read(stageSetup& s, const QStringList& lines)
     {
         LineReader in(lines.join(QLatin1Char('\n')));
-        return s.doRead(in, pics.path(), stage);
+        imagefiles::PictureFolder folder(pics.path());
+        return s.doRead(in, folder, stage);
     }
 
     // The stage's models from the front to the back, by name.

@@ -89,18 +89,6 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
                                          "ModelDelete",      "ModelMoveToBack",   "ModelMoveBack",
                                          "ModelMoveForward", "ModelMoveToFront",  "ModelFlip",
                                          "ModelCopyLighting"};
-    // Commands that nothing carries out yet stay off whatever the stage's rules say, even
-    // with a model selected.
-    const char* const waiting[] = {"FileSaveAs", "FileSave"};
-    model->setSelected(true);
-    for (const char* name : waiting)
-        EXPECT_FALSE(enabled(name)) << name;
-    model->setSelected(false);
-
-    // Where the commands are carried out, the stage's rules decide.
-    for (const char* name : waiting)
-        stage->bindMenuHandler(QLatin1String(name), [] { return true; });
-
     // Nothing selected, no lighting in the clipboard, no scene row, no show folder.
     for (const char* name : {"EditUndo", "WindowsMagnify", "FileSave", "BackdropCustom", "ModelPasteLighting",
                              "SceneLoad", "SceneUpdate", "SceneDelete"})

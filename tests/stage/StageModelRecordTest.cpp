@@ -56,7 +56,12 @@ protected:
     QStringList write(const stageObjectInfo& info)
     {
         TextWriter out;
-        info.save(out, pics.path(), [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); });
+        imagefiles::JpegBatch batch;
+        info.save(out, batch, [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); });
+        for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
+            QFile file(pics.filePath(e.name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
+        }
         QStringList lines = out.text().split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
@@ -67,7 +72,8 @@ protected:
     {
         lines.removeFirst();
         LineReader in(lines.join(QLatin1Char('\n')));
-        return info.read(in, pics.path());
+        imagefiles::PictureFolder folder(pics.path());
+        return info.read(in, folder);
     }
 
     QTemporaryDir pics;
@@ -182,7 +188,8 @@ TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordS
         lines.removeFirst();
         LineReader in(lines.join(QLatin1Char('\n')));
         stageObjectInfo back;
-        EXPECT_TRUE(back.read(in, pics.path()));
+        imagefiles::PictureFolder folder(pics.path());
+        EXPECT_TRUE(back.read(in, folder));
         EXPECT_EQ(back.modelName, "Torsa");
         EXPECT_EQ(back.boxWidth, 120);
         ASSERT_TRUE(back.pic && back.pic->hasMask());

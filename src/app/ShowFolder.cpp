@@ -1,0 +1,136 @@
+#include "app/ShowFolder.h"
+
+#include "platform/Folders.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace showfolder {
+
+namespace {
+
+bool writeWhole(QFileDevice& file, const QByteArray& bytes)
+{
+    return services().writeBytes(file, bytes) == bytes.size() && file.flush();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes))
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Pictures moved into the pictures folder, each with the earlier file of its name
+// kept aside, so that the moves can be undone to the last byte.
+class PictureMoves {
+public:
+    PictureMoves(QString staging, QString aside, QString pictures)
+        : staging_(std::move(staging)), aside_(std::move(aside)), pictures_(std::move(pictures))
+    {
+    }
+
+    bool move(const QString& name)
+    {
+        const QString target = QDir(pictures_).filePath(name);
+        const bool replaces = QFileInfo::exists(target);
+        if (replaces && !QFile::rename(target, QDir(aside_).filePath(name)))
+            return false;
+        if (!QFile::rename(QDir(staging_).filePath(name), target)) {
+            if (replaces)
+                QFile::rename(QDir(aside_).filePath(name), target);
+            return false;
+        }
+        done_.push_back({name, replaces});
+        return true;
+    }
+
+    void undo()
+    {
+        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+            const QString target = QDir(pictures_).filePath(it->name);
+            QFile::remove(target);
+            if (it->replaced)
+                QFile::rename(QDir(aside_).filePath(it->name), target);
+        }
+        done_.clear();
+    }
+
+private:
+    struct Move {
+        QString name;
+        bool replaced;
+    };
+    QString staging_;
+    QString aside_;
+    QString pictures_;
+    std::vector<Move> done_;
+};
+
+} // namespace
+
+QString findPicturesFolder(const QString& showFolder)
+{
+    const QString found = folders::findChild(showFolder, picturesFolderName);
+    return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
+}
+
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
+{
+    const QDir show(showFolder);
+    if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
+        return false;
+    for (const imagefiles::JpegBatch::Encoded& p : pictures)
+        if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
+            return false;
+
+    // Removed with everything left in it however the save ends.
+    QTemporaryDir staging(show.filePath(QStringLiteral(".TVX3Pics-saving-XXXXXX")));
+    if (!staging.isValid())
+        return false;
+    const QString aside = QDir(staging.path()).filePath(QStringLiteral(".replaced"));
+    if (!QDir().mkdir(aside))
+        return false;
+    for (const imagefiles::JpegBatch::Encoded& p : pictures)
+        if (!writeFile(QDir(staging.path()).filePath(p.name), p.bytes))
+            return false;
+
+    QSaveFile showFile(show.filePath(showFileName));
+    if (!showFile.open(QIODevice::WriteOnly) || !writeWhole(showFile, showText)) {
+        showFile.cancelWriting();
+        return false;
+    }
+
+    QString picturesFolder = findPicturesFolder(showFolder);
+    const bool madePicturesFolder = picturesFolder.isEmpty();
+    if (madePicturesFolder) {
+        picturesFolder = show.filePath(picturesFolderName);
+        if (!show.mkdir(picturesFolderName)) {
+            showFile.cancelWriting();
+            return false;
+        }
+    }
+    PictureMoves moves(staging.path(), aside, picturesFolder);
+    auto undo = [&] {
+        moves.undo();
+        if (madePicturesFolder)
+            QDir().rmdir(picturesFolder);
+        showFile.cancelWriting();
+        return false;
+    };
+    for (const imagefiles::JpegBatch::Encoded& p : pictures)
+        if (!moves.move(p.name))
+            return undo();
+    if (!showFile.commit())
+        return undo();
+    return true;
+}
+
+}

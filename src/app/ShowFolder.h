@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/ImageFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// A show on disk: a folder holding the show file and a folder of JPEG pictures.
+namespace showfolder {
+
+inline const QString showFileName = QStringLiteral("TVX3Show.tvx");
+inline const QString picturesFolderName = QStringLiteral("TVX3Pics");
+
+// The pictures folder of a show folder, its name compared without regard to letter
+// case (the exact name first); empty when there is none.
+QString findPicturesFolder(const QString& showFolder);
+
+// Writes a show into an existing show folder so that a failure anywhere leaves the
+// folder exactly as it was. Every picture is written first into a staging folder
+// inside the show folder and the show file through a temporary file beside it; only
+// when all of it is on disk do the pictures move into the pictures folder (made when
+// missing, found ignoring case), each replacing a file of its name, and the show file
+// take its place. Pictures of the folder that the show does not name stay. False when
+// anything could not be written, a picture came without bytes included.
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures);
+
+}

@@ -1,0 +1,162 @@
+// The show file: the stage writes the scene list, the custom backdrop, the Quick
+// Colors and itself as text and pictures, and reads them back.
+#include "stage/winStage.h"
+
+#include "lighting/ColorLibrary.h"
+#include "platform/ImageFiles.h"
+#include "platform/TextFile.h"
+#include "stage/SceneList.h"
+#include "stage/StageHost.h"
+#include "stage/stageSetup.h"
+
+namespace {
+
+// The format this program writes; above 7 a show ends with the stage as it stood.
+constexpr int showFormat = 8;
+constexpr int firstFormatWithStage = 8;
+// Scenes are numbered up to this; a show with more stops there.
+constexpr int lastSceneNumber = 1000;
+// Stands in a note's line breaks, so a note stays one line of the file.
+constexpr char16_t noteBreak = 200;
+
+QString field(const QStringList& fields, int n)
+{
+    return n < fields.size() ? fields[n] : QString();
+}
+
+// Line breaks of every kind in a text meant for one line of the file become `with`.
+QString oneLine(QString text, QChar with)
+{
+    text.replace(QStringLiteral("\r\n"), with);
+    for (QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029)})
+        text.replace(c, with);
+    return text;
+}
+
+} // namespace
+
+bool winStage::isShowHeader(const QString& line)
+{
+    const QStringList f = textnum::splitFields(line);
+    return field(f, 0).compare(QLatin1String("TVX3"), Qt::CaseInsensitive) == 0
+        && field(f, 1).compare(QLatin1String("format="), Qt::CaseInsensitive) == 0;
+}
+
+QString winStage::noteToLine(const QString& note)
+{
+    return oneLine(note, QChar(noteBreak));
+}
+
+QString winStage::noteFromLine(QString line)
+{
+    return line.replace(QChar(noteBreak), QChar(u'\r'));
+}
+
+void winStage::doSave(TextWriter& out, imagefiles::JpegBatch& pics)
+{
+    const QLatin1Char blank(' ');
+    auto nextPictureName = [this] { return host_.newPictureFileName(); };
+    out.writeLine(QStringLiteral("TVX3 format= %1 1").arg(showFormat));
+    const SceneList& scenes = sceneList();
+    const int rows = scenes.rowCount();
+    out.writeLine(textnum::formatInt(rows) + QLatin1String(" scenes"));
+    for (int i = 0; i < rows; ++i) {
+        out.writeLine(textnum::formatInt(i) + QLatin1String(" scene#"));
+        out.writeLine(oneLine(scenes.seconds(i), blank));
+        out.writeLine(noteToLine(scenes.note(i)));
+        if (const stageSetup* s = scenes.sceneOfRow(i))
+            s->doSave(out, pics, nextPictureName);
+        else
+            stageSetup().doSave(out, pics, nextPictureName);
+    }
+    if (anyDropCustom()) {
+        out.writeLine(QStringLiteral("1 #drops"));
+        const QString name = nextPictureName();
+        out.writeLine(name);
+        pics.add(name, dropCustom_[1]);
+    } else {
+        out.writeLine(QStringLiteral("0 #drops"));
+    }
+    out.writeLine(QStringLiteral("colors"));
+    ColorLibrary::writeSpecialColors(out);
+    getStageSetup()->doSave(out, pics, nextPictureName);
+}
+
+winStage::ShowReadResult winStage::doOpen(LineReader& in, imagefiles::PictureFolder& pics)
+{
+    using textnum::valInt;
+    ShowReadResult result;
+    ReadResult& read = result.read;
+    // The first thing wrong stops the reading: past it the lines are out of step.
+    auto endedEarly = [&in, &read] {
+        if (in.readPastEnd())
+            read.note(in.lineNumber(), QStringLiteral("the show file ends early"));
+        return !read;
+    };
+
+    const QString header = in.readLine();
+    if (!isShowHeader(header)) {
+        read.note(in.lineNumber(), QStringLiteral("the show file has no show header"));
+        return result;
+    }
+    const int format = valInt(field(textnum::splitFields(header), 2));
+    const int count = valInt(field(textnum::splitFields(in.readLine()), 0));
+    if (endedEarly())
+        return result;
+
+    // However the reading ends, the list's height fits the rows it holds now.
+    SceneList& scenes = sceneList();
+    struct FitList {
+        SceneList& scenes;
+        ~FitList() { scenes.resizeListBox(); }
+    } fitList{scenes};
+
+    for (int i = 0; i < count; ++i) {
+        in.readLine(); // the row's index and "scene#"
+        const QString seconds = field(textnum::splitFields(in.readLine()), 0);
+        const QString note = noteFromLine(in.readLine());
+        if (endedEarly())
+            break;
+        if (scenes.nextSceneNumber() > lastSceneNumber) {
+            read.note(in.lineNumber(), QStringLiteral("the show holds more scenes than the list takes"));
+            break;
+        }
+        // A scene joins the list only when its block has been read whole.
+        auto record = std::make_unique<stageSetup>();
+        record->initStageSetup();
+        read.note(record->doRead(in, pics, this));
+        if (endedEarly())
+            break;
+        scenes.appendScene(std::move(record), seconds, note);
+    }
+    if (!read)
+        return result;
+
+    // The count of backdrop names never sizes anything: at most the lines present are read.
+    const int backdrops = valInt(field(textnum::splitFields(in.readLine()), 0));
+    if (endedEarly())
+        return result;
+    for (int k = 0; k < backdrops; ++k) {
+        const QString name = in.readLine();
+        if (endedEarly())
+            return result;
+        const PicturePtr pic = pics.open(name);
+        if (!pic || !dropHaveCustom(pic))
+            result.missingBackdrop = true;
+    }
+
+    if (!in.atEnd() && in.readLine().compare(QLatin1String("colors"), Qt::CaseInsensitive) == 0)
+        read.note(ColorLibrary::readSpecialColors(in));
+    if (!read || format < firstFormatWithStage)
+        return result;
+
+    // The stage changes only when its block has been read whole.
+    stageSetup current;
+    current.initStageSetup();
+    read.note(current.doRead(in, pics, this));
+    if (endedEarly())
+        return result;
+    clearAllModels();
+    loadStageSetup(current);
+    return result;
+}

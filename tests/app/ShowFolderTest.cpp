@@ -1,0 +1,121 @@
+// Writing a show folder all or nothing: pictures staged beside the show, the show file
+// through a temporary file, and a folder left byte for byte as it was when anything
+// cannot be written.
+#include "app/ShowFolder.h"
+#include "platform/ScriptedServices.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Encoded = imagefiles::JpegBatch::Encoded;
+
+// Every file under a folder with its bytes, folders marked by a trailing "/".
+std::map<QString, QByteArray> contentsOf(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            out[rel + QLatin1Char('/')] = QByteArray();
+        } else {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            out[rel] = f.readAll();
+        }
+    }
+    return out;
+}
+
+std::vector<Encoded> pictures(int count, char fill)
+{
+    std::vector<Encoded> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back({QStringLiteral("tvxpic%1.jpg").arg(i, 6, 10, QLatin1Char('0')), QByteArray(1000, fill)});
+    return out;
+}
+
+class ShowFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        auto s = std::make_unique<ScriptedServices>();
+        scripted = s.get();
+        previous_ = installServices(std::move(s));
+    }
+    void TearDown() override { installServices(std::move(previous_)); }
+
+    QTemporaryDir dir;
+    ScriptedServices* scripted = nullptr;
+
+private:
+    std::unique_ptr<Services> previous_;
+};
+
+TEST_F(ShowFolderTest, ASecondShorterSaveReplacesItsPicturesAndLeavesTheHigherNumberedOnes)
+{
+    ASSERT_TRUE(showfolder::save(dir.path(), "first\n", pictures(3, 'a')));
+    ASSERT_TRUE(showfolder::save(dir.path(), "second\n", pictures(2, 'b')));
+    const std::map<QString, QByteArray> expected{
+        {QStringLiteral("TVX3Pics/"), QByteArray()},
+        {QStringLiteral("TVX3Pics/tvxpic000001.jpg"), QByteArray(1000, 'b')},
+        {QStringLiteral("TVX3Pics/tvxpic000002.jpg"), QByteArray(1000, 'b')},
+        {QStringLiteral("TVX3Pics/tvxpic000003.jpg"), QByteArray(1000, 'a')},
+        {QStringLiteral("TVX3Show.tvx"), QByteArray("second\n")},
+    };
+    EXPECT_EQ(contentsOf(dir.path()), expected); // no staging folder is left either
+}
+
+TEST_F(ShowFolderTest, APicturesFolderOfAnyLetterCaseIsUsedAndNoSecondIsMade)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tvx3PICS")));
+    ASSERT_TRUE(showfolder::save(dir.path(), "show\n", pictures(1, 'a')));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"tvx3PICS"});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("tvx3PICS/tvxpic000001.jpg"))));
+    EXPECT_EQ(showfolder::findPicturesFolder(dir.path()), dir.filePath(QStringLiteral("tvx3PICS")));
+}
+
+TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
+{
+    ASSERT_TRUE(showfolder::save(dir.path(), "old show\n", pictures(3, 'a')));
+    const std::map<QString, QByteArray> before = contentsOf(dir.path());
+
+    // The disk fills up part-way: in the pictures, in the show file, at its last byte.
+    const qint64 pictureBytes = 4 * 1000;
+    for (qint64 space : {qint64(0), qint64(2500), pictureBytes, pictureBytes + 5}) {
+        SCOPED_TRACE(space);
+        scripted->diskSpace = space;
+        EXPECT_FALSE(showfolder::save(dir.path(), "new show!\n", pictures(4, 'b')));
+        EXPECT_EQ(contentsOf(dir.path()), before);
+    }
+    scripted->diskSpace.reset();
+
+    // A picture that could not be encoded.
+    std::vector<Encoded> broken = pictures(4, 'b');
+    broken[2].bytes.clear();
+    EXPECT_FALSE(showfolder::save(dir.path(), "new show\n", broken));
+    EXPECT_EQ(contentsOf(dir.path()), before);
+
+    // The pictures folder's name taken by a file.
+    QTemporaryDir other;
+    QFile taken(other.filePath(QStringLiteral("TVX3Pics")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    const std::map<QString, QByteArray> otherBefore = contentsOf(other.path());
+    EXPECT_FALSE(showfolder::save(other.path(), "new show\n", pictures(1, 'b')));
+    EXPECT_EQ(contentsOf(other.path()), otherBefore);
+
+    // A show folder that cannot exist: its path runs through a file (so the test holds
+    // also where permissions do not stop the user, as for root).
+    EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), "new show\n", pictures(1, 'b')));
+}
+
+} // namespace

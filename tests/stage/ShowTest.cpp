@@ -1,0 +1,352 @@
+// Shows through the File menu: saved into a folder of their own and opened or added
+// back whole; saves that fail leave the folder as it was; damaged or hostile show files
+// are read as far as they are whole, with one message, and the program goes on.
+#include "ScriptedQuestions.h"
+#include "StageFixture.h"
+
+#include "app/ShowFolder.h"
+#include "lighting/studioSetup.h"
+#include "platform/MenuNames.h"
+#include "platform/TextFile.h"
+#include "stage/SceneList.h"
+#include "stage/stageSetup.h"
+#include "studio/cLight.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+namespace {
+
+const QString damaged = QStringLiteral("Error reading file.");
+
+// Every file under a folder with its bytes, folders marked by a trailing "/".
+std::map<QString, QByteArray> contentsOf(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        QFile f(path);
+        out[rel] = it.fileInfo().isDir() ? QByteArray("/") : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return out;
+}
+
+QStringList linesOf(const QString& path)
+{
+    std::optional<LineReader> in = LineReader::openFile(path);
+    QStringList lines;
+    while (in && !in->atEnd())
+        lines << in->readLine();
+    return lines;
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QString& line : lines)
+        f.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+class ShowTest : public StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        stage = start();
+        ASSERT_TRUE(stage);
+        torsa = app->getStudioWindowByNumber(2);
+        ASSERT_TRUE(torsa);
+    }
+
+    SceneList& scenes() { return stage->sceneList(); }
+    QString showIn(const QString& folder) { return QDir(folder).filePath(showfolder::showFileName); }
+
+    void saveAs(const QString& folder)
+    {
+        scripted->saveAnswers.push_back(folder);
+        EXPECT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+    }
+    void open(const QString& showFile, bool add = false)
+    {
+        scripted->openAnswers.push_back(showFile);
+        EXPECT_TRUE(bar().choose(QString(add ? menuitem::FileAdd : menuitem::FileOpen)));
+    }
+    // A scene of the stage as it stands, with its note and time.
+    void record(const QString& note, const QString& seconds)
+    {
+        stage->recordNewScene();
+        const int row = scenes().rowCount() - 1;
+        scenes().setNote(row, note);
+        scenes().setSeconds(row, seconds);
+    }
+    // A small show: one scene of the start-up model, a custom backdrop, saved.
+    QString smallShow()
+    {
+        EXPECT_TRUE(stage->dropHaveCustom(Picture::create(64, 48, Color(200, 40, 40))));
+        record(QStringLiteral("first"), QStringLiteral("5"));
+        const QString folder = dir.filePath(QStringLiteral("small"));
+        saveAs(folder);
+        return folder;
+    }
+
+    QTemporaryDir dir;
+    winStage* stage = nullptr;
+    winTVX* torsa = nullptr;
+};
+
+TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsAndStage)
+{
+    // Models: the start-up one with a gel whose name has blanks, and a second one named
+    // with blanks, mirrored and flat.
+    torsa->light(12)->setHang(true);
+    torsa->light(12)->haveColor(Color(255, 120, 40), QStringLiteral("L 105 Deep Orange"));
+    torsa->light(12)->haveLevel(80);
+    torsa->imageTheScene();
+    stage->addModelByIndex(app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
+    stageObject* wide = stage->stageObjects();
+    ASSERT_EQ(wide->getInfo().modelName, "Torsa-Arms Wide");
+    wide->setFlat(true);
+    wide->setSelected(true);
+    stage->stageObjects()->flipSelected();
+    wide->setSelected(false);
+    ASSERT_TRUE(stage->dropHaveCustom(Picture::create(64, 48, Color(20, 200, 40))));
+    ColorLibrary::colorSpecialName[3] = QStringLiteral("Deep Blue 2");
+    ColorLibrary::colorSpecialRGB[3] = Color(10, 20, 200);
+
+    const QString note = QStringLiteral("one\rtwo\nthree\r\nfour") + QChar(0x2028) + QStringLiteral("five")
+                         + QChar(0x2029) + QStringLiteral("six ") + QChar(0x00E9);
+    record(note, QStringLiteral("7 slow"));
+    record(QStringLiteral("second"), QStringLiteral("3"));
+    const QString folder = dir.filePath(QStringLiteral("my show"));
+    saveAs(folder);
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(scripted->saveRequests, std::vector<QString>{QStringLiteral("folder|my show")});
+    EXPECT_EQ(app->showFolder, folder);
+    EXPECT_FALSE(stage->dirtyScenes());
+
+    const QStringList lines = linesOf(showIn(folder));
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_EQ(lines[0], "TVX3 format= 8 1");
+    EXPECT_EQ(lines[1], "2 scenes");
+    EXPECT_EQ(lines[2], "0 scene#");
+    EXPECT_EQ(lines[3], "7 slow");
+    EXPECT_EQ(lines[4], QStringLiteral("one\u00C8two\u00C8three\u00C8four\u00C8five\u00C8six ") + QChar(0x00E9));
+    EXPECT_EQ(lines[5], "tvxpic000001.jpg");
+    EXPECT_TRUE(lines.contains("1 #drops"));
+    EXPECT_TRUE(lines.contains("10 20 200 Deep Blue 2"));
+    const QDir pics(showfolder::findPicturesFolder(folder));
+    EXPECT_EQ(pics.dirName(), "TVX3Pics");
+    // Two scenes of two models, the backdrop, the stage of two models: 10 pictures.
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(pics.exists(QStringLiteral("tvxpic%1.jpg").arg(n, 6, 10, QLatin1Char('0')))) << n;
+    EXPECT_TRUE(pics.exists("mtvxpic000002.jpg"));
+    EXPECT_FALSE(pics.exists("mtvxpic000001.jpg"));
+    EXPECT_FALSE(pics.exists("tvxpic000011.jpg"));
+
+    // Everything changed, then the show opened again.
+    ColorLibrary::colorSpecialName[3].clear();
+    ColorLibrary::colorSpecialRGB[3] = colors::black;
+    stage->clearAllModels();
+    stage->dropSelect(1);
+    record(QStringLiteral("dropped"), QStringLiteral("1"));
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+
+    ASSERT_EQ(scenes().rowCount(), 2);
+    EXPECT_EQ(scenes().sceneNumber(0), 1);
+    EXPECT_EQ(scenes().sceneNumber(1), 2);
+    EXPECT_EQ(scenes().note(0), QStringLiteral("one\rtwo\rthree\rfour\rfive\rsix ") + QChar(0x00E9));
+    EXPECT_EQ(scenes().seconds(0), "7");
+    EXPECT_EQ(scenes().note(1), "second");
+    const stageSetup* first = scenes().sceneOfRow(0);
+    ASSERT_TRUE(first && first->getScenePicture());
+    EXPECT_EQ(first->getScenePicture()->bounds(), QRect(0, 0, 480, 264));
+    ASSERT_EQ(first->modelCount(), 2);
+    const stageObject* back = first->theObjects();
+    const stageObject* front = back->link();
+    EXPECT_EQ(back->getInfo().modelName, "Torsa");
+    EXPECT_EQ(front->getInfo().modelName, "Torsa-Arms Wide");
+    EXPECT_TRUE(front->getInfo().flip);
+    EXPECT_TRUE(front->getInfo().isFlat);
+    EXPECT_FALSE(back->getInfo().flip);
+    EXPECT_FALSE(back->getInfo().isFlat);
+    ASSERT_TRUE(back->getInfo().theStudioSetup);
+    EXPECT_EQ(back->getInfo().theStudioSetup->colorName[12], "L 105 Deep Orange");
+    EXPECT_EQ(back->getInfo().theStudioSetup->level[12], 80);
+    ASSERT_TRUE(back->getInfo().pic && back->getInfo().pic->hasMask());
+
+    EXPECT_EQ(ColorLibrary::colorSpecialName[3], "Deep Blue 2");
+    EXPECT_EQ(ColorLibrary::colorSpecialRGB[3], Color(10, 20, 200));
+    // The stage as it was saved: the custom backdrop and both models, the flat one in front.
+    EXPECT_TRUE(stage->anyDropCustom());
+    EXPECT_EQ(stage->dropNum(), 6);
+    ASSERT_TRUE(stage->stageObjects() && stage->stageObjects()->link());
+    EXPECT_EQ(stage->stageObjects()->getInfo().modelName, "Torsa-Arms Wide");
+    EXPECT_TRUE(stage->stageObjects()->getInfo().isFlat);
+    EXPECT_EQ(stage->stageObjects()->link()->getInfo().modelName, "Torsa");
+    EXPECT_EQ(app->showFolder, folder);
+}
+
+TEST_F(ShowTest, OpenShowNumbersFromOneAndAddShowGoesOnAfterTheRowsListed)
+{
+    record(QStringLiteral("a"), QStringLiteral("4"));
+    record(QStringLiteral("b"), QStringLiteral("6"));
+    const QString folder = dir.filePath(QStringLiteral("two"));
+    saveAs(folder);
+    record(QStringLiteral("c"), QStringLiteral("8"));
+    ASSERT_EQ(scenes().rowCount(), 3);
+
+    open(showIn(folder));
+    ASSERT_EQ(scenes().rowCount(), 2);
+    EXPECT_EQ(scenes().sceneNumber(0), 1);
+    EXPECT_EQ(scenes().sceneNumber(1), 2);
+    open(showIn(folder), true);
+    ASSERT_EQ(scenes().rowCount(), 4);
+    const QStringList notes{scenes().note(0), scenes().note(1), scenes().note(2), scenes().note(3)};
+    EXPECT_EQ(notes, (QStringList{"a", "b", "a", "b"}));
+    EXPECT_EQ(scenes().sceneNumber(2), 3);
+    EXPECT_EQ(scenes().sceneNumber(3), 4);
+    EXPECT_EQ(scenes().seconds(3), "6");
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadButTheFolderBecomesTheShowFolder)
+{
+    record(QStringLiteral("kept"), QStringLiteral("5"));
+    const QString folder = dir.filePath(QStringLiteral("bare"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeLines(showIn(folder), {QStringLiteral("TVX3 format= 8 1"), QStringLiteral("0 scenes")});
+    open(showIn(folder));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Cannot find TVX3pics folder with show file.")});
+    EXPECT_EQ(scenes().rowCount(), 1);
+    EXPECT_EQ(app->showFolder, folder);
+
+    // A pictures folder of any letter case is found.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("tvx3pics")));
+    writeLines(showIn(folder), {QStringLiteral("TVX2 format= 8 1"), QStringLiteral("0 scenes")});
+    scripted->messages.clear();
+    open(showIn(folder));
+    // ...and a file that is no show is refused before the list is emptied.
+    EXPECT_EQ(scripted->messages, std::vector<QString>{damaged});
+    EXPECT_EQ(scenes().rowCount(), 1);
+}
+
+TEST_F(ShowTest, AFailedSaveLeavesTheOldShowAsItWasAndTheSceneListChanged)
+{
+    record(QStringLiteral("a"), QStringLiteral("4"));
+    // Save As into a folder that cannot be made: its path runs through a file.
+    QFile file(dir.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    saveAs(QDir(file.fileName()).filePath(QStringLiteral("my show")));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage});
+    EXPECT_TRUE(app->showFolder.isEmpty());
+    EXPECT_TRUE(stage->dirtyScenes());
+    EXPECT_FALSE(enabled(QString(menuitem::FileSave)));
+
+    const QString folder = dir.filePath(QStringLiteral("kept"));
+    saveAs(folder);
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    const std::map<QString, QByteArray> before = contentsOf(folder);
+
+    // The disk fills up part-way through the pictures, or in the show file: the bytes of
+    // the pictures are measured by a save of the same show elsewhere.
+    record(QStringLiteral("b"), QStringLiteral("5"));
+    const QString scratch = dir.filePath(QStringLiteral("scratch"));
+    saveAs(scratch);
+    qint64 pictureBytes = 0;
+    for (const auto& [name, bytes] : contentsOf(showfolder::findPicturesFolder(scratch)))
+        pictureBytes += bytes.size();
+    app->showFolder = folder;
+    scenes().setNote(1, QStringLiteral("b, changed"));
+    for (qint64 space : {qint64(20000), pictureBytes + 10}) {
+        SCOPED_TRACE(space);
+        scripted->diskSpace = space;
+        scripted->messages.clear();
+        EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage});
+        EXPECT_EQ(contentsOf(folder), before);
+        EXPECT_TRUE(stage->dirtyScenes());
+    }
+    // Save As elsewhere fails the same way and keeps the show folder.
+    saveAs(dir.filePath(QStringLiteral("elsewhere")));
+    EXPECT_EQ(app->showFolder, folder);
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("elsewhere"))).exists());
+    scripted->diskSpace.reset();
+
+    // Quitting still asks about the scene list; Cancel keeps the program.
+    stage->bringToFront();
+    ScriptedQuestions questions(stage->dirtyStage() ? std::deque<bool>{true, false} : std::deque<bool>{false});
+    EXPECT_TRUE(bar().choose(QString(menuitem::FileQuit)));
+    EXPECT_TRUE(questions.texts().contains(winStage::discardScenesQuestion));
+    EXPECT_FALSE(app->exited);
+}
+
+TEST_F(ShowTest, AShowCutAtAnyLineIsReadAsFarAsItIsWholeWithOneMessage)
+{
+    const QString folder = smallShow();
+    const QStringList lines = linesOf(showIn(folder));
+    ASSERT_GT(lines.size(), 30);
+    const QString cut = QDir(folder).filePath(QStringLiteral("cut.tvx"));
+    for (int keep = 0; keep < lines.size(); ++keep) {
+        SCOPED_TRACE(keep);
+        writeLines(cut, lines.mid(0, keep));
+        scripted->messages.clear();
+        open(cut);
+        EXPECT_EQ(std::count(scripted->messages.begin(), scripted->messages.end(), damaged), 1);
+        EXPECT_LE(scenes().rowCount(), 1);
+        ASSERT_TRUE(winStage::existing());
+    }
+    // Whole, it reads without a word.
+    scripted->messages.clear();
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(scenes().rowCount(), 1);
+
+    // A model record without its "studio" line: the scenes before it stay.
+    QStringList broken = lines;
+    const qsizetype studio = broken.indexOf(QStringLiteral("studio"));
+    ASSERT_GT(studio, 0);
+    broken[studio] = QStringLiteral("stdio");
+    writeLines(cut, broken);
+    scripted->messages.clear();
+    open(cut, true);
+    EXPECT_EQ(scripted->messages, std::vector<QString>{damaged});
+    EXPECT_EQ(scenes().rowCount(), 1);
+}
+
+TEST_F(ShowTest, NamesThatLeaveThePicturesFolderAreMissingPictures)
+{
+    const QString folder = smallShow();
+    // A picture beside the show folder, which "../x.jpg" would reach.
+    ASSERT_TRUE(QFile::copy(QDir(showfolder::findPicturesFolder(folder)).filePath("tvxpic000001.jpg"),
+                            dir.filePath(QStringLiteral("x.jpg"))));
+    QStringList lines = linesOf(showIn(folder));
+    ASSERT_EQ(lines[5], "tvxpic000001.jpg"); // the scene picture
+    lines[5] = QStringLiteral("../x.jpg");
+    const qsizetype model = lines.indexOf(QStringLiteral("tvxpic000002.jpg"));
+    const qsizetype backdrop = lines.indexOf(QStringLiteral("tvxpic000003.jpg"));
+    ASSERT_GT(model, 5);
+    ASSERT_EQ(lines[backdrop - 1], "1 #drops");
+    lines[model] = QStringLiteral("/etc/passwd");
+    lines[backdrop] = QStringLiteral("a/b.jpg");
+    writeLines(showIn(folder), lines);
+
+    stage->dropSelect(1);
+    open(showIn(folder));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
+    ASSERT_EQ(scenes().rowCount(), 1);
+    const stageSetup* scene = scenes().sceneOfRow(0);
+    EXPECT_FALSE(scene->getScenePicture());
+    ASSERT_EQ(scene->modelCount(), 1);
+    EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+}
+
+} // namespace
