@@ -234,8 +234,7 @@ void winStage::initStageWindow()
     // One row high while the list is empty; it grows as scenes are recorded.
     ListBox1_->setBounds(ListBox1_->left(), ListBox1_->top(), ListBox1_->QWidget::width(), sceneRowHeight);
 
-    // The slide-show window, made hidden and handed this very scene list, belongs here;
-    // it does not exist yet.
+    openSlideShow();
 
     dirtyScenes_ = false;
     dirtyStage_ = false;

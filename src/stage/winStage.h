@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Picture.h"
 #include "platform/Window.h"
+#include "stage/SlideShowScenes.h"
 #include "stage/stageObject.h"
 #include "studio/ControlPaneLayout.h"
 
@@ -285,6 +286,8 @@ private:
     void bindMenuHandlers();
     void bindModelMenuHandlers();
     void initColorSel();
+    // Makes the slide show, hidden, and hands it the scene list.
+    void openSlideShow();
     // Asks the confirmation question as a sheet on the stage; true for OK.
     bool askToDiscard(const QString& question);
     // Refuses a close: the quit under way, if any, ends.
@@ -327,6 +330,8 @@ private:
     std::vector<std::unique_ptr<stageObject1>> modelsGone_;
     stageObject* pressedModel_ = nullptr;
     ListBox* ListBox1_ = nullptr;
+    // The scene list as the slide show reads it.
+    std::unique_ptr<SlideShowScenes> slideShowRows_;
     Timer* Timer1_ = nullptr;
     // The drop lights in the order they were made: that order numbers them.
     std::array<cLight*, dropLightCount> dropLightsMade_{};
