@@ -9,67 +9,65 @@
 namespace crossfade {
 namespace {
 
-// The channels go through 16-bit lanes: a (256 - w) + b w + 128 is at most
-// 255 * 256 + 128 = 65408, so it fits an unsigned lane, and each product's low 16
-// bits are the product itself.
+// Each pixel's channels go through 16-bit lanes without unpacking: red and blue are
+// the lanes of x & 0x00FF00FF, alpha and green those of x >> 8 taken per lane. In a
+// lane a (256 - w) + b w + 128 = a 256 + (b - a) w + 128 lies from 0 to
+// 255 * 256 + 128 = 65408, so it fits unsigned, and working it out modulo 2^16 (one
+// multiply, of the signed difference) gives it exactly. Alpha blends 255 with 255 and
+// stays 255.
 
 void blendPlain(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w)
 {
     const uint32_t wa = 256u - w;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weightA = _mm_set1_epi16(short(wa));
-    const __m128i weightB = _mm_set1_epi16(short(w));
+    const __m128i weight = _mm_set1_epi16(short(w));
     const __m128i half = _mm_set1_epi16(128);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    auto lanes = [&](__m128i x, __m128i y) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, weightA), _mm_mullo_epi16(y, weightB)), half), 8);
-    };
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i high = _mm_set1_epi32(int(0xFF00FF00u));
     for (; i + 4 <= n; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i low = lanes(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
-        const __m128i high = lanes(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(low, high), alpha));
+        // a 256 + (b - a) w + 128, worked modulo 2^16: the true value fits a lane.
+        const __m128i rb =
+            _mm_add_epi16(_mm_or_si128(_mm_slli_epi16(x, 8), half),
+                          _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(y, redBlue), _mm_and_si128(x, redBlue)), weight));
+        const __m128i ag =
+            _mm_add_epi16(_mm_or_si128(_mm_and_si128(x, high), half),
+                          _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(y, 8), _mm_srli_epi16(x, 8)), weight));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high)));
     }
 #endif
     for (; i < n; ++i) {
         const uint32_t x = a[i], y = b[i];
-        auto channel = [&](int shift) {
-            return (((x >> shift) & 0xFFu) * wa + ((y >> shift) & 0xFFu) * w + 128u) >> 8 << shift;
-        };
-        out[i] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+        const uint32_t rb = ((x & 0x00FF00FFu) * wa + (y & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+        const uint32_t ag = ((x >> 8) & 0x00FF00FFu) * wa + ((y >> 8) & 0x00FF00FFu) * w + 0x00800080u;
+        out[i] = (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
     }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) inline __m256i blendLanesAvx2(__m256i x, __m256i y, __m256i weightA,
-                                                              __m256i weightB)
-{
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(x, weightA), _mm256_mullo_epi16(y, weightB));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
-}
-
 __attribute__((target("avx2"))) void blendAvx2(uint32_t* out, const uint32_t* a, const uint32_t* b, int n,
                                                uint32_t w)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i weightA = _mm256_set1_epi16(short(256u - w));
-    const __m256i weightB = _mm256_set1_epi16(short(w));
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i weight = _mm256_set1_epi16(short(w));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i high = _mm256_set1_epi32(int(0xFF00FF00u));
     int i = 0;
-    // Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
     for (; i + 8 <= n; i += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        const __m256i low =
-            blendLanesAvx2(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), weightA, weightB);
-        const __m256i high =
-            blendLanesAvx2(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), weightA, weightB);
+        // a 256 + (b - a) w + 128, worked modulo 2^16: the true value fits a lane.
+        const __m256i rb = _mm256_add_epi16(
+            _mm256_or_si256(_mm256_slli_epi16(x, 8), half),
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(y, redBlue), _mm256_and_si256(x, redBlue)), weight));
+        const __m256i ag = _mm256_add_epi16(
+            _mm256_or_si256(_mm256_and_si256(x, high), half),
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(y, 8), _mm256_srli_epi16(x, 8)), weight));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_or_si256(_mm256_packus_epi16(low, high), alpha));
+                            _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, high)));
     }
     if (i < n)
         blendPlain(out + i, a + i, b + i, n - i, w);

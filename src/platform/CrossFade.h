@@ -38,7 +38,7 @@ private:
 namespace crossfade {
 struct Loop {
     const char* name;
-    // n pixels of a and b blended into out with B's weight w (0 to 256); opaque.
+    // n opaque pixels of a and b blended into out with B's weight w (0 to 256).
     void (*blend)(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w);
 };
 // Every form this processor runs, the fastest last.

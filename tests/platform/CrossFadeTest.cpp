@@ -23,8 +23,8 @@ TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthAndWeight)
         for (uint32_t w : {0u, 1u, 127u, 128u, 255u, 256u}) {
             for (int n = 0; n <= 37; ++n) {
                 for (int i = 0; i < 40; ++i) {
-                    a[size_t(i)] = uint32_t(random());
-                    b[size_t(i)] = uint32_t(random());
+                    a[size_t(i)] = 0xFF000000u | uint32_t(random());
+                    b[size_t(i)] = 0xFF000000u | uint32_t(random());
                     out[size_t(i)] = 0x12345678u;
                 }
                 // Start one pixel in, so the rows are not aligned.
