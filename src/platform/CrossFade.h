@@ -5,10 +5,11 @@
 #include <vector>
 
 // The slide show's cross-fade: frame f of a fade of N frames from picture A to
-// picture B. Each channel of each pixel is
-//     (a (256 - w) + b w + 128) / 256,   w = 256 f / N truncated,
-// so frame 0 is A itself, frame N is B itself, and every frame in between lies on the
-// straight way from one to the other. A fade of no frames shows A.
+// picture B. B's weight is w = 128 f / N, truncated; at w = 0 the frame is A itself, at
+// w = 128 B itself, and in between each channel of each pixel is
+//     (a (128 - w) + b w + 64) / 128,
+// on the straight way from one picture to the other. A fade of no frames shows A.
+// Weights out of 128 keep a blend to one multiply-add per channel pair.
 class CrossFadeEffect {
 public:
     // A fade from `a` to `b`, pictures of one size, over `frames` frames.
@@ -22,7 +23,8 @@ public:
     // object every time, redrawn in place.
     const PicturePtr& frame(int64_t f);
 
-    // The weight of B in frame f of n, out of 256.
+    static constexpr uint32_t weightScale = 128;
+    // The weight of B in frame f of n, out of weightScale.
     static uint32_t weightOf(int64_t f, int64_t n);
 
 private:
@@ -38,12 +40,12 @@ private:
 namespace crossfade {
 struct Loop {
     const char* name;
-    // n opaque pixels of a and b blended into out with B's weight w (0 to 256).
+    // n pixels of a and b blended into out with B's weight w, 1 to 127.
     void (*blend)(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w);
 };
 // Every form this processor runs, the fastest last.
 const std::vector<Loop>& available();
 const Loop& best();
-// Blends whole pictures of one size into out, row by row.
+// Blends whole pictures of one size into out with B's weight w, 0 to 128.
 void blendPictures(Picture& out, const Picture& a, const Picture& b, uint32_t w);
 } // namespace crossfade

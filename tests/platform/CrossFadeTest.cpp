@@ -6,12 +6,12 @@
 
 namespace {
 
-// The blend written out per channel: (a (256 - w) + b w + 128) / 256.
+// The blend written out per channel: (a (128 - w) + b w + 64) / 128.
 uint32_t blendRule(uint32_t a, uint32_t b, uint32_t w)
 {
-    uint32_t out = 0xFF000000u;
-    for (int shift : {16, 8, 0})
-        out |= ((((a >> shift) & 0xFF) * (256 - w) + ((b >> shift) & 0xFF) * w + 128) / 256) << shift;
+    uint32_t out = 0;
+    for (int shift : {24, 16, 8, 0})
+        out |= ((((a >> shift) & 0xFF) * (128 - w) + ((b >> shift) & 0xFF) * w + 64) / 128) << shift;
     return out;
 }
 
@@ -20,11 +20,11 @@ TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthAndWeight)
     std::mt19937 random(11);
     std::vector<uint32_t> a(40), b(40), out(40);
     for (const crossfade::Loop& loop : crossfade::available()) {
-        for (uint32_t w : {0u, 1u, 127u, 128u, 255u, 256u}) {
+        for (uint32_t w : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
             for (int n = 0; n <= 37; ++n) {
                 for (int i = 0; i < 40; ++i) {
-                    a[size_t(i)] = 0xFF000000u | uint32_t(random());
-                    b[size_t(i)] = 0xFF000000u | uint32_t(random());
+                    a[size_t(i)] = uint32_t(random());
+                    b[size_t(i)] = uint32_t(random());
                     out[size_t(i)] = 0x12345678u;
                 }
                 // Start one pixel in, so the rows are not aligned.
@@ -47,7 +47,7 @@ TEST(CrossFade, FramesRunFromTheFirstPictureToTheSecond)
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->frameCount(), 40);
     EXPECT_EQ(effect->frame(0)->pixel(4, 2), Color(200, 0, 40));
-    // Half way: w = 128, (200 * 128 + 128) / 256 = 100.
+    // Half way: w = 64, (200 * 64 + 64) / 128 = 100.
     EXPECT_EQ(effect->frame(20)->pixel(0, 0), Color(100, 50, 140));
     EXPECT_EQ(effect->frame(40)->pixel(2, 1), Color(0, 100, 240));
     // Frames beyond the ends show the ends; a fade of no frames shows the first picture.
@@ -65,9 +65,9 @@ TEST(CrossFade, PicturesOfDifferentSizesOrNoneMakeNoFade)
 TEST(CrossFade, WeightsOfHugeFrameCountsDoNotOverflow)
 {
     const int64_t day = int64_t(24) * 3600 * 8;
-    EXPECT_EQ(CrossFadeEffect::weightOf(day / 2, day), 128u);
-    EXPECT_EQ(CrossFadeEffect::weightOf(day - 1, day), 255u);
-    EXPECT_EQ(CrossFadeEffect::weightOf(int64_t(1) << 40, int64_t(1) << 41), 128u);
+    EXPECT_EQ(CrossFadeEffect::weightOf(day / 2, day), 64u);
+    EXPECT_EQ(CrossFadeEffect::weightOf(day - 1, day), 127u);
+    EXPECT_EQ(CrossFadeEffect::weightOf(int64_t(1) << 40, int64_t(1) << 41), 64u);
     EXPECT_EQ(CrossFadeEffect::weightOf(-3, 10), 0u);
 }
 
