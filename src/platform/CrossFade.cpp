@@ -131,8 +131,8 @@ uint32_t CrossFadeEffect::weightOf(int64_t f, int64_t n)
         return 0;
     if (f >= n)
         return weightScale;
-    // Frame counts stay far below 2^56, so 128 f cannot overflow.
-    return uint32_t((f * weightScale) / n);
+    // In 128 bits, so no frame count can overflow the product.
+    return uint32_t((__int128(f) * weightScale) / n);
 }
 
 const PicturePtr& CrossFadeEffect::frame(int64_t f)

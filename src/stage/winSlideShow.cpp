@@ -217,8 +217,7 @@ void winSlideShow::cutTo(int n)
     if (!isRow(n))
         return;
     drawScene(*currentPic_, theList_->scenePicture(n));
-    currentText_ = theList_->note(n);
-    setCaption(currentText_);
+    setCaption(theList_->note(n));
     canvas1_->refresh();
     currentRow_ = n;
     doButtonEnables();

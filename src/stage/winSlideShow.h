@@ -90,7 +90,6 @@ private:
     SlideShowScenes* theList_ = nullptr;
     int currentRow_ = 0;
     PicturePtr currentPic_;
-    QString currentText_;
     bool ignoreTextChanges_ = false;
     bool playing_ = false;
 

@@ -69,6 +69,7 @@ TEST(CrossFade, WeightsOfHugeFrameCountsDoNotOverflow)
     EXPECT_EQ(CrossFadeEffect::weightOf(day - 1, day), 127u);
     EXPECT_EQ(CrossFadeEffect::weightOf(int64_t(1) << 40, int64_t(1) << 41), 64u);
     EXPECT_EQ(CrossFadeEffect::weightOf(-3, 10), 0u);
+    EXPECT_EQ(CrossFadeEffect::weightOf(INT64_MAX - 1, INT64_MAX), 127u);
 }
 
 } // namespace
