@@ -198,9 +198,9 @@ bool winSlideShow::isRow(int n) const
     return theList_ && n >= 0 && n < theList_->rowCount();
 }
 
-void winSlideShow::haveList(SlideShowScenes& scenes)
+void winSlideShow::haveList(SlideShowScenes* scenes)
 {
-    theList_ = &scenes;
+    theList_ = scenes;
     cutTo(0);
 }
 

@@ -42,8 +42,9 @@ public:
     // The five buttons, left to right.
     enum Button { first, back, play, next, final_ };
 
-    // The scene rows to play (the stage's list itself); shows the first.
-    void haveList(SlideShowScenes& scenes);
+    // The scene rows to play (the stage's list itself); shows the first. Null when the
+    // list is gone: the show then keeps what it shows and cuts nowhere.
+    void haveList(SlideShowScenes* scenes);
     // Shows row n: its scene scaled into the canvas and its note in the caption.
     // Nothing happens for a row the list does not have.
     void cutTo(int n);

@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "platform/Timer.h"
 #include "stage/StageHost.h"
+#include "stage/winSlideShow.h"
 #include "studio/ControlPaneLayout.h"
 #include "studio/StudioHost.h"
 #include "studio/winTVX.h"
@@ -127,6 +128,9 @@ winStage::~winStage()
 {
     // The models refer to one another; none outlives the stage.
     stageObjects_ = nullptr;
+    // Nor does the scene list that the slide show reads.
+    if (winSlideShow* show = winSlideShow::existing())
+        show->haveList(nullptr);
 }
 
 

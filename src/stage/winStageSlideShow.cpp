@@ -35,5 +35,5 @@ private:
 void winStage::openSlideShow()
 {
     slideShowRows_ = std::make_unique<StageSceneRows>(*this);
-    winSlideShow::instance(host_)->haveList(*slideShowRows_);
+    winSlideShow::instance(host_)->haveList(slideShowRows_.get());
 }

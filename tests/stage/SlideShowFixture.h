@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < n; ++i)
             scenes.rows.push_back({Picture::create(winStage::dropWidth, winStage::dropHeight, sceneColor(i)),
                                    QStringLiteral("scene %1").arg(i)});
-        show->haveList(scenes);
+        show->haveList(&scenes);
     }
     static Color sceneColor(int i) { return Color(40 * i + 20, 200 - 30 * i, 100); }
 

@@ -20,7 +20,7 @@ TEST_F(StageTest, ScreenshotOfTheSlideShowHalfWayThroughAFade)
     scenes.rows.push_back({stage->getStagePicture(false), QStringLiteral("The colour cells come up")});
     winSlideShow* show = winSlideShow::existing();
     ASSERT_TRUE(show);
-    show->haveList(scenes);
+    show->haveList(&scenes);
     show->bringToFront();
     show->setContentSize(700, 480);
     letTheScreenSettle(500);
