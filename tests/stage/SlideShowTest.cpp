@@ -296,21 +296,21 @@ TEST_F(SlideShowFadeTest, TimesThatAreNotPositiveNumbersEndOnTheNextSceneAtOnce)
 
 TEST_F(SlideShowFadeTest, ANewPressEndsTheFadeOnTheNextSceneAndReachesNoButton)
 {
-    haveRows(3);
+    haveRows(4);
     int64_t pressedAt = -1;
     watch.atTime = [&](int64_t elapsed) {
         // The held press of Play never ends the fade; a release and a new press, here
-        // on Next, do, and Next itself never sees them.
+        // on Final, do, and Final itself never sees them.
         if (pressedAt < 0 && elapsed >= 2'000'000) {
             pressedAt = elapsed;
-            Canvas* next = show->button(winSlideShow::next);
+            Canvas* finalButton = show->button(winSlideShow::final_);
             const QPoint p(20, 20);
-            const QPoint g = next->mapToGlobal(p);
-            QCoreApplication::postEvent(next, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton,
+            const QPoint g = finalButton->mapToGlobal(p);
+            QCoreApplication::postEvent(finalButton, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton,
                                                               Qt::NoButton, Qt::NoModifier));
-            QCoreApplication::postEvent(next, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton,
+            QCoreApplication::postEvent(finalButton, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton,
                                                               Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(next, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton,
+            QCoreApplication::postEvent(finalButton, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton,
                                                               Qt::NoButton, Qt::NoModifier));
         }
     };
