@@ -359,3 +359,16 @@ TEST_F(SlideShowFadeTest, KeysAndClosingWaitOutTheFadeUnseen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SlideShowTest, QuitWithTheSlideShowInFrontClosesIt)
+{
+    haveRows(2);
+    ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
+    ASSERT_TRUE(bar().choose(menuitem::FileQuit));
+    EXPECT_TRUE(app->exited);
+    EXPECT_FALSE(winSlideShow::existing());
+}
+
+} // namespace
