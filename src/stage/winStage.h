@@ -244,6 +244,8 @@ public:
 
     // --- Scene list -----------------------------------------------------------------
     int nextSceneNumber() const { return nextSceneNumber_; }
+    // The scene list as the slide show reads it.
+    SlideShowScenes* slideShowRows() const { return slideShowRows_.get(); }
 
     // --- Controls, for the stage's other parts and for checking -------------------------
     Rectangle* rectStage() const { return rectStage_; }

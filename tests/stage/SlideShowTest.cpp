@@ -1,8 +1,11 @@
+#include "ScriptedQuestions.h"
 #include "SlideShowFixture.h"
 
+#include "platform/ListBox.h"
 #include "platform/MenuNames.h"
 #include "stage/FadeTime.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -369,6 +372,32 @@ TEST_F(SlideShowTest, QuitWithTheSlideShowInFrontClosesIt)
     ASSERT_TRUE(bar().choose(menuitem::FileQuit));
     EXPECT_TRUE(app->exited);
     EXPECT_FALSE(winSlideShow::existing());
+}
+
+} // namespace
+
+namespace {
+
+// The stage's own scene list: rows of scene number, picture, note and seconds.
+TEST_F(SlideShowTest, ACaptionEditChangesTheStagesNoteAndQuittingAsksBeforeItIsLost)
+{
+    ListBox* list = stage->ListBox1();
+    list->addRow(QStringList{"0", "", "first note", "5"});
+    list->addRow(QStringList{"1", "", "second note", "5"});
+    show->haveList(stage->slideShowRows());
+    ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
+    EXPECT_EQ(show->efCaption()->text(), QStringLiteral("first note"));
+    EXPECT_FALSE(stage->dirtyScenes());
+    show->efCaption()->setFocus();
+    QTest::keyClicks(show->efCaption(), QStringLiteral("!"));
+    EXPECT_TRUE(list->cell(0, 2).contains(QLatin1Char('!')));
+    EXPECT_EQ(list->cell(1, 2), QStringLiteral("second note"));
+    EXPECT_TRUE(stage->dirtyScenes());
+    ScriptedQuestions questions({false});
+    ASSERT_TRUE(bar().choose(menuitem::FileQuit));
+    EXPECT_EQ(questions.texts(), QStringList{QStringLiteral("Discard SCENE LIST changes?")});
+    EXPECT_FALSE(app->exited);
+    EXPECT_TRUE(show->isVisible());
 }
 
 } // namespace
