@@ -1,39 +1,35 @@
 // The stage's side of the slide show: its scene list as the slide show reads it.
+#include "stage/SceneList.h"
 #include "stage/winSlideShow.h"
 #include "stage/winStage.h"
 
-#include "platform/ListBox.h"
-
-#include <QLineEdit> // the list box's editor pointer needs the full type
-
 namespace {
 
-// The rows of the stage's scene list: scene number, picture, note and seconds in
-// columns 0 to 3.
+// The rows of the stage's scene list, each with its scene's picture.
 class StageSceneRows : public SlideShowScenes {
 public:
-    explicit StageSceneRows(winStage& stage) : stage_(stage) {}
+    explicit StageSceneRows(SceneList& list) : list_(list) {}
 
-    int rowCount() const override { return stage_.ListBox1()->rowCount(); }
-    PicturePtr scenePicture(int row) const override { return nullptr; }
-    QString note(int row) const override { return stage_.ListBox1()->cell(row, noteColumn); }
-    QString seconds(int row) const override { return stage_.ListBox1()->cell(row, secondsColumn); }
-    void setNote(int row, const QString& text) override
-    {
-        stage_.ListBox1()->setCell(row, noteColumn, text);
-        stage_.touchScenes();
-    }
+    int rowCount() const override { return list_.rowCount(); }
+    PicturePtr scenePicture(int row) const override { return list_.getScenePicture(list_.sceneNumber(row)); }
+    QString note(int row) const override { return list_.note(row); }
+    QString seconds(int row) const override { return list_.seconds(row); }
+    // Caption edits count as changes of the list, so they are never lost silently.
+    void setNote(int row, const QString& text) override { list_.setNote(row, text); }
 
 private:
-    static constexpr int noteColumn = 2;
-    static constexpr int secondsColumn = 3;
-    winStage& stage_;
+    SceneList& list_;
 };
 
 } // namespace
 
 void winStage::openSlideShow()
 {
-    slideShowRows_ = std::make_unique<StageSceneRows>(*this);
+    slideShowRows_ = std::make_unique<StageSceneRows>(*sceneList_);
     winSlideShow::instance(host_)->haveList(slideShowRows_.get());
+    // A row's scene replaced or a row removed: the slide show shows its row again.
+    sceneList_->onScenesChanged = [] {
+        if (winSlideShow* show = winSlideShow::existing())
+            show->refreshImage();
+    };
 }

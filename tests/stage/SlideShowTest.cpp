@@ -3,6 +3,7 @@
 
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
+#include "stage/SceneList.h"
 #include "stage/FadeTime.h"
 
 #include <QLineEdit>
@@ -398,6 +399,39 @@ TEST_F(SlideShowTest, ACaptionEditChangesTheStagesNoteAndQuittingAsksBeforeItIsL
     EXPECT_EQ(questions.texts(), QStringList{QStringLiteral("Discard SCENE LIST changes?")});
     EXPECT_FALSE(app->exited);
     EXPECT_TRUE(show->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlideShowTest, RecordedScenesPlayWithTheirPicturesAndAnUpdateShowsAtOnce)
+{
+    stage->bringToFront();
+    stage->dropSelect(1); // white
+    ASSERT_TRUE(bar().choose(menuitem::SceneRecord));
+    stage->dropSelect(3); // black
+    ASSERT_TRUE(bar().choose(menuitem::SceneRecord));
+    show->haveList(stage->slideShowRows());
+    ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
+    // The canvas (481 x 264) shows the scene's picture scaled: its middle is the
+    // picture's pixel (239, 132).
+    const auto scenePixel = [&](int row) {
+        const SceneList& list = stage->sceneList();
+        return list.getScenePicture(list.sceneNumber(row))->pixel(239, 132);
+    };
+    const Color whiteLit = scenePixel(0);
+    EXPECT_NE(whiteLit, colors::black);
+    EXPECT_EQ(shown(), whiteLit);
+    click(winSlideShow::next);
+    EXPECT_EQ(show->currentRow(), 1);
+    EXPECT_EQ(shown(), colors::black);
+    EXPECT_EQ(enables(), (std::vector<bool>{true, true, false, false, false}));
+    // The stage's Update of the row shown shows in the slide show at once.
+    stage->dropSelect(4); // grey
+    stage->updateSceneRow(1);
+    EXPECT_NE(shown(), colors::black);
+    EXPECT_EQ(shown(), scenePixel(1));
 }
 
 } // namespace
