@@ -224,7 +224,7 @@ public:
     void quitNow() override;
     // Disables the seven Backdrop commands the application answers (the slide show
     // does this while it is in front).
-    void disableAppBackdropCommands();
+    void disableAppBackdropCommands() override;
     // The next picture file of a show being saved: "tvxpic", six digits, ".jpg".
     void nextPictureFile();
 

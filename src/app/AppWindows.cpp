@@ -17,6 +17,7 @@
 #include "platform/Folders.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
+#include "stage/winSlideShow.h"
 #include "stage/winStage.h"
 #include "studio/winMagnify.h"
 #include "studio/winTVX.h"
@@ -282,6 +283,14 @@ void App::bindWindowHandlers()
 {
     bindMenuHandler(menuitem::WindowsStage, [this] {
         showStage();
+        return true;
+    });
+    // Shows the slide show on its current row, re-read from the scene list.
+    bindMenuHandler(menuitem::WindowsSlideShow, [] {
+        if (winSlideShow* show = winSlideShow::existing()) {
+            show->refreshImage();
+            show->bringToFront();
+        }
         return true;
     });
     // Shows the magnifier as it is, with the picture it holds or none.

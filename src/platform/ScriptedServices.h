@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Services for tests: dialogs answer from queues (an empty queue answers "cancel"),
@@ -41,7 +42,10 @@ public:
     }
     std::optional<Color> pickColor(const QString&, Color) override { return pop(colorAnswers); }
     int64_t ticks() override { return tickCount; }
-    int64_t microseconds() override { return microsecondCount; }
+    // When set, the microsecond clock reads from it instead: a test can move time on at
+    // each reading of a loop paced by the clock, and act at chosen times.
+    std::function<int64_t()> microsecondClock;
+    int64_t microseconds() override { return microsecondClock ? microsecondClock() : microsecondCount; }
     int randomInt(int lo, int hi) override
     {
         if (randomScript.empty())

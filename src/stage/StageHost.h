@@ -41,6 +41,9 @@ public:
     // Model > Add: the message that stands in for a missing Models folder is never chosen.
     virtual void enableModelAdd() = 0;
 
+    // Turns the application's Backdrop commands off for this menu update.
+    virtual void disableAppBackdropCommands() = 0;
+
     // Asks a yes-or-no question in a sheet on `on`; true for OK.
     virtual bool confirm(const QString& question, Window& on) = 0;
     // Asks a yes-or-no question in front of every window; true for OK.

@@ -11,7 +11,9 @@
 #include "platform/Timer.h"
 #include "stage/SceneList.h"
 #include "stage/StageHost.h"
+#include "stage/winSlideShow.h"
 #include "studio/ControlPane.h"
+#include "studio/ControlPaneLayout.h"
 #include "studio/StudioHost.h"
 #include "studio/winTVX.h"
 
@@ -126,6 +128,9 @@ winStage::~winStage()
 {
     // The models refer to one another; none outlives the stage.
     stageObjects_ = nullptr;
+    // Nor does the scene list that the slide show reads.
+    if (winSlideShow* show = winSlideShow::existing())
+        show->haveList(nullptr);
 }
 
 
@@ -235,8 +240,7 @@ void winStage::initStageWindow()
     ListBox1_->setGridLines(ListBox::GridLine::thinSolid, ListBox::GridLine::thinDotted);
     resizeListBox();
 
-    // The slide-show window, made hidden and handed this very scene list, belongs here;
-    // it does not exist yet.
+    openSlideShow();
 
     dirtyScenes_ = false;
     dirtyStage_ = false;

@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/TextFile.h"
 #include "platform/Window.h"
+#include "stage/SlideShowScenes.h"
 #include "stage/stageObject.h"
 #include "studio/ControlPaneHost.h"
 #include "stage/stageSetup.h"
@@ -275,6 +276,8 @@ public:
     // The scene list: its rows and the scenes they name (what the slide show, printing
     // and the show file read and write).
     SceneList& sceneList() const { return *sceneList_; }
+    // The scene list as the slide show reads it.
+    SlideShowScenes* slideShowRows() const { return slideShowRows_.get(); }
     int nextSceneNumber() const;
     // The picture of scene n: the scene's own, or black when it has none.
     PicturePtr getScenePicture(int n) const;
@@ -379,6 +382,8 @@ private:
     void cLight_DropObject(cLight& light, const DragItem& item);
     // A level change turns the worklight off first, telling the user.
     void turnOffWorklightForLevels();
+    // Makes the slide show, hidden, and hands it the scene list.
+    void openSlideShow();
     // Asks the confirmation question as a sheet on the stage; true for OK.
     bool askToDiscard(const QString& question);
     // Refuses a close: the quit under way, if any, ends.
@@ -421,6 +426,8 @@ private:
     std::vector<std::unique_ptr<stageObject1>> modelsGone_;
     stageObject* pressedModel_ = nullptr;
     ListBox* ListBox1_ = nullptr;
+    // The scene list as the slide show reads it.
+    std::unique_ptr<SlideShowScenes> slideShowRows_;
     Timer* Timer1_ = nullptr;
     // The drop lights in the order they were made: that order numbers them.
     std::array<cLight*, dropLightCount> dropLightsMade_{};

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/Picture.h"
+
+#include <cstdint>
+#include <vector>
+
+// The slide show's cross-fade: frame f of a fade of N frames from picture A to
+// picture B. B's weight is w = 128 f / N, truncated; at w = 0 the frame is A itself, at
+// w = 128 B itself, and in between each channel of each pixel is
+//     (a (128 - w) + b w + 64) / 128,
+// on the straight way from one picture to the other. A fade of no frames shows A.
+// Weights out of 128 keep a blend to one multiply-add per channel pair.
+class CrossFadeEffect {
+public:
+    // A fade from `a` to `b`, pictures of one size, over `frames` frames.
+    CrossFadeEffect(PicturePtr a, PicturePtr b, int64_t frames);
+    // Null when the pictures are missing or their sizes differ, or when the frame
+    // picture cannot be made.
+    static std::unique_ptr<CrossFadeEffect> make(PicturePtr a, PicturePtr b, int64_t frames);
+
+    int64_t frameCount() const { return frames_; }
+    // The picture of frame f (kept within 0 to the frame count). The same picture
+    // object every time, redrawn in place.
+    const PicturePtr& frame(int64_t f);
+
+    static constexpr uint32_t weightScale = 128;
+    // The weight of B in frame f of n, out of weightScale.
+    static uint32_t weightOf(int64_t f, int64_t n);
+
+private:
+    PicturePtr a_;
+    PicturePtr b_;
+    PicturePtr out_;
+    int64_t frames_ = 0;
+    int64_t shown_ = -1;
+};
+
+// The row loop of the blend, in a plain form and, where the processor has it, an AVX2
+// form. Every form gives the same pixels.
+namespace crossfade {
+struct Loop {
+    const char* name;
+    // n pixels of a and b blended into out with B's weight w, 1 to 127.
+    void (*blend)(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w);
+};
+// Every form this processor runs, the fastest last.
+const std::vector<Loop>& available();
+const Loop& best();
+// Blends whole pictures of one size into out with B's weight w, 0 to 128.
+void blendPictures(Picture& out, const Picture& a, const Picture& b, uint32_t w);
+} // namespace crossfade
