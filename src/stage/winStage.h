@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Window.h"
 #include "stage/stageObject.h"
+#include "stage/stageSetup.h"
 #include "studio/ControlPaneLayout.h"
 
 #include <QPointer>
@@ -257,8 +258,17 @@ public:
     // The stage picture across the top of one page.
     void printStage();
 
-    // --- Scene list -----------------------------------------------------------------
+    // --- Scenes -----------------------------------------------------------------------
     int nextSceneNumber() const { return nextSceneNumber_; }
+    // The stage picture without colour keys, scaled to w x h: a new picture each time.
+    PicturePtr getStageSnapshot(int w, int h);
+    // A new scene record of the stage as it stands: backdrop kind and view, worklight,
+    // the eight drop lights, the stage picture and copies of the models (whose lighting
+    // is first freshened from their studio windows).
+    std::unique_ptr<stageSetup> getStageSetup();
+    // Puts a scene on the stage: its backdrop kind and view, worklight and drop lights,
+    // and its models in front of those present, in their stacking order; then renders.
+    void loadStageSetup(const stageSetup& s);
 
     // --- Controls, for the stage's other parts and for checking -------------------------
     Rectangle* rectStage() const { return rectStage_; }
