@@ -245,8 +245,6 @@ public:
     // snapshot while a scene is put on the stage; unfreezing composes afresh.
     void freezeStagePicture(bool freeze);
     bool isStageFrozen() const { return lastStagePicture_ != nullptr; }
-    // The stage picture without colour keys, scaled to w x h.
-    PicturePtr getStageSnapshot(int w, int h);
     // The stage snapshot in a black frame 20 pixels wide.
     PicturePtr getFramedPicture();
     // File > Save Stage As Picture: the framed picture as a JPEG file.

@@ -31,7 +31,7 @@ void winStage::bindOutputMenuHandlers()
     });
 }
 
-// --- Freezing and snapshots -------------------------------------------------------------------
+// --- Freezing and framing ---------------------------------------------------------------------
 
 void winStage::freezeStagePicture(bool freeze)
 {
@@ -40,17 +40,6 @@ void winStage::freezeStagePicture(bool freeze)
         lastStagePicture_ = getStagePicture(true);
     else
         refreshStage();
-}
-
-PicturePtr winStage::getStageSnapshot(int w, int h)
-{
-    const PicturePtr stage = getStagePicture(false);
-    PicturePtr pic = Picture::create(w, h, colors::black);
-    if (!stage || !pic)
-        return nullptr;
-    Graphics g(*pic);
-    g.drawPicture(*stage, pic->bounds(), stage->bounds());
-    return pic;
 }
 
 PicturePtr winStage::getFramedPicture()
