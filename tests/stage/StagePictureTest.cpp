@@ -1,6 +1,7 @@
 // The stage picture: what it is composed of and where, what the screen shows of it,
 // the frozen picture, the framed picture saved as a JPEG file and copied (and pasted
 // back as the backdrop), and the printed stage.
+#include "PdfPrinting.h"
 #include "StageFixture.h"
 
 #include "platform/ImageFiles.h"
@@ -314,6 +315,37 @@ TEST_F(StagePictureTest, CancellingTheFirstPageSetupPrintsNothingAndKeepsNone)
     ASSERT_TRUE(choose("FilePrintStage"));
     EXPECT_EQ(scripted->pageSetupDialogs, 2);
     EXPECT_TRUE(scripted->printedPages.empty());
+}
+
+TEST_F(StagePictureTest, PrintStageToAPdfFilePutsTheStageAtTheTopOfThePrintableArea)
+{
+    if (pdfpages::pdftoppm().isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const QString pdf = dir.filePath(QStringLiteral("stage.pdf"));
+    auto services = std::make_unique<PdfServices>(pdf);
+    services->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    std::unique_ptr<Services> old = installServices(std::move(services));
+    const bool chosen = choose("FilePrintStage");
+    installServices(std::move(old));
+    ASSERT_TRUE(chosen);
+
+    std::string error;
+    const std::vector<QImage> pages = pdfpages::render(pdf, dir.path(), error);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    const QImage& page = pages[0];
+    const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        page.save(QDir(shots).filePath(QStringLiteral("stage-print.png")));
+    // US Letter at 72 pixels an inch; the printable area starts at (18, 29) and the
+    // stage stands 48 points in from its left.
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    const PicturePtr stagePic = stage->getStageSnapshot(480, 264);
+    const auto at = [&](int x, int y) { return Color::fromRgb32(page.pixel(18 + x, 29 + y)); };
+    for (const QPoint p : {QPoint(30, 30), QPoint(400, 50), QPoint(450, 200)})
+        EXPECT_TRUE(near(at(48 + p.x(), p.y()), stagePic->pixel(p.x(), p.y()), 24)) << p.x() << ", " << p.y();
+    EXPECT_TRUE(near(at(40, 100), colors::white, 5));
+    EXPECT_TRUE(near(at(536, 100), colors::white, 5));
+    EXPECT_TRUE(near(at(288, 300), colors::white, 5));
 }
 
 } // namespace
