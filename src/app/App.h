@@ -214,6 +214,8 @@ public:
     // ---- Questions and quitting, for the windows.
 
     bool confirm(const QString& question, Window& on) override;
+    bool confirmModal(const QString& question) override;
+    QString sceneFadeTime() const override { return defaultFadeTime; }
     StudioHost& studioHost() override { return *this; }
     void beginQuit() override { appIsQuitting = true; }
     void cancelQuit() override { appIsQuitting = false; }

@@ -164,6 +164,14 @@ bool App::confirm(const QString& question, Window& on)
     return q->ok();
 }
 
+bool App::confirmModal(const QString& question)
+{
+    winCancelOK* q = winCancelOK::get();
+    q->setText(question);
+    q->showModal();
+    return q->ok();
+}
+
 void App::hideHelpWindow()
 {
     UniHelpGlobals::hideHelpWindow();

@@ -10,6 +10,7 @@
 #include "platform/PictureNumbers.h"
 #include "platform/Resources.h"
 #include "platform/Timer.h"
+#include "stage/SceneList.h"
 #include "stage/StageHost.h"
 #include "studio/ControlPaneLayout.h"
 #include "studio/StudioHost.h"
@@ -28,8 +29,6 @@ QPointer<winStage> theStage;
 using panetext::captionGrey;
 constexpr int smallTextSize = panetext::captionSize;
 constexpr int sceneTextSize = 10;
-// One scene row: its picture is a small stage.
-constexpr int sceneRowHeight = 66;
 constexpr int timerPeriod = 100;
 
 // The drop lights in the order the window makes them (which numbers them 1 to 8):
@@ -111,6 +110,7 @@ winStage::winStage(StageHost& host, bool placeDefaultModel)
     createControls();
     bindMenuHandlers();
     bindBackdropEvents();
+    bindSceneEvents();
 
     // The stage stands in the lower right of the screen, so the studio windows that
     // cascade from the upper left show beside it.
@@ -163,7 +163,8 @@ void winStage::createControls()
     // Scene number (hidden), picture, note, seconds.
     ListBox1_->setColumnWidths(QStringLiteral("0,120, *,25"));
     ListBox1_->setTextSize(sceneTextSize);
-    ListBox1_->setRowHeight(sceneRowHeight);
+    ListBox1_->setRowHeight(SceneList::rowHeight);
+    sceneList_ = std::make_unique<SceneList>(*ListBox1_, [this] { touchScenes(); });
     label(this, "StaticText2", 532, 11, 51, 11, smallTextSize, captionGrey, QStringLiteral("Scenes"));
     label(rectStage_, "StaticText3", 38, 9, 111, 15, smallTextSize, captionGrey, QStringLiteral("Stage"));
     label(this, "StaticText4", 568, 23, 51, 11, smallTextSize, captionGrey, QStringLiteral("Picture"));
@@ -226,13 +227,12 @@ void winStage::initStageWindow()
         addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
     }
 
-    nextSceneNumber_ = 0;
-    ListBox1_->setColumnEditable(3, true);
-    ListBox1_->setColumnEditable(2, true);
-    ListBox1_->setColumnAlignment(2, Qt::AlignHCenter);
+    // The scene list starts empty, numbering at 0, one row high.
+    ListBox1_->setColumnEditable(SceneList::secondsColumn, true);
+    ListBox1_->setColumnEditable(SceneList::noteColumn, true);
+    ListBox1_->setColumnAlignment(SceneList::noteColumn, Qt::AlignHCenter);
     ListBox1_->setGridLines(ListBox::GridLine::thinSolid, ListBox::GridLine::thinDotted);
-    // One row high while the list is empty; it grows as scenes are recorded.
-    ListBox1_->setBounds(ListBox1_->left(), ListBox1_->top(), ListBox1_->QWidget::width(), sceneRowHeight);
+    resizeListBox();
 
     // The slide-show window, made hidden and handed this very scene list, belongs here;
     // it does not exist yet.

@@ -20,6 +20,7 @@
 class DragItem;
 class Graphics;
 class ListBox;
+class SceneList;
 class Timer;
 class winTVX;
 class StageHost;
@@ -257,7 +258,28 @@ public:
     void printStage();
 
     // --- Scenes -----------------------------------------------------------------------
-    int nextSceneNumber() const { return nextSceneNumber_; }
+    static inline const QString updateSceneQuestion = QStringLiteral("Update selected scene?");
+    static inline const QString deleteSceneQuestion = QStringLiteral("Delete selected scene?");
+    // The scene list: its rows and the scenes they name (what the slide show, printing
+    // and the show file read and write).
+    SceneList& sceneList() const { return *sceneList_; }
+    int nextSceneNumber() const;
+    // The picture of scene n: the scene's own, or black when it has none.
+    PicturePtr getScenePicture(int n) const;
+    // Empties the scene list and starts its numbering again at 1 (Open Show).
+    void clearScenes();
+    // The scene list's height follows its rows: one empty row below the last, at most four.
+    void resizeListBox();
+    // Scene > Record: a new row at the end holding the stage as it stands, its note open.
+    void recordNewScene();
+    // The scene of a row becomes the stage as it stands; the row keeps its note and time.
+    void updateSceneRow(int row);
+    // Replaces the stage's models and lighting with the scene of a row.
+    void loadSceneRow(int row);
+    // Takes a row out of the list; its scene stays under its number.
+    void deleteSceneRow(int row);
+    // True when the stage is unchanged or the user agrees to lose its changes.
+    bool stageOverwriteOK();
     // The stage picture without colour keys, scaled to w x h: a new picture each time.
     PicturePtr getStageSnapshot(int w, int h);
     // A new scene record of the stage as it stands: backdrop kind and view, worklight,
@@ -308,6 +330,9 @@ private:
     void createControls();
     void bindMenuHandlers();
     void bindModelMenuHandlers();
+    void bindSceneEvents();
+    // Scene > Load and a double click: the selected row, after asking about the stage.
+    void loadSelectedScene();
     void initColorSel();
     // Asks the confirmation question as a sheet on the stage; true for OK.
     bool askToDiscard(const QString& question);
@@ -388,7 +413,7 @@ private:
     PicturePtr lastStagePicture_;
     bool stageCanvasRepainting_ = false;
 
-    int nextSceneNumber_ = 0;
+    std::unique_ptr<SceneList> sceneList_;
     bool dirtyStage_ = false;
     bool dirtyScenes_ = false;
 };

@@ -1,5 +1,17 @@
-// Scenes on the stage: capturing the stage into a scene record and putting one back.
+// Scenes on the stage: capturing the stage into a scene and putting one back, and the
+// Scene commands that work on the scene list.
 #include "stage/winStage.h"
+
+#include "lighting/Globals.h"
+#include "platform/ListBox.h"
+#include "platform/MenuNames.h"
+#include "stage/SceneList.h"
+#include "stage/StageHost.h"
+
+#include <QLineEdit> // the list box's editor pointer needs the full type
+#include <algorithm>
+
+// --- Capture and restore ---------------------------------------------------------------------
 
 PicturePtr winStage::getStageSnapshot(int w, int h)
 {
@@ -43,4 +55,115 @@ void winStage::loadStageSetup(const stageSetup& s)
     for (const stageObject* copy = s.theObjects(); copy; copy = copy->link())
         addObjectFromInfo(copy->getInfo());
     imageTheScene();
+}
+
+// --- The scene list ---------------------------------------------------------------------------
+
+int winStage::nextSceneNumber() const
+{
+    return sceneList_->nextSceneNumber();
+}
+
+PicturePtr winStage::getScenePicture(int n) const
+{
+    return sceneList_->getScenePicture(n);
+}
+
+void winStage::clearScenes()
+{
+    sceneList_->clearScenes();
+}
+
+void winStage::resizeListBox()
+{
+    sceneList_->resizeListBox();
+}
+
+void winStage::recordNewScene()
+{
+    showWatch(true);
+    ListBox1_->setListIndex(-1);
+    const int row = sceneList_->appendScene(nullptr, host_.sceneFadeTime());
+    updateSceneRow(row);
+    resizeListBox();
+    ListBox1_->editCell(row, SceneList::noteColumn);
+    // The new row shows at the bottom of the rows in view.
+    ListBox1_->setScrollPosition(std::max(0, row - (SceneList::mostRowsShown - 1)));
+    showWatch(false);
+}
+
+void winStage::updateSceneRow(int row)
+{
+    showWatch(true);
+    clearObjectSelection();
+    sceneList_->replaceScene(row, getStageSetup());
+    ListBox1_->setSelected(row, false);
+    touchScenes();
+    showWatch(false);
+}
+
+void winStage::loadSceneRow(int row)
+{
+    showWatch(true);
+    // The stage keeps showing its present picture while it is rebuilt.
+    lastStagePicture_ = getStagePicture(true);
+    clearAllModels();
+    Globals::staggerReset();
+    if (const stageSetup* s = sceneList_->sceneOfRow(row))
+        loadStageSetup(*s);
+    lastStagePicture_ = nullptr;
+    refreshStage();
+    showWatch(false);
+}
+
+void winStage::deleteSceneRow(int row)
+{
+    showWatch(true);
+    sceneList_->removeRow(row);
+    touchScenes();
+    showWatch(false);
+}
+
+bool winStage::stageOverwriteOK()
+{
+    return !dirtyStage_ || askToDiscard(discardStageQuestion);
+}
+
+void winStage::loadSelectedScene()
+{
+    const int row = sceneList_->selectedRow();
+    if (row < 0 || !stageOverwriteOK())
+        return;
+    loadSceneRow(row);
+    dirtyStage_ = false;
+}
+
+void winStage::bindSceneEvents()
+{
+    bindMenuHandler(menuitem::SceneRecord, [this] {
+        recordNewScene();
+        dirtyStage_ = false;
+        return true;
+    });
+    bindMenuHandler(menuitem::SceneUpdate, [this] {
+        const int row = sceneList_->selectedRow();
+        if (row >= 0 && host_.confirmModal(updateSceneQuestion)) {
+            updateSceneRow(row);
+            dirtyStage_ = false;
+        }
+        return true;
+    });
+    bindMenuHandler(menuitem::SceneLoad, [this] {
+        loadSelectedScene();
+        return true;
+    });
+    bindMenuHandler(menuitem::SceneDelete, [this] {
+        const int row = sceneList_->selectedRow();
+        if (row >= 0 && host_.confirmModal(deleteSceneQuestion)) {
+            deleteSceneRow(row);
+            dirtyStage_ = false;
+        }
+        return true;
+    });
+    ListBox1_->onDoubleClick = [this] { loadSelectedScene(); };
 }

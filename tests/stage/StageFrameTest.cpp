@@ -89,9 +89,9 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
                                          "ModelDelete",      "ModelMoveToBack",   "ModelMoveBack",
                                          "ModelMoveForward", "ModelMoveToFront",  "ModelFlip",
                                          "ModelCopyLighting"};
-    // Scene commands, which nothing carries out yet, stay off whatever the stage's rules
-    // say, even with a model selected.
-    const char* const waiting[] = {"SceneRecord", "SceneLoad", "SceneUpdate", "SceneDelete", "FileSaveAs", "FileSave"};
+    // Commands that nothing carries out yet stay off whatever the stage's rules say, even
+    // with a model selected.
+    const char* const waiting[] = {"FileSaveAs", "FileSave"};
     model->setSelected(true);
     for (const char* name : waiting)
         EXPECT_FALSE(enabled(name)) << name;

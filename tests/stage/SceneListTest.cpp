@@ -1,0 +1,344 @@
+// The scene list and the Scene commands: numbering, the rows' notes and times, the
+// list's height and scrolling, Record, Update, Load and Delete with their questions, the
+// double click, in-cell editing with its keys, thumbnails and the change flags.
+#include "ScriptedQuestions.h"
+#include "StageFixture.h"
+
+#include "platform/ListBox.h"
+#include "platform/TestInput.h"
+#include "stage/SceneList.h"
+#include "stage/stageSetup.h"
+
+#include <QLineEdit>
+#include <QSet>
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class SceneListTest : public StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        stage = start();
+        ASSERT_TRUE(stage);
+        list = stage->ListBox1();
+    }
+
+    static bool choose(const char* item) { return bar().choose(QLatin1String(item)); }
+    SceneList& scenes() const { return stage->sceneList(); }
+    int listHeight() const { return list->QWidget::height(); }
+    int modelCount() const
+    {
+        int n = 0;
+        for (stageObject* m = stage->stageObjects(); m; m = m->link())
+            ++n;
+        return n;
+    }
+    // Rows appended as the show reader appends them: nothing marked changed.
+    void appendRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            scenes().appendScene(stage->getStageSetup(), QStringLiteral("5"), QStringLiteral("note %1").arg(i));
+    }
+    QImage listImage() const { return list->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    winStage* stage = nullptr;
+    ListBox* list = nullptr;
+};
+
+TEST_F(SceneListTest, RowsGiveTheirNumberNoteSecondsAndScene)
+{
+    EXPECT_EQ(scenes().rowCount(), 0);
+    EXPECT_EQ(scenes().nextSceneNumber(), 0);
+    EXPECT_EQ(scenes().selectedRow(), -1);
+    scenes().appendScene(stage->getStageSetup(), QStringLiteral("5\n"), QStringLiteral("one\ntwo\r\nthree\rfour"));
+    scenes().appendScene(nullptr, QStringLiteral("2.5"));
+    EXPECT_FALSE(stage->dirtyScenes());
+    ASSERT_EQ(scenes().rowCount(), 2);
+    EXPECT_EQ(scenes().sceneNumber(0), 0);
+    EXPECT_EQ(scenes().sceneNumber(1), 1);
+    EXPECT_EQ(scenes().sceneNumber(2), -1);
+    EXPECT_EQ(scenes().note(0), "one\rtwo\rthree\rfour");
+    EXPECT_EQ(scenes().seconds(0), "5");
+    EXPECT_EQ(scenes().seconds(1), "2.5");
+    EXPECT_TRUE(scenes().sceneOfRow(0));
+    EXPECT_FALSE(scenes().sceneOfRow(1));
+
+    // The picture is the scene's own; a scene without one, or no scene, shows black.
+    EXPECT_EQ(scenes().getScenePicture(0).get(), scenes().scene(0)->getScenePicture().get());
+    EXPECT_EQ(stage->getScenePicture(0).get(), scenes().scene(0)->getScenePicture().get());
+    for (int n : {1, 7, -1}) {
+        const PicturePtr black = stage->getScenePicture(n);
+        ASSERT_TRUE(black);
+        EXPECT_EQ(black->bounds(), QRect(0, 0, 480, 264));
+        EXPECT_EQ(rgb(*black, 100, 100), 0u);
+    }
+
+    list->setSelected(1, true);
+    EXPECT_EQ(scenes().selectedRow(), 1);
+
+    // Notes set from outside the list mark it changed, as edits in it do.
+    scenes().setNote(1, QStringLiteral("a\nb"));
+    EXPECT_EQ(scenes().note(1), "a\rb");
+    EXPECT_TRUE(stage->dirtyScenes());
+    scenes().setSeconds(1, QStringLiteral("3\r\n"));
+    EXPECT_EQ(scenes().seconds(1), "3");
+}
+
+TEST_F(SceneListTest, NumbersAreNeverGivenTwiceAndRestartAtOneAfterClearing)
+{
+    ScriptedQuestions questions({true});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(choose("SceneRecord"));
+    list->setSelected(1, true);
+    ASSERT_TRUE(choose("SceneDelete"));
+    ASSERT_TRUE(choose("SceneRecord"));
+    std::vector<int> numbers;
+    for (int row = 0; row < scenes().rowCount(); ++row)
+        numbers.push_back(scenes().sceneNumber(row));
+    EXPECT_EQ(numbers, (std::vector<int>{0, 2, 3}));
+    // The deleted row's scene stays under its number.
+    EXPECT_TRUE(scenes().scene(1));
+
+    const bool scenesChanged = stage->dirtyScenes();
+    stage->clearScenes();
+    EXPECT_EQ(scenes().rowCount(), 0);
+    EXPECT_EQ(listHeight(), 66);
+    EXPECT_FALSE(scenes().scene(1));
+    EXPECT_EQ(stage->dirtyScenes(), scenesChanged);
+    ASSERT_TRUE(choose("SceneRecord"));
+    EXPECT_EQ(scenes().sceneNumber(0), 1);
+}
+
+TEST_F(SceneListTest, AScenePastOneThousandIsRecordedLikeAnyOther)
+{
+    for (int i = 0; i < 1001; ++i)
+        scenes().appendScene(nullptr, QStringLiteral("5"));
+    ASSERT_TRUE(choose("SceneRecord"));
+    const int last = scenes().rowCount() - 1;
+    EXPECT_EQ(scenes().sceneNumber(last), 1001);
+    ASSERT_TRUE(scenes().sceneOfRow(last));
+    EXPECT_TRUE(scenes().sceneOfRow(last)->getScenePicture());
+    EXPECT_EQ(scenes().nextSceneNumber(), 1002);
+}
+
+TEST_F(SceneListTest, TheListGrowsToFourRowsAndThenScrollsToTheNewRow)
+{
+    struct Step {
+        int height;
+        int top;
+    };
+    EXPECT_EQ(listHeight(), 66);
+    const Step steps[] = {{132, 0}, {198, 0}, {264, 0}, {264, 0}, {264, 1}, {264, 2}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(choose("SceneRecord"));
+        const int row = scenes().rowCount() - 1;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(listHeight(), s.height);
+        EXPECT_EQ(list->scrollPosition(), s.top);
+        // The new row: no row selected, its note open, the default time.
+        EXPECT_EQ(list->selectedCount(), 0);
+        EXPECT_TRUE(list->isEditing());
+        EXPECT_EQ(list->editingRow(), row);
+        EXPECT_EQ(list->editingColumn(), SceneList::noteColumn);
+        EXPECT_EQ(scenes().seconds(row), "5");
+        EXPECT_EQ(scenes().note(row), "");
+    }
+}
+
+TEST_F(SceneListTest, DeletingTheOnlyRowKeepsTheListsHeight)
+{
+    ASSERT_TRUE(choose("SceneRecord"));
+    list->setSelected(0, true);
+    ScriptedQuestions questions({true});
+    ASSERT_TRUE(choose("SceneDelete"));
+    EXPECT_EQ(scenes().rowCount(), 0);
+    EXPECT_EQ(listHeight(), 132);
+}
+
+TEST_F(SceneListTest, RecordIsAlwaysOnAndTheOthersNeedOneSelectedRow)
+{
+    const char* const onRow[] = {"SceneLoad", "SceneUpdate", "SceneDelete"};
+    EXPECT_TRUE(enabled("SceneRecord"));
+    for (const char* name : onRow)
+        EXPECT_FALSE(enabled(name)) << name;
+    appendRows(2);
+    for (const char* name : onRow)
+        EXPECT_FALSE(enabled(name)) << name;
+    list->setSelected(1, true);
+    EXPECT_TRUE(enabled("SceneRecord"));
+    for (const char* name : onRow)
+        EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST_F(SceneListTest, EachCommandAsksItsQuestionAndCancelChangesNothing)
+{
+    struct Case {
+        const char* command;
+        bool stageChanged;
+        std::deque<bool> answers;
+        QStringList asked;
+        bool asSheet;
+        bool done;
+    };
+    const QString update = winStage::updateSceneQuestion;
+    const QString remove = winStage::deleteSceneQuestion;
+    const QString discard = winStage::discardStageQuestion;
+    const Case cases[] = {
+        {"SceneUpdate", true, {false}, {update}, false, false}, {"SceneUpdate", false, {true}, {update}, false, true},
+        {"SceneDelete", true, {false}, {remove}, false, false}, {"SceneDelete", true, {true}, {remove}, false, true},
+        {"SceneLoad", true, {false}, {discard}, true, false},   {"SceneLoad", true, {true}, {discard}, true, true},
+        {"SceneLoad", false, {}, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.answers.empty() ? "" : c.answers.front() ? " OK" : " Cancel"));
+        stage->clearScenes();
+        appendRows(2);
+        list->setSelected(1, true);
+        // The stage now holds two models, the scene one.
+        stage->addObjectFromWindow(app->getStudioWindowByNumber(2), 150);
+        if (!c.stageChanged) {
+            ASSERT_TRUE(choose("SceneRecord"));
+            list->setSelected(1, true);
+        }
+        const int rows = scenes().rowCount();
+        const stageSetup* before = scenes().sceneOfRow(1);
+        const bool scenesChanged = stage->dirtyScenes();
+        const int models = modelCount();
+
+        ScriptedQuestions questions(c.answers);
+        ASSERT_TRUE(choose(c.command));
+        EXPECT_EQ(questions.texts(), c.asked);
+        for (const ScriptedQuestions::Question& q : questions.asked()) {
+            EXPECT_TRUE(q.applicationModal);
+            EXPECT_EQ(q.sheetOf, c.asSheet ? stage : nullptr);
+        }
+        const std::string command = c.command;
+        if (!c.done) {
+            EXPECT_EQ(scenes().rowCount(), rows);
+            EXPECT_EQ(scenes().sceneOfRow(1), before);
+            EXPECT_EQ(modelCount(), models);
+            EXPECT_EQ(stage->dirtyStage(), c.stageChanged);
+            EXPECT_EQ(stage->dirtyScenes(), scenesChanged);
+            continue;
+        }
+        EXPECT_FALSE(stage->dirtyStage());
+        if (command == "SceneUpdate") {
+            EXPECT_NE(scenes().sceneOfRow(1), before);
+            EXPECT_EQ(scenes().sceneOfRow(1)->modelCount(), modelCount());
+            EXPECT_EQ(scenes().note(1), "note 1");
+            EXPECT_TRUE(stage->dirtyScenes());
+        } else if (command == "SceneDelete") {
+            EXPECT_EQ(scenes().rowCount(), rows - 1);
+            EXPECT_TRUE(stage->dirtyScenes());
+        } else {
+            EXPECT_EQ(modelCount(), scenes().sceneOfRow(1)->modelCount());
+            EXPECT_EQ(stage->dirtyScenes(), scenesChanged);
+        }
+    }
+}
+
+TEST_F(SceneListTest, ADoubleClickLoadsTheRowAfterAskingAboutTheStage)
+{
+    appendRows(1); // Torsa alone
+    stage->clearAllModels();
+    ASSERT_TRUE(stage->dirtyStage());
+    ScriptedQuestions questions({true});
+    const QPoint cell = QPoint(list->left(), list->top()) + list->cellRect(0, SceneList::pictureColumn).center();
+    scripted->tickCount = 1000;
+    testinput::click(*stage, cell);
+    scripted->tickCount = 1010;
+    testinput::doublePress(*stage, cell);
+    EXPECT_EQ(questions.texts(), QStringList{winStage::discardStageQuestion});
+    EXPECT_EQ(modelCount(), 1);
+    EXPECT_FALSE(stage->dirtyStage());
+    EXPECT_FALSE(stage->dirtyScenes());
+}
+
+TEST_F(SceneListTest, ReturnAndTabMoveTheEditingAndStopAtTheFirstAndLastCells)
+{
+    appendRows(3);
+    constexpr int note = SceneList::noteColumn;
+    constexpr int secs = SceneList::secondsColumn;
+    struct Case {
+        int row;
+        int column;
+        int key;
+        bool shift;
+        int toRow;
+        int toColumn;
+    };
+    const Case cases[] = {
+        {0, note, Qt::Key_Return, false, 1, note}, {1, secs, Qt::Key_Return, true, 0, secs},
+        {2, note, Qt::Key_Return, false, 2, note}, {0, secs, Qt::Key_Return, true, 0, secs},
+        {1, note, Qt::Key_Tab, false, 1, secs},    {1, secs, Qt::Key_Tab, false, 2, note},
+        {2, secs, Qt::Key_Tab, false, 2, secs},    {1, secs, Qt::Key_Backtab, true, 1, note},
+        {1, note, Qt::Key_Backtab, true, 0, secs}, {0, note, Qt::Key_Backtab, true, 0, note},
+        {1, note, Qt::Key_Enter, false, 1, note},  {1, secs, Qt::Key_Enter, true, 1, secs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.row).arg(c.column).arg(c.key).arg(c.shift).toStdString());
+        list->editCell(c.row, c.column);
+        ASSERT_TRUE(list->editor());
+        scripted->heldModifiers.shift = c.shift;
+        testinput::keyAt(list->editor(), c.key, QString(), c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        scripted->heldModifiers.shift = false;
+        EXPECT_TRUE(list->isEditing());
+        EXPECT_EQ(list->editingRow(), c.toRow);
+        EXPECT_EQ(list->editingColumn(), c.toColumn);
+    }
+    // The keys moved the editing and changed no text.
+    EXPECT_FALSE(stage->dirtyScenes());
+}
+
+TEST_F(SceneListTest, TypingInANoteOrATimeMarksTheListChangedAndLoadingDoesNot)
+{
+    appendRows(2);
+    list->setSelected(0, true);
+    ScriptedQuestions questions({true}); // start-up's models changed the stage
+    ASSERT_TRUE(choose("SceneLoad"));
+    EXPECT_FALSE(stage->dirtyScenes());
+    for (int column : {SceneList::noteColumn, SceneList::secondsColumn}) {
+        stage->clearScenes(); // leaves the flag as it is
+        appendRows(1);
+        list->editCell(0, column);
+        ASSERT_TRUE(list->editor());
+        testinput::keyAt(list->editor(), Qt::Key_7, QStringLiteral("7"));
+        EXPECT_EQ(list->cell(0, column), "7");
+        EXPECT_TRUE(stage->dirtyScenes());
+    }
+}
+
+TEST_F(SceneListTest, ThumbnailsShowTheScenePictureOrBlack)
+{
+    stage->dropSelect(2);
+    appendRows(1);
+    scenes().appendScene(std::make_unique<stageSetup>(), QStringLiteral("5"));
+    scenes().appendScene(nullptr, QStringLiteral("5"));
+    stage->resizeListBox();
+    const QImage shown = listImage();
+    auto at = [&](int row, int x, int y) {
+        const QRect cell = list->cellRect(row, SceneList::pictureColumn);
+        return shown.pixel(cell.x() + x, cell.y() + y) & 0xFFFFFFu;
+    };
+    // The picture scaled into the cell less a pixel's margin (nearest neighbour).
+    const PicturePtr pic = scenes().scene(0)->getScenePicture();
+    const int w = list->columnWidth(SceneList::pictureColumn) - 3;
+    const int h = SceneList::rowHeight - 3;
+    for (QPoint p : {QPoint(4, 4), QPoint(w - 2, h / 2), QPoint(w / 2, h - 1)}) {
+        // The backdrop's light runs from top to bottom: a row either way may be the one.
+        const int sx = p.x() * 480 / w;
+        const int sy = p.y() * 264 / h;
+        QSet<uint32_t> near;
+        for (int dy = -2; dy <= 2; ++dy)
+            near << rgb(*pic, sx, std::clamp(sy + dy, 0, 263));
+        EXPECT_TRUE(near.contains(at(0, 1 + p.x(), 1 + p.y()))) << p.x() << "," << p.y();
+    }
+    // A scene without a picture is black; a row without a scene shows the list's white.
+    EXPECT_EQ(at(1, 30, 30), 0u);
+    EXPECT_EQ(at(2, 30, 30), 0xFFFFFFu);
+}
+
+} // namespace
