@@ -32,7 +32,7 @@ void ScenePages::print(PrintSurface& page, const SceneRows& scenes)
     const int rows = scenes.rowCount();
     for (int first = layout.firstRowOfPage(page.firstPage()); first < rows;) {
         for (int cell = 0; cell < layout.perPage(); ++cell)
-            printCell(page.graphics(), scenes, first + cell,
+            printAScene(page.graphics(), scenes, first + cell,
                       QRect(layout.cellOrigin(cell), QSize(layout.pictureWidth(), layout.pictureHeight())));
         printing::drawFooter(page);
         first += layout.perPage();
@@ -41,7 +41,7 @@ void ScenePages::print(PrintSurface& page, const SceneRows& scenes)
     }
 }
 
-void ScenePages::printCell(Graphics& g, const SceneRows& scenes, int row, const QRect& r)
+void ScenePages::printAScene(Graphics& g, const SceneRows& scenes, int row, const QRect& r)
 {
     if (row < 0 || row >= scenes.rowCount())
         return;

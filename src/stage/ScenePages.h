@@ -44,7 +44,7 @@ public:
     // One row's cell: its picture scaled into `r` and framed (black when it has none),
     // its note below in upright type wrapped to the picture's width; nothing for a row
     // the list does not have.
-    static void printCell(Graphics& g, const SceneRows& scenes, int row, const QRect& r);
+    static void printAScene(Graphics& g, const SceneRows& scenes, int row, const QRect& r);
 
 private:
     bool portrait_;

@@ -256,6 +256,9 @@ public:
     // --- Printing ---------------------------------------------------------------------
     // The stage picture across the top of one page.
     void printStage();
+    // The scene list, eight or nine scenes to a page, from the first page asked for to
+    // the last row.
+    void printScenes();
 
     // --- Scenes -----------------------------------------------------------------------
     static inline const QString updateSceneQuestion = QStringLiteral("Update selected scene?");

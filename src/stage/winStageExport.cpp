@@ -7,11 +7,25 @@
 #include "platform/MenuNames.h"
 #include "platform/Printing.h"
 #include "platform/Services.h"
+#include "stage/SceneList.h"
+#include "stage/ScenePages.h"
 
 namespace {
 
 // The exported stage stands in a black frame this wide on every side.
 constexpr int frameWidth = 20;
+
+// The stage's scene list as the printed pages read it.
+class PrintedScenes : public SceneRows {
+public:
+    explicit PrintedScenes(const SceneList& list) : list_(list) {}
+    int rowCount() const override { return list_.rowCount(); }
+    PicturePtr picture(int row) const override { return list_.getScenePicture(list_.sceneNumber(row)); }
+    QString note(int row) const override { return list_.note(row); }
+
+private:
+    const SceneList& list_;
+};
 
 } // namespace
 
@@ -27,6 +41,10 @@ void winStage::bindOutputMenuHandlers()
     });
     bindMenuHandler(menuitem::FilePrintStage, [this] {
         printStage();
+        return true;
+    });
+    bindMenuHandler(menuitem::FilePrintScenes, [this] {
+        printScenes();
         return true;
     });
 }
@@ -85,4 +103,10 @@ void winStage::printStage()
     if (const PicturePtr stage = getStageSnapshot(w, stageCanvas1_->QWidget::height()))
         page->graphics().drawPicture(*stage, (page->width() - w) / 2, 0);
     printing::drawFooter(*page);
+}
+
+void winStage::printScenes()
+{
+    if (const std::unique_ptr<PrintSurface> page = printing::begin())
+        ScenePages::print(*page, PrintedScenes(sceneList()));
 }
