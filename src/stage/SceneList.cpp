@@ -157,6 +157,8 @@ void SceneList::clearScenes()
     nextSceneNumber_ = 1;
     list_.deleteAllRows();
     resizeListBox();
+    if (onScenesChanged)
+        onScenesChanged();
 }
 
 int SceneList::fittingHeight() const

@@ -81,8 +81,8 @@ public:
     // Gives the list the fitting height.
     void resizeListBox();
 
-    // Called after a row's scene is replaced or a row removed, so a view of the rows (the
-    // slide show) shows its current row again.
+    // Called after a row's scene is replaced, a row removed or the list cleared, so a view
+    // of the rows (the slide show) shows its current row again.
     std::function<void()> onScenesChanged;
 
 private:
