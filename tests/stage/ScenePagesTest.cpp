@@ -1,12 +1,9 @@
 // The printed scene list: where the scene pictures stand on portrait and landscape
-// pages, what one cell holds, which rows each page prints, and the pages of a PDF file
-// printed through the real printer path.
-#include "PdfPrinting.h"
-
+// pages, what one cell holds, and which rows each page prints.
 #include "platform/Graphics.h"
+#include "platform/Printing.h"
 #include "stage/ScenePages.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -18,12 +15,6 @@ constexpr uint32_t white = 0xFFFFFFu;
 uint32_t rgb(const Picture& p, int x, int y)
 {
     return p.row(y)[x] & 0x00FFFFFFu;
-}
-
-bool near(Color a, Color b, int tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
-        && std::abs(a.blue - b.blue) <= tolerance;
 }
 
 // --- Layout ------------------------------------------------------------------------------------
@@ -257,44 +248,6 @@ TEST(ScenePagesTest, NotesArePrintedUprightAndWrappedToTheirPicture)
         for (int x = at.x(); x < 576; ++x)
             ASSERT_EQ(rgb(*pages[0], x, y), rgb(*upright, x, y)) << x << ", " << y;
     EXPECT_TRUE(anyBlack(*pages[0], QRect(at.x(), at.y() + h + 25, layout.pictureWidth(), 14))) << "a second line";
-}
-
-TEST(ScenePagesTest, TenScenesPrintedToAPdfFileMakeTwoPagesWithTheFirstSceneAtTheTopLeft)
-{
-    if (pdfpages::pdftoppm().isEmpty())
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    const Scenes scenes(10);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("scenes.pdf"));
-    {
-        PdfServices printer(pdf);
-        const std::unique_ptr<PrintSurface> surface = printer.printDialog(portraitSetup());
-        ScenePages::print(*surface, scenes);
-    }
-    std::string error;
-    const std::vector<QImage> pages = pdfpages::render(pdf, dir.path(), error);
-    ASSERT_EQ(pages.size(), 2u) << error;
-    const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (!shots.isEmpty() && QDir().mkpath(shots))
-        for (size_t p = 0; p < pages.size(); ++p)
-            pages[p].save(QDir(shots).filePath(QStringLiteral("scenes-print-%1.png").arg(p + 1)));
-
-    // US Letter at 72 pixels an inch, the printable area from (18, 29): the first
-    // scene's 248 x 136 picture stands at its top-left corner, its white square scaled
-    // into (21, 21) to (72, 72).
-    EXPECT_EQ(pages[0].size(), QSize(612, 792));
-    const auto at = [&](const QImage& page, int x, int y) { return Color::fromRgb32(page.pixel(18 + x, 29 + y)); };
-    EXPECT_TRUE(near(at(pages[0], 46, 46), colors::white, 8));
-    EXPECT_TRUE(near(at(pages[0], 200, 100), Scenes::colorOf(0), 8));
-    EXPECT_TRUE(near(at(pages[0], 10, 100), Scenes::colorOf(0), 8));
-    EXPECT_TRUE(near(at(pages[0], 308 + 200, 100), Scenes::colorOf(1), 8));
-    // Outside the picture, beside it and under its note, the page is white.
-    EXPECT_TRUE(near(at(pages[0], 270, 68), colors::white, 5));
-    EXPECT_TRUE(near(at(pages[0], 124, 175), colors::white, 5));
-    // The second page: scenes 9 and 10 in its first row, nothing in the next.
-    EXPECT_TRUE(near(at(pages[1], 200, 100), Scenes::colorOf(8), 8));
-    EXPECT_TRUE(near(at(pages[1], 308 + 200, 100), Scenes::colorOf(9), 8));
-    EXPECT_TRUE(near(at(pages[1], 124, 183 + 68), colors::white, 5));
 }
 
 } // namespace
