@@ -112,3 +112,16 @@ std::unique_ptr<PrintSurface> printing::begin()
     }
     return services().printDialog(*setup);
 }
+
+void printing::drawFooter(PrintSurface& page)
+{
+    Graphics& g = page.graphics();
+    const bool italic = g.italic;
+    const int size = g.textSize;
+    g.italic = true;
+    g.textSize = 9;
+    g.foreColor = colors::black;
+    g.drawString(QStringLiteral("Tarvex 3 - "), 2, page.height() - 12);
+    g.italic = italic;
+    g.textSize = size;
+}

@@ -74,4 +74,6 @@ bool runPageSetup();
 // Starts printing: with no page setup yet, the page-setup dialog first (Cancel ends
 // with nothing printed and nothing kept); then the print dialog. Null when cancelled.
 std::unique_ptr<PrintSurface> begin();
+// The line every printed page carries at its foot, in small italic type.
+void drawFooter(PrintSurface& page);
 }

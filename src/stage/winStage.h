@@ -269,6 +269,23 @@ public:
     // Black, the lit backdrop, the worklight note, the grid, the models from the back
     // to the front, and black lines along the left and bottom edges.
     PicturePtr getStagePicture(bool showKeys);
+    // Keeps the stage picture of this moment, keys included, on screen and in every
+    // snapshot while a scene is put on the stage; unfreezing composes afresh.
+    void freezeStagePicture(bool freeze);
+    bool isStageFrozen() const { return lastStagePicture_ != nullptr; }
+    // The stage snapshot in a black frame 20 pixels wide.
+    PicturePtr getFramedPicture();
+    // File > Save Stage As Picture: the framed picture as a JPEG file.
+    void doSaveStagePicture();
+    // Edit > Copy Stage Picture: the framed picture on the clipboard, without text.
+    void doCopyStage();
+
+    // --- Printing ---------------------------------------------------------------------
+    // The stage picture across the top of one page.
+    void printStage();
+    // The scene list, eight or nine scenes to a page, from the first page asked for to
+    // the last row.
+    void printScenes();
 
     // --- Scenes -----------------------------------------------------------------------
     static inline const QString updateSceneQuestion = QStringLiteral("Update selected scene?");
@@ -390,6 +407,8 @@ private:
     bool refuseClose();
 
     void stageCanvas1_Paint(Graphics& g);
+    // File > Save Stage As Picture, Edit > Copy Stage Picture and the printing commands.
+    void bindOutputMenuHandlers();
 
     // The backdrop's commands, drops and mouse.
     void bindBackdropEvents();

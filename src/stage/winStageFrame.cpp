@@ -31,6 +31,7 @@ void winStage::bindMenuHandlers()
         return false;
     });
     bindModelMenuHandlers();
+    bindOutputMenuHandlers();
 }
 
 void winStage::EnableMenuItems()

@@ -106,13 +106,12 @@ void winStage::loadSceneRow(int row)
 {
     showWatch(true);
     // The stage keeps showing its present picture while it is rebuilt.
-    lastStagePicture_ = getStagePicture(true);
+    freezeStagePicture(true);
     clearAllModels();
     Globals::staggerReset();
     if (const stageSetup* s = sceneList_->sceneOfRow(row))
         loadStageSetup(*s);
-    lastStagePicture_ = nullptr;
-    refreshStage();
+    freezeStagePicture(false);
     showWatch(false);
 }
 

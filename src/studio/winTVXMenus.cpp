@@ -190,6 +190,5 @@ void winTVX::printStudio()
     g.fillRect(pw - 11, h - 10, 10, 10);
     g.foreColor = colors::black;
     g.drawRect(pw - 11, h - 10, 10, 10);
-    g.italic = true;
-    g.drawString(QStringLiteral("Tarvex 3 - "), 2, page->height() - 12);
+    printing::drawFooter(*page);
 }

@@ -3,6 +3,8 @@
 // (on a recorded page and, through the printer path, in a PDF file).
 #include "SelectionFixture.h"
 
+#include "PdfPrinting.h"
+
 #include "platform/ImageFiles.h"
 #include "platform/Printing.h"
 #include "platform/Timer.h"
@@ -10,9 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -306,28 +305,9 @@ TEST_F(StudioMenusTest, CancelledPageSetupPrintsNothing)
     EXPECT_FALSE(app->printerSetup);
 }
 
-// The print dialog of the program answered with "Save as PDF" into a file.
-class PdfServices : public ScriptedServices {
-public:
-    explicit PdfServices(QString path) : path_(std::move(path)) {}
-    std::unique_ptr<PrintSurface> printDialog(const QPageLayout& setup) override
-    {
-        ++printDialogs;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path_);
-        printer->setPageLayout(setup);
-        return std::make_unique<PrinterSurface>(std::move(printer));
-    }
-
-private:
-    QString path_;
-};
-
 TEST_F(StudioMenusTest, APrintedStudioInAPdfFileShowsTheRigAndThePaintColour)
 {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (pdfpages::pdftoppm().isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("studio.pdf"));
@@ -346,13 +326,10 @@ TEST_F(StudioMenusTest, APrintedStudioInAPdfFileShowsTheRigAndThePaintColour)
     installServices(std::move(old));
 
     // One page of US Letter at 72 pixels an inch: the printable area starts at (18, 29).
-    QProcess p;
-    p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                       pdf, dir.filePath(QStringLiteral("page"))});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage page(dir.filePath(QStringLiteral("page.png")));
-    ASSERT_FALSE(page.isNull());
+    std::string error;
+    const std::vector<QImage> pages = pdfpages::render(pdf, dir.path(), error);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    const QImage& page = pages[0];
     EXPECT_EQ(page.size(), QSize(612, 792));
     const auto at = [&](int x, int y) { return Color::fromRgb32(page.pixel(18 + x, 29 + y)); };
     EXPECT_TRUE(near(at(576 - 6, 273 - 5), red, 30));
