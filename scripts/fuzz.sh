@@ -35,15 +35,16 @@ cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$out"/fuzz_*; do
-    targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
   done
 fi
 
 rm -rf "$out/seeds"
-mkdir -p "$out/findings" "$out/logs"
+logs="$out/logs/$([ $smoke -eq 1 ] && echo smoke || echo long)"
+mkdir -p "$out/findings" "$logs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 "$out/tarvex_fuzz_seeds" "$out/seeds" "$build/bin/Models"
@@ -58,17 +59,17 @@ run_target() {
   nice -n "$([ $smoke -eq 1 ] && echo 0 || echo 10)" "$out/fuzz_$t" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$t-" \
-    "$corpus" "${dirs[@]}" >"$out/logs/$t.log" 2>&1 || rc=$?
-  echo "$rc" >"$out/logs/$t.rc"
+    "$corpus" "${dirs[@]}" >"$logs/$t.log" 2>&1 || rc=$?
+  echo "$rc" >"$logs/$t.rc"
 }
 
 # One line per target: executions, executions per second and coverage, from libFuzzer.
 summary() {
-  local t=$1 log="$out/logs/$1.log"
+  local t=$1 log="$logs/$1.log"
   local runs rate cov
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*' || true)
+  runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  rate=$(grep -ao 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  cov=$(grep -aE '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*' || true)
   printf '%-18s %12s runs %8s exec/s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-}"
 }
 
@@ -76,7 +77,7 @@ jobs_at_once=${FUZZ_JOBS:-3}
 [ $smoke -eq 1 ] && jobs_at_once=${#targets[@]}
 running=0
 for t in "${targets[@]}"; do
-  if [ ! -x "$out/fuzz_$t" ]; then
+  if [ ! -f "$out/fuzz_$t" ]; then
     echo "No fuzz target $t" >&2
     exit 2
   fi
@@ -84,21 +85,21 @@ for t in "${targets[@]}"; do
     wait -n || true
     running=$(jobs -pr | wc -l)
   done
-  rm -f "$out/logs/$t.rc"
+  rm -f "$logs/$t.rc"
   run_target "$t" &
   running=$((running + 1))
 done
 wait
 failed=()
 for t in "${targets[@]}"; do
-  [ "$(cat "$out/logs/$t.rc" 2>/dev/null)" = 0 ] || failed+=("$t")
+  [ "$(cat "$logs/$t.rc" 2>/dev/null)" = 0 ] || failed+=("$t")
   summary "$t"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
   for t in "${failed[@]}"; do
-    echo "--- fuzz_$t found a problem (log $out/logs/$t.log):" >&2
-    grep -E 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$out/logs/$t.log" | head -20 >&2
+    echo "--- fuzz_$t found a problem (log $logs/$t.log):" >&2
+    grep -aE 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$logs/$t.log" | head -20 >&2
   done
   exit 1
 fi
