@@ -9,7 +9,9 @@
 namespace {
 constexpr int tableColumns = 32;
 constexpr int tableRows = 74;
-constexpr qint64 maxPixels = 300LL * 200 * 71;
+// Eight strip views: enough for every path of the reader, small enough to be quick.
+// Views further down a strip lie outside the picture, which the reader allows for.
+constexpr qint64 maxPixels = 300LL * 200 * 8;
 
 int read16(const uint8_t* p)
 {
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool flip = data[0] & 1;
     const bool atlas = data[0] & 2;
     const int width = atlas ? 301 + read16(data + 1) % 900 : 1 + read16(data + 1) % 300;
-    const int height = int(std::min<qint64>(1 + read16(data + 3) % (200 * 71), maxPixels / width));
+    const int height = int(std::min<qint64>(1 + read16(data + 3) % (200 * 8), maxPixels / width));
     const int positions[] = {-1, data[5] % 74, data[6] % 74, data[7] % 74, cModel::stripMaskPosition,
                              cModel::atlasMaskPosition};
     data += 8;
@@ -33,11 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PicturePtr pic = Picture::create(width, height, colors::white);
     if (!pic)
         return 0;
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = pic->row(y);
-        for (int x = 0; x < width; ++x)
-            row[x] = Color(x * 7 + y, y * 3, x ^ y).argb();
-    }
+    // Rows of changing grey, so that views copied from different places differ.
+    for (int y = 0; y < height; ++y)
+        std::fill(pic->row(y), pic->row(y) + width, Color(y, y, y).argb());
     for (size_t k = 0; k < size && k < size_t(tableColumns * tableRows); ++k) {
         const int x = int(k) % tableColumns;
         const int y = int(k) / tableColumns;

@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   long run: each target SECONDS (default 600),
 #                                           FUZZ_JOBS of them at once (default 3), niced
-#   scripts/fuzz.sh --smoke                 every target over its seeds and fixtures and
+#   scripts/fuzz.sh --smoke                 every target over its seeds and fixtures, then
 #                                           30 s of new input, all at once; what CI runs
 #
 # Seeds are written by the program's own writers (tarvex_fuzz_seeds); the hostile
@@ -17,9 +17,11 @@ out="$build/fuzz"
 
 smoke=0
 seconds=600
+niceness=10
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
   seconds=30
+  niceness=0
   shift
 elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds=$1
@@ -54,12 +56,14 @@ run_target() {
   mkdir -p "$corpus"
   [ -d "$out/seeds/$t" ] && dirs+=("$out/seeds/$t")
   while IFS= read -r d; do dirs+=("$d"); done < <(find "$root/tests" -type d -path "*/fixtures/$t")
-  # The time covers the seeds as well; one input may take 30 s (the machine may be busy) and 2 GB at most.
-  local rc=0
-  nice -n "$([ $smoke -eq 1 ] && echo 0 || echo 10)" "$out/fuzz_$t" \
-    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$out/findings/$t-" \
-    "$corpus" "${dirs[@]}" >"$logs/$t.log" 2>&1 || rc=$?
+  # First every seed, fixture and kept input once, then new input for the time given.
+  # One input may take 30 s (the machine may be busy) and 2 GB at most.
+  local rc=0 options=(-timeout=30 -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
+  {
+    nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -runs=0 "$corpus" "${dirs[@]}" &&
+      nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+        "$corpus" "${dirs[@]}"
+  } >"$logs/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$logs/$t.rc"
 }
 
