@@ -5,3 +5,5 @@ root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 300
+# Every reader of outside input over its seeds and hostile fixtures, and 30 s of new input.
+"$root/scripts/fuzz.sh" --smoke

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpixman-1-dev
   fonts-dejavu-core
   libmagick++-dev
+  clang libclang-rt-dev
   xvfb xauth imagemagick poppler-utils
 )
 

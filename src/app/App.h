@@ -120,9 +120,8 @@ public:
 
     // The preferences file "tvxprefs" in the user's preferences folder: readPrefs takes
     // the six flags from the attributes of `node` ("T" in any case is true, anything
-    // else false); writePrefs appends the element "prefs" with them to `root`.
+    // else false).
     void readPrefs(const QDomNode& node);
-    void writePrefs(QDomElement& root, QDomDocument& doc) const;
     // Reads the file when it exists (a file that is no XML document, or whose root's
     // first child is no element, changes nothing) and writes it anew, its folder made
     // when missing (silently nothing when it cannot be written).

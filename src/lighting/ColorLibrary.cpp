@@ -91,6 +91,12 @@ void loadColorList()
     if (colorIsLoaded)
         return;
     LineReader source = openLibrary();
+    readColorList(source);
+    colorIsLoaded = true;
+}
+
+void readColorList(LineReader& source)
+{
     const GelFamilies families = familySource ? familySource->gelFamilies() : GelFamilies();
 
     // A reload starts from the same empty arrays as the first load.
@@ -128,7 +134,6 @@ void loadColorList()
         colorLast = first + cellsPerRow - 1;
         skipFamily = !families.shows(captions.first());
     }
-    colorIsLoaded = true;
 }
 
 int colorParseChar(QChar c)

@@ -62,6 +62,10 @@ extern bool colorIsLoaded;
 // when it can be read, else the built-in library. Families switched off keep their
 // caption row but none of their gels.
 void loadColorList();
+// Fills the palette arrays from a library text, four lines an entry (name, red, green,
+// blue); a black entry is a family header of "$"-separated captions. Entries past the
+// last cell are dropped. Leaves colorIsLoaded as it is.
+void readColorList(LineReader& source);
 
 // The gel library the program carries (CR line ends, four lines an entry).
 QByteArray builtInLibraryText();

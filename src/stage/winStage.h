@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ControlPane;
@@ -259,6 +260,9 @@ public:
     // A studio tag (winTVX::studioTagWord in any case, then a window number) names a
     // studio window's model.
     static bool isStudioTag(const QString& text);
+    // The window number a studio tag carries: none for text that is no tag or whose
+    // number is below 1 or beyond the int range.
+    static std::optional<int> studioTagNumber(const QString& text);
     // The studio window a tag names; null when the text is no tag or names no window
     // the stage may place (none, the hidden face server, a number out of range).
     winTVX* studioOfTag(const QString& text) const;

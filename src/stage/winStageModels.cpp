@@ -210,15 +210,23 @@ bool winStage::isStudioTag(const QString& text)
     return text.startsWith(winTVX::studioTagWord, Qt::CaseInsensitive);
 }
 
-winTVX* winStage::studioOfTag(const QString& text) const
+std::optional<int> winStage::studioTagNumber(const QString& text)
 {
     if (!isStudioTag(text))
-        return nullptr;
+        return std::nullopt;
     // A number too large for a window number names none.
     const double n = textnum::valDouble(QStringView(text).mid(winTVX::studioTagWord.size()));
     if (!(n >= 1 && n <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(n);
+}
+
+winTVX* winStage::studioOfTag(const QString& text) const
+{
+    const std::optional<int> n = studioTagNumber(text);
+    if (!n)
         return nullptr;
-    winTVX* studio = host_.getStudioWindowByNumber(int(n));
+    winTVX* studio = host_.getStudioWindowByNumber(*n);
     return studio && !studio->isFaceServer() ? studio : nullptr;
 }
 

@@ -182,9 +182,11 @@ std::optional<int> CommandLine::scrollPaletteTo(const QString& entry)
     const bool cmy = startsWithCode(entry, "CMY");
     if (cmy || startsWithCode(entry, "RGB")) {
         if (entry.size() == codeLength) {
-            // A code whose channels read as a negative number is not ready.
+            // A code whose channels read as a negative number is not ready, and its
+            // marker stays -1 like that of any entry not ready.
             const int v = textnum::valInt(QStringView(entry).mid(codePrefixLength));
-            (cmy ? colorEntryCMY_ : colorEntryRGB_) = v;
+            if (v >= 0)
+                (cmy ? colorEntryCMY_ : colorEntryRGB_) = v;
         }
         return std::nullopt;
     }

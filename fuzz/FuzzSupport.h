@@ -1,0 +1,60 @@
+#pragma once
+// What every fuzz target shares: a Qt application on the offscreen platform, a broken
+// promise reported as a crash so that libFuzzer keeps the input, and a scratch folder.
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz {
+
+// Pictures and text need a QGuiApplication; Qt's own chatter about damaged pictures is
+// expected here and kept out of libFuzzer's log.
+inline void startQt()
+{
+    static int argc = 1;
+    static char name[] = "tarvex_fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+// A reader's promise beyond not crashing; a broken one stops the run with the input kept.
+#define FUZZ_REQUIRE(cond)                                                                   \
+    do {                                                                                     \
+        if (!(cond)) {                                                                       \
+            std::fprintf(stderr, "broken promise: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                    \
+        }                                                                                    \
+    } while (0)
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// A folder for the run, removed at exit; in memory when the machine offers it.
+inline const QString& scratchFolder()
+{
+    static std::unique_ptr<QTemporaryDir> dir = [] {
+        auto d = qEnvironmentVariableIsSet("TMPDIR") ? std::make_unique<QTemporaryDir>()
+                                                    : std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tvxfuzz-XXXXXX"));
+        if (!d->isValid())
+            d = std::make_unique<QTemporaryDir>();
+        return d;
+    }();
+    static const QString path = dir->path();
+    return path;
+}
+
+inline bool hasLineEnd(const QString& s)
+{
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+}

@@ -1,0 +1,40 @@
+// The line reader and the number reading of every text format.
+#include "FuzzSupport.h"
+#include "platform/TextFile.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray in = fuzz::bytes(data, size);
+    LineReader reader(in);
+    qsizetype lines = 0;
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        FUZZ_REQUIRE(!fuzz::hasLineEnd(line));
+        FUZZ_REQUIRE(reader.lineNumber() == ++lines);
+        // Every line but a last one without a line end consumes at least its end.
+        FUZZ_REQUIRE(lines <= in.size());
+
+        // Numbers: the integer reading stays within int and survives its own writing;
+        // a whole number reads back from its shortest text.
+        const int i = textnum::valInt(line);
+        FUZZ_REQUIRE(textnum::valInt(textnum::formatInt(i)) == i);
+        const double d = textnum::valDouble(line);
+        FUZZ_REQUIRE(!std::isnan(d));
+        if (std::isfinite(d)) {
+            const QString text = textnum::formatDouble(d);
+            FUZZ_REQUIRE(textnum::isNumber(text));
+            FUZZ_REQUIRE(textnum::valDouble(text) == d);
+        }
+        if (textnum::isNumber(line))
+            FUZZ_REQUIRE(textnum::valDouble(line) == d);
+        const QStringList fields = textnum::splitFields(line);
+        FUZZ_REQUIRE(fields.join(QLatin1Char(' ')) == line);
+        (void)textcheck::numberProblem(QStringLiteral("level"), line, 0, 100);
+        if (fields.size() >= 3)
+            (void)textcheck::colorProblem(fields[0], fields[1], fields[2]);
+    }
+    FUZZ_REQUIRE(reader.readLine().isEmpty() && reader.readPastEnd());
+    return 0;
+}

@@ -1,0 +1,207 @@
+// Writes each fuzz target's seed corpus with the program's own writers:
+//   tarvex_fuzz_seeds <corpus folder> <models folder>
+// One sub-folder per target. The models are those the build rendered.
+#include "FuzzSupport.h"
+#include "app/PrefsFile.h"
+#include "lighting/ColorLibrary.h"
+#include "lighting/LightControl.h"
+#include "lighting/TVXDrag.h"
+#include "lighting/studioSetup.h"
+#include "platform/ImageFiles.h"
+#include "platform/TextFile.h"
+#include "stage/stageObject.h"
+#include "studio/winTVX.h"
+
+#include <Magick++.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString corpus;
+
+void seed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString dir = corpus + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(dir);
+    QFile file(dir + QLatin1Char('/') + name);
+    FUZZ_REQUIRE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+}
+
+void seed(const char* target, const QString& name, const QString& text)
+{
+    seed(target, name, text.toUtf8());
+}
+
+studioSetup someLighting(bool flip)
+{
+    studioSetup s;
+    s.initStudioSetup(70);
+    s.flip = flip;
+    s.modelColor = Color(230, 200, 180);
+    for (int i : {1, 7, 35, 70}) {
+        s.hanging[i] = true;
+        s.level[i] = i % 101;
+        s.gobo[i] = i % 2;
+        s.colorName[i] = i == 7 ? QStringLiteral("R 02 Bastard Amber") : QStringLiteral("L%1").arg(i);
+        s.filterColor[i] = Color(i * 3, 255 - i, 128);
+    }
+    return s;
+}
+
+void quickColorSeeds()
+{
+    using namespace ColorLibrary;
+    colorSpecialName.fill(QString());
+    colorSpecialRGB.fill(colors::black);
+    TextWriter empty;
+    writeSpecialColors(empty);
+    seed("quick_colors", QStringLiteral("empty"), empty.text());
+    colorSpecialName[0] = QStringLiteral("Sky Blue");
+    colorSpecialRGB[0] = Color(120, 180, 255);
+    colorSpecialName[19] = QStringLiteral("RGB9F0");
+    colorSpecialRGB[19] = Color(230, 255, 0);
+    TextWriter some(QStringLiteral("\r"));
+    writeSpecialColors(some);
+    seed("quick_colors", QStringLiteral("some"), some.text());
+}
+
+void textSeeds()
+{
+    const QByteArray library = ColorLibrary::builtInLibraryText();
+    seed("gel_library", QStringLiteral("builtin"), library);
+    seed("gel_library", QStringLiteral("head"), library.left(600));
+    seed("line_reader", QStringLiteral("library-head"), library.left(300));
+    QString numbers;
+    for (double d : {0.0, -3.5, 1e300, 2.64, 12.9, -2147483648.0})
+        numbers += textnum::formatDouble(d) + QStringLiteral("\r\n");
+    numbers += textnum::formatInt(2147483647) + QStringLiteral(" 1 2  3\n255 0 128\r");
+    seed("line_reader", QStringLiteral("numbers"), numbers);
+
+    for (bool flip : {false, true}) {
+        TextWriter out(flip ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        someLighting(flip).save(out);
+        seed("lighting_block", flip ? QStringLiteral("flip") : QStringLiteral("plain"), out.text());
+        seed("line_reader", flip ? QStringLiteral("lighting-flip") : QStringLiteral("lighting"), out.text());
+    }
+
+    LightControl light;
+    light.initLightControl(5, nullptr);
+    seed("light_line", QStringLiteral("start"), light.lightLine());
+    light.haveLevel(73);
+    light.haveColor(Color(255, 120, 0), QStringLiteral("G 305 Rose Gold"));
+    light.haveGobo(LightControl::templateGobo);
+    seed("light_line", QStringLiteral("set"), light.lightLine() + QLatin1Char('\n'));
+    light.haveColor(Color(10, 20, 30), QString());
+    seed("light_line", QStringLiteral("nameless"), light.lightLine());
+
+    TVXDrag drag;
+    drag.theColor = Color(255, 0, 128);
+    drag.colorName = QStringLiteral("L 106 Primary Red");
+    drag.level = 100;
+    drag.gobo = LightControl::noGobo;
+    drag.source = dragsource::light;
+    drag.lightNum = 12;
+    drag.window = 2;
+    seed("dropped_text", QStringLiteral("light"), drag.makeString());
+    drag.source = dragsource::mainPalette;
+    drag.lightNum = 0;
+    drag.window = 0;
+    seed("dropped_text", QStringLiteral("palette"), drag.makeString());
+    seed("dropped_text", QStringLiteral("tag"), winTVX::studioTagWord + QStringLiteral("3"));
+
+    int typedNumber = 0;
+    for (const char* typed : {"RGB9F0\r", "CMY05F\r", "=45", "F", "N", "T", "O", "R 02\r", "L 106 PRIMARY RED\r", "7\x1b"})
+        seed("color_codes", QStringLiteral("typed%1").arg(++typedNumber), QByteArray(typed));
+
+    ColorLibrary::GelFamilies families;
+    seed("preferences", QStringLiteral("all"), prefsfile::writeFamilies(families, QStringLiteral("3.0.0 development 1")));
+    families.showGAM = families.showCXI = false;
+    seed("preferences", QStringLiteral("some"), prefsfile::writeFamilies(families, QStringLiteral("3.0.0")));
+}
+
+void modelRecordSeeds()
+{
+    const QString pics = fuzz::scratchFolder();
+    stageObjectInfo info;
+    info.modelName = QStringLiteral("Torsa");
+    info.boxLeft = 30;
+    info.boxTop = 12;
+    info.boxWidth = 120;
+    info.boxHeight = 180;
+    info.canvasLeft = 200;
+    info.canvasTop = 40;
+    info.pic = Picture::create(20, 10, Color(200, 40, 40));
+    for (bool flags : {false, true}) {
+        info.flip = info.isFlat = flags;
+        info.theStudioSetup = std::make_unique<studioSetup>(someLighting(flags));
+        TextWriter out;
+        info.save(out, pics, [] { return QStringLiteral("model.jpg"); });
+        // The reader is given the record after its first line.
+        QString text = out.text();
+        text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
+        seed("model_record", flags ? QStringLiteral("flags") : QStringLiteral("plain"), text);
+        seed("line_reader", flags ? QStringLiteral("record-flags") : QStringLiteral("record"), text);
+    }
+}
+
+// A model picture as the model target reads it: layout and size, then the red channel
+// of the header and table corner.
+void modelPictureSeeds(const QString& models)
+{
+    const QFileInfoList files = QDir(models).entryInfoList({QStringLiteral("*.tmd")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& f : files) {
+        const PicturePtr pic = imagefiles::openPicture(f.filePath());
+        if (!pic)
+            continue;
+        const bool atlas = pic->width() > 300;
+        const int w = atlas ? pic->width() - 301 : pic->width() - 1;
+        const int h = pic->height() - 1;
+        QByteArray bytes;
+        for (int v : {atlas ? 2 : 0, w >> 8, w & 0xFF, h >> 8, h & 0xFF, 1, 36, 72})
+            bytes.append(char(v));
+        for (int y = 0; y < 74; ++y)
+            for (int x = 0; x < 32; ++x)
+                bytes.append(char(x < pic->width() && y < pic->height() ? pic->pixel(x, y).red : 0));
+        seed("model_picture", f.completeBaseName().replace(QLatin1Char(' '), QLatin1Char('_')), bytes);
+    }
+}
+
+void backdropSeeds()
+{
+    const PicturePtr pic = Picture::create(16, 12, Color(40, 90, 200));
+    for (int x = 0; x < 16; ++x)
+        pic->setPixel(x, x % 12, colors::white);
+    const QString jpeg = fuzz::scratchFolder() + QStringLiteral("/seed.jpg");
+    FUZZ_REQUIRE(imagefiles::saveJpeg(*pic, jpeg));
+    QFile file(jpeg);
+    FUZZ_REQUIRE(file.open(QIODevice::ReadOnly));
+    seed("backdrop_picture", QStringLiteral("jpeg"), file.readAll());
+    // Old Macintosh pictures, which only ImageMagick reads.
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image(Magick::Geometry(16, 12), Magick::Color("steelblue"));
+    Magick::Blob blob;
+    image.magick("PICT");
+    image.write(&blob);
+    seed("backdrop_picture", QStringLiteral("pict"),
+         QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <corpus folder> <models folder>\n", argv[0]);
+        return 2;
+    }
+    fuzz::startQt();
+    corpus = QString::fromLocal8Bit(argv[1]);
+    quickColorSeeds();
+    textSeeds();
+    modelRecordSeeds();
+    modelPictureSeeds(QString::fromLocal8Bit(argv[2]));
+    backdropSeeds();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// A model's record in a show file, with the pictures it names. The record may name any
+// file; only files right inside the pictures folder may be read.
+#include "FuzzSupport.h"
+#include "lighting/studioSetup.h"
+#include "platform/ImageFiles.h"
+#include "platform/TextFile.h"
+#include "stage/stageObject.h"
+
+#include <QDir>
+
+namespace {
+// A picture outside the pictures folder, of a size no picture inside has.
+constexpr int secretWidth = 13;
+constexpr int secretHeight = 17;
+
+QString folder(const QString& name)
+{
+    const QString path = fuzz::scratchFolder() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+void savePicture(int w, int h, const QString& path)
+{
+    const PicturePtr p = Picture::create(w, h, Color(200, 40, 40));
+    FUZZ_REQUIRE(p && imagefiles::saveJpeg(*p, path));
+}
+
+QString written(const stageObjectInfo& info, const QString& pics)
+{
+    TextWriter out;
+    info.save(out, pics, [] { return QStringLiteral("pic1.jpg"); });
+    return out.text();
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::startQt();
+    const QString pics = folder(QStringLiteral("show/pics"));
+    savePicture(20, 10, pics + QStringLiteral("/model.jpg"));
+    savePicture(20, 10, pics + QStringLiteral("/mmodel.jpg"));
+    savePicture(secretWidth, secretHeight, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg"));
+    savePicture(secretWidth, secretHeight, fuzz::scratchFolder() + QStringLiteral("/secret.jpg"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QString pics = folder(QStringLiteral("show/pics"));
+    static const QString copies = folder(QStringLiteral("copy"));
+    LineReader in(fuzz::bytes(data, size));
+    stageObjectInfo info;
+    const ReadResult result = info.read(in, pics);
+    FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
+    if (info.pic)
+        FUZZ_REQUIRE(!(info.pic->width() == secretWidth && info.pic->height() == secretHeight));
+    if (!result.ok)
+        return 0;
+    FUZZ_REQUIRE(info.pic);
+
+    // A record read whole, written and read again, writes the same record.
+    const QString first = written(info, copies);
+    LineReader back(first);
+    FUZZ_REQUIRE(back.readLine() == QLatin1String("object"));
+    stageObjectInfo again;
+    FUZZ_REQUIRE(again.read(back, copies).ok);
+    FUZZ_REQUIRE(written(again, copies) == first);
+    return 0;
+}

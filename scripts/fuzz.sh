@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (folder build-fuzz) and runs them.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   long run: each target SECONDS (default 600),
+#                                           FUZZ_JOBS of them at once (default 3), niced
+#   scripts/fuzz.sh --smoke                 every target over its seeds and fixtures, then
+#                                           30 s of new input, all at once; what CI runs
+#
+# Seeds are written by the program's own writers (tarvex_fuzz_seeds); the hostile
+# fixtures beside the tests (tests/*/fixtures/<target>) are read too. A finding stops
+# its target, is kept in build-fuzz/fuzz/findings and fails the script. The corpus each
+# target grows is kept in build-fuzz/fuzz/corpus for the next run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-fuzz"
+out="$build/fuzz"
+
+smoke=0
+seconds=600
+niceness=10
+if [ "${1:-}" = "--smoke" ]; then
+  smoke=1
+  seconds=30
+  niceness=0
+  shift
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
+
+"$root/scripts/install-deps.sh"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVX_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$out"/fuzz_*; do
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
+  done
+fi
+
+rm -rf "$out/seeds"
+logs="$out/logs/$([ $smoke -eq 1 ] && echo smoke || echo long)"
+mkdir -p "$out/findings" "$logs"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+"$out/tarvex_fuzz_seeds" "$out/seeds" "$build/bin/Models"
+
+run_target() {
+  local t=$1 corpus="$out/corpus/$1" dirs=()
+  mkdir -p "$corpus"
+  [ -d "$out/seeds/$t" ] && dirs+=("$out/seeds/$t")
+  while IFS= read -r d; do dirs+=("$d"); done < <(find "$root/tests" -type d -path "*/fixtures/$t")
+  # First every seed, fixture and kept input once, then new input for the time given.
+  # One input may take 30 s (the machine may be busy) and 2 GB at most.
+  local rc=0 options=(-timeout=30 -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
+  {
+    nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -runs=0 "$corpus" "${dirs[@]}" &&
+      nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+        "$corpus" "${dirs[@]}"
+  } >"$logs/$t.log" 2>&1 || rc=$?
+  echo "$rc" >"$logs/$t.rc"
+}
+
+# One line per target: executions, executions per second and coverage, from libFuzzer.
+summary() {
+  local t=$1 log="$logs/$1.log"
+  local runs rate cov
+  runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  rate=$(grep -ao 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  cov=$(grep -aE '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*' || true)
+  printf '%-18s %12s runs %8s exec/s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-}"
+}
+
+jobs_at_once=${FUZZ_JOBS:-3}
+[ $smoke -eq 1 ] && jobs_at_once=${#targets[@]}
+running=0
+for t in "${targets[@]}"; do
+  if [ ! -f "$out/fuzz_$t" ]; then
+    echo "No fuzz target $t" >&2
+    exit 2
+  fi
+  while [ "$running" -ge "$jobs_at_once" ]; do
+    wait -n || true
+    running=$(jobs -pr | wc -l)
+  done
+  rm -f "$logs/$t.rc"
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  [ "$(cat "$logs/$t.rc" 2>/dev/null)" = 0 ] || failed+=("$t")
+  summary "$t"
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  for t in "${failed[@]}"; do
+    echo "--- fuzz_$t found a problem (log $logs/$t.log):" >&2
+    grep -aE 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$logs/$t.log" | head -20 >&2
+  done
+  exit 1
+fi

@@ -1,0 +1,56 @@
+#pragma once
+// The hostile fixtures of one format (tests/<layer>/fixtures/<format>, every file a
+// damaged input), and texts cut short at every line, for the readers' tests.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace hostile {
+
+struct Fixture {
+    QString name;
+    QByteArray bytes;
+};
+
+inline QString folder(const char* layerAndFormat)
+{
+    return QStringLiteral(TVX_TEST_SOURCE_DIR "/")
+        + QString::fromLatin1(layerAndFormat).replace(QLatin1String("/"), QLatin1String("/fixtures/"));
+}
+
+// The files of tests/<layer>/fixtures/<format>, given as "<layer>/<format>"; never empty,
+// so a moved folder fails the test instead of passing it.
+inline std::vector<Fixture> fixtures(const char* layerAndFormat)
+{
+    std::vector<Fixture> out;
+    const QDir dir(folder(layerAndFormat));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            out.push_back({name, file.readAll()});
+    }
+    if (out.empty())
+        out.push_back({QStringLiteral("missing folder ") + dir.path(), QByteArray()});
+    return out;
+}
+
+// The text cut after each of its line ends (CR, LF or CRLF) and just before it, never
+// whole: the cuts at its last line end are left out.
+inline std::vector<QByteArray> truncations(const QByteArray& text)
+{
+    std::vector<QByteArray> out;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            out.push_back(text.left(i + 1));
+            if (i > 0)
+                out.push_back(text.left(i));
+        }
+    }
+    return out;
+}
+
+}

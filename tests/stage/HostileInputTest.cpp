@@ -1,0 +1,149 @@
+// The stage's readers on damaged input: dropped or pasted text, model records and the
+// pictures they name, and backdrop pictures.
+#include "HostileFixtures.h"
+#include "QtMessages.h"
+#include "lighting/TVXDrag.h"
+#include "lighting/studioSetup.h"
+#include "platform/ImageFiles.h"
+#include "platform/TextFile.h"
+#include "stage/Backdrop.h"
+#include "stage/stageObject.h"
+#include "stage/winStage.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostileDroppedText, RecordsReadBackTheSameAndTagsNameOnlyWindowNumbers)
+{
+    for (const hostile::Fixture& f : hostile::fixtures("stage/dropped_text")) {
+        SCOPED_TRACE(f.name.toStdString());
+        const QString text = QString::fromUtf8(f.bytes);
+        TVXDrag record;
+        if (record.parseString(text)) {
+            TVXDrag again;
+            ASSERT_TRUE(again.parseString(record.makeString()));
+            EXPECT_EQ(again.makeString(), record.makeString());
+            EXPECT_GE(record.clampedLevel(), 0);
+            EXPECT_LE(record.clampedLevel(), 100);
+        }
+        if (const std::optional<int> n = winStage::studioTagNumber(text)) {
+            EXPECT_GE(*n, 1);
+        }
+    }
+}
+
+TEST(HostileDroppedText, StudioTagNumbers)
+{
+    EXPECT_EQ(winStage::studioTagNumber(QStringLiteral("tvxLAB7")), 7);
+    EXPECT_EQ(winStage::studioTagNumber(QStringLiteral("TVXlab2.75")), 2);
+    for (const char* none : {"TVXlab", "TVXlab0", "TVXlab-3", "TVXlab99999999999", "TVXDrag$1", "lab3"})
+        EXPECT_EQ(winStage::studioTagNumber(QString::fromLatin1(none)), std::nullopt) << none;
+}
+
+// A show's pictures folder holding a model picture and its mask, with another picture
+// (of a size no model picture has) beside the folder and at the top of the temporary one.
+class HostileModelRecords : public ::testing::Test {
+protected:
+    static constexpr int secretWidth = 13;
+    static constexpr int secretHeight = 17;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("show/pics")));
+        pics_ = dir_.filePath(QStringLiteral("show/pics"));
+        save(20, 10, pics_ + QStringLiteral("/model.jpg"));
+        save(20, 10, pics_ + QStringLiteral("/mmodel.jpg"));
+        save(secretWidth, secretHeight, dir_.filePath(QStringLiteral("show/secret.jpg")));
+        secret_ = dir_.filePath(QStringLiteral("secret.jpg"));
+        save(secretWidth, secretHeight, secret_);
+    }
+
+    static void save(int w, int h, const QString& path)
+    {
+        const PicturePtr p = Picture::create(w, h, Color(200, 40, 40));
+        ASSERT_TRUE(p && imagefiles::saveJpeg(*p, path));
+    }
+
+    QTemporaryDir dir_;
+    QString pics_;
+    QString secret_;
+};
+
+TEST_F(HostileModelRecords, NamesOutsideThePicturesFolderAreNeverOpened)
+{
+    for (const hostile::Fixture& f : hostile::fixtures("stage/model_record")) {
+        SCOPED_TRACE(f.name.toStdString());
+        QByteArray bytes = f.bytes;
+        bytes.replace("@SECRET@", secret_.toUtf8());
+        LineReader in(bytes);
+        stageObjectInfo info;
+        const ReadResult result = info.read(in, pics_);
+        if (!result.ok) {
+            EXPECT_GE(result.line, 1);
+            EXPECT_EQ(result.message, stageObjectInfo::readErrorMessage);
+        }
+        if (info.pic) {
+            EXPECT_FALSE(info.pic->width() == secretWidth && info.pic->height() == secretHeight);
+        }
+        if (f.name.startsWith(QLatin1String("name-"))) {
+            ASSERT_TRUE(info.pic);
+            EXPECT_EQ(info.pic->width(), stageObjectInfo::noModelPicture()->width());
+            EXPECT_EQ(info.pic->height(), stageObjectInfo::noModelPicture()->height());
+        }
+    }
+}
+
+TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
+{
+    stageObjectInfo info;
+    info.modelName = QStringLiteral("Torsa");
+    info.pic = Picture::create(20, 10, colors::white);
+    info.theStudioSetup = std::make_unique<studioSetup>();
+    info.theStudioSetup->initStudioSetup(70);
+    info.theStudioSetup->hanging[4] = true;
+    TextWriter out;
+    info.save(out, pics_, [] { return QStringLiteral("model.jpg"); });
+    QByteArray text = out.text().toUtf8();
+    text.remove(0, text.indexOf('\n') + 1); // the reader starts after "object"
+    for (const QByteArray& cut : hostile::truncations(text)) {
+        SCOPED_TRACE(cut.toStdString());
+        LineReader in(cut);
+        stageObjectInfo read;
+        EXPECT_FALSE(read.read(in, pics_).ok);
+    }
+    LineReader whole(text);
+    stageObjectInfo read;
+    EXPECT_TRUE(read.read(whole, pics_).ok);
+    EXPECT_EQ(read.pic->width(), 20);
+    EXPECT_EQ(read.pic->height(), 10);
+}
+
+TEST(HostileBackdrops, DamagedPicturesOpenAsNothingOrAsAPictureTheStageCanHold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const hostile::Fixture& f : hostile::fixtures("stage/backdrop_picture")) {
+        SCOPED_TRACE(f.name.toStdString());
+        const QString path = dir.filePath(f.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        // The picture readers' complaints about the damage are expected.
+        const QtMessageCapture complaints;
+        const PicturePtr pic = imagefiles::openPicture(path);
+        if (!pic)
+            continue;
+        EXPECT_GT(pic->width(), 0);
+        EXPECT_GT(pic->height(), 0);
+        EXPECT_LE(qint64(pic->width()) * pic->height(), 64LL * 1024 * 1024);
+        const float mag = backdrop::limitMag(backdrop::fitMag(pic->width(), pic->height()));
+        EXPECT_GE(mag, backdrop::minMag);
+        EXPECT_LE(mag, backdrop::maxMag);
+    }
+}
+
+}
