@@ -10,6 +10,8 @@
 #include "stage/stageObject.h"
 #include "stage/winStage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,7 +82,8 @@ TEST_F(HostileModelRecords, NamesOutsideThePicturesFolderAreNeverOpened)
         bytes.replace("@SECRET@", secret_.toUtf8());
         LineReader in(bytes);
         stageObjectInfo info;
-        const ReadResult result = info.read(in, pics_);
+        imagefiles::PictureFolder folder(pics_);
+        const ReadResult result = info.read(in, folder);
         if (!result.ok) {
             EXPECT_GE(result.line, 1);
             EXPECT_EQ(result.message, stageObjectInfo::readErrorMessage);
@@ -105,18 +108,25 @@ TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
     info.theStudioSetup->initStudioSetup(70);
     info.theStudioSetup->hanging[4] = true;
     TextWriter out;
-    info.save(out, pics_, [] { return QStringLiteral("model.jpg"); });
+    imagefiles::JpegBatch batch;
+    info.save(out, batch, [] { return QStringLiteral("model.jpg"); });
+    for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
+        QFile file(QDir(pics_).filePath(e.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
+    }
     QByteArray text = out.text().toUtf8();
     text.remove(0, text.indexOf('\n') + 1); // the reader starts after "object"
     for (const QByteArray& cut : hostile::truncations(text)) {
         SCOPED_TRACE(cut.toStdString());
         LineReader in(cut);
         stageObjectInfo read;
-        EXPECT_FALSE(read.read(in, pics_).ok);
+        imagefiles::PictureFolder folder(pics_);
+        EXPECT_FALSE(read.read(in, folder).ok);
     }
     LineReader whole(text);
     stageObjectInfo read;
-    EXPECT_TRUE(read.read(whole, pics_).ok);
+    imagefiles::PictureFolder folder(pics_);
+    EXPECT_TRUE(read.read(whole, folder).ok);
     EXPECT_EQ(read.pic->width(), 20);
     EXPECT_EQ(read.pic->height(), 10);
 }
