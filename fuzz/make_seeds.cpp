@@ -123,7 +123,6 @@ void textSeeds()
 
 void modelRecordSeeds()
 {
-    const QString pics = fuzz::scratchFolder();
     stageObjectInfo info;
     info.modelName = QStringLiteral("Torsa");
     info.boxLeft = 30;
@@ -137,7 +136,8 @@ void modelRecordSeeds()
         info.flip = info.isFlat = flags;
         info.theStudioSetup = std::make_unique<studioSetup>(someLighting(flags));
         TextWriter out;
-        info.save(out, pics, [] { return QStringLiteral("model.jpg"); });
+        imagefiles::JpegBatch batch; // the record's text is the seed; its picture is not needed
+        info.save(out, batch, [] { return QStringLiteral("model.jpg"); });
         // The reader is given the record after its first line.
         QString text = out.text();
         text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);

@@ -7,6 +7,7 @@
 #include "stage/stageObject.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 // A picture outside the pictures folder, of a size no picture inside has.
@@ -26,10 +27,16 @@ void savePicture(int w, int h, const QString& path)
     FUZZ_REQUIRE(p && imagefiles::saveJpeg(*p, path));
 }
 
+// The record's text, its pictures written into the folder as a show's save writes them.
 QString written(const stageObjectInfo& info, const QString& pics)
 {
     TextWriter out;
-    info.save(out, pics, [] { return QStringLiteral("pic1.jpg"); });
+    imagefiles::JpegBatch batch;
+    info.save(out, batch, [] { return QStringLiteral("pic1.jpg"); });
+    for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
+        QFile file(pics + QLatin1Char('/') + e.name);
+        FUZZ_REQUIRE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
+    }
     return out.text();
 }
 }
@@ -51,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString copies = folder(QStringLiteral("copy"));
     LineReader in(fuzz::bytes(data, size));
     stageObjectInfo info;
-    const ReadResult result = info.read(in, pics);
+    imagefiles::PictureFolder picsFolder(pics);
+    const ReadResult result = info.read(in, picsFolder);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
     if (info.pic)
         FUZZ_REQUIRE(!(info.pic->width() == secretWidth && info.pic->height() == secretHeight));
@@ -64,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LineReader back(first);
     FUZZ_REQUIRE(back.readLine() == QLatin1String("object"));
     stageObjectInfo again;
-    FUZZ_REQUIRE(again.read(back, copies).ok);
+    imagefiles::PictureFolder copiesFolder(copies);
+    FUZZ_REQUIRE(again.read(back, copiesFolder).ok);
     FUZZ_REQUIRE(written(again, copies) == first);
     return 0;
 }
