@@ -3,6 +3,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   long run: each target SECONDS (default 600),
 #                                           FUZZ_JOBS of them at once (default 3), niced
+#   scripts/fuzz.sh --runs N [TARGET...]    long run: each target N executions
 #   scripts/fuzz.sh --smoke                 every target over its seeds and fixtures, then
 #                                           30 s of new input, all at once; what CI runs
 #
@@ -17,12 +18,16 @@ out="$build/fuzz"
 
 smoke=0
 seconds=600
+runs=
 niceness=10
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
   seconds=30
   niceness=0
   shift
+elif [ "${1:-}" = "--runs" ] && [[ "${2:-}" =~ ^[0-9]+$ ]]; then
+  runs=$2
+  shift 2
 elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
@@ -45,11 +50,27 @@ rm -rf "$out/seeds"
 logs="$out/logs/$([ $smoke -eq 1 ] && echo smoke || echo long)"
 mkdir -p "$out/findings" "$logs"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+# A long run keeps no allocation stacks and fills no fresh memory: twice the executions
+# a second; a finding's reproducer is run again with full reports.
+long_asan=""
+[ $smoke -eq 0 ] && long_asan=":malloc_context_size=0:max_malloc_fill_size=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1$long_asan}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 "$out/tarvex_fuzz_seeds" "$out/seeds" "$build/bin/Models"
+
+# New input is kept as short as what the reader sees in use (a typed command line is
+# short; a show of several scenes is long), so a long run spends its executions on the
+# grammar rather than on copying long inputs; seeds and fixtures are read whole.
+max_len_of() {
+  case "$1" in
+    color_codes) echo 64 ;;
+    dropped_text | light_line | quick_colors) echo 512 ;;
+    backdrop_picture | model_picture | show_file) echo 8192 ;;
+    *) echo 2048 ;;
+  esac
+}
 
 run_target() {
   local t=$1 corpus="$out/corpus/$1" dirs=()
@@ -59,22 +80,30 @@ run_target() {
   # First every seed, fixture and kept input once, then new input for the time given.
   # One input may take 30 s (the machine may be busy) and 2 GB at most.
   local rc=0 options=(-timeout=30 -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
+  local budget=(-max_total_time="$seconds")
+  [ -n "$runs" ] && budget=(-runs="$runs")
   {
     nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -runs=0 "$corpus" "${dirs[@]}" &&
-      nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        "$corpus" "${dirs[@]}"
+      nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" "${budget[@]}" -max_len="$(max_len_of "$t")" \
+        -print_final_stats=1 "$corpus" "${dirs[@]}"
   } >"$logs/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$logs/$t.rc"
+  # The processor time the target took, whatever else the machine was doing.
+  # (times runs in this shell: in a pipe or $(...) it would see no children.)
+  times >"$logs/$t.times"
+  tail -1 "$logs/$t.times" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "cpu-seconds: %d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' >>"$logs/$t.log"
+  rm -f "$logs/$t.times"
 }
 
 # One line per target: executions, executions per second and coverage, from libFuzzer.
 summary() {
   local t=$1 log="$logs/$1.log"
-  local runs rate cov
+  local runs rate cov cpu
   runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   rate=$(grep -ao 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   cov=$(grep -aE '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*' || true)
-  printf '%-18s %12s runs %8s exec/s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cov:-}"
+  cpu=$(grep -ao 'cpu-seconds: [0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  printf '%-18s %12s runs %8s exec/s %7s cpu-s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cpu:-?}" "${cov:-}"
 }
 
 jobs_at_once=${FUZZ_JOBS:-3}
