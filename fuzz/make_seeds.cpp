@@ -2,6 +2,7 @@
 //   tarvex_fuzz_seeds <corpus folder> <models folder>
 // One sub-folder per target. The models are those the build rendered.
 #include "FuzzSupport.h"
+#include "SampleShow.h"
 #include "app/PrefsFile.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
@@ -188,6 +189,31 @@ void backdropSeeds()
          QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
 }
 
+// A show saved by File > Save As, and its scenes' blocks on their own. The targets save
+// the same show into their own folder, so the pictures the seeds name are there.
+void showSeeds(fuzz::RunningProgram& program)
+{
+    const QString folder = fuzz::scratchFolder() + QStringLiteral("/seed show");
+    const QByteArray show = fuzz::saveSampleShow(program, folder);
+    FUZZ_REQUIRE(!show.isEmpty());
+    seed("show_file", QStringLiteral("sample"), show);
+    // Each block runs from the line after the scene's note to its "endObjects".
+    const QList<QByteArray> lines = show.split('\n');
+    int scene = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].endsWith("scene#") || i + 3 >= lines.size())
+            continue;
+        QByteArray block;
+        for (int j = i + 3; j < lines.size(); ++j) {
+            block += lines[j] + '\n';
+            if (lines[j].trimmed() == "endObjects")
+                break;
+        }
+        seed("scene_block", QStringLiteral("scene%1").arg(++scene), block);
+    }
+    FUZZ_REQUIRE(scene > 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,12 +222,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <corpus folder> <models folder>\n", argv[0]);
         return 2;
     }
-    fuzz::startQt();
+    // The whole program runs here, as it does in the show targets.
+    fuzz::RunningProgram& program = fuzz::startProgram(QString::fromLocal8Bit(argv[2]));
     corpus = QString::fromLocal8Bit(argv[1]);
     quickColorSeeds();
     textSeeds();
     modelRecordSeeds();
     modelPictureSeeds(QString::fromLocal8Bit(argv[2]));
     backdropSeeds();
+    showSeeds(program);
     return 0;
 }

@@ -1,0 +1,112 @@
+#pragma once
+// The program itself, started offscreen as main() starts it, for the targets that read
+// a whole show, and a small show made and saved by its own commands to seed them.
+#include "FuzzSupport.h"
+
+#include "app/App.h"
+#include "lighting/ColorLibrary.h"
+#include "platform/Folders.h"
+#include "platform/ScriptedServices.h"
+#include "stage/SceneList.h"
+#include "stage/winStage.h"
+#include "studio/cLight.h"
+#include "studio/winTVX.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace fuzz {
+
+struct RunningProgram {
+    App* app = nullptr;
+    ScriptedServices* scripted = nullptr;
+    winStage* stage = nullptr;
+};
+
+// The program with scripted dialogs; its models are those the build made beside the
+// program (modelsFolder). Started once; the run ends with the process.
+inline RunningProgram& startProgram(const QString& modelsFolder)
+{
+    static RunningProgram program = [&modelsFolder] {
+        static int argc = 1;
+        static char name[] = "tarvex_fuzz";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        new QApplication(argc, argv);
+        const QString prefs = scratchFolder() + QStringLiteral("/prefs");
+        QDir().mkpath(prefs);
+        folders::setPrefsFolderOverride(prefs);
+        folders::setAppFolderOverride(QFileInfo(modelsFolder).absolutePath());
+        RunningProgram p;
+        auto services = std::make_unique<ScriptedServices>();
+        p.scripted = services.get();
+        installServices(std::move(services));
+        p.app = new App(App::StageStart::withDefaultModel);
+        p.app->Open();
+        p.app->showDefaultWindow();
+        p.stage = winStage::existing();
+        FUZZ_REQUIRE(p.stage);
+        return p;
+    }();
+    return program;
+}
+
+// The models folder of a fuzz build: beside the program, in the build's bin folder.
+inline QString builtModelsFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Models"));
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// File > Save As into `folder`; the show file's bytes, empty when the save failed.
+inline QByteArray saveShowAs(RunningProgram& p, const QString& folder)
+{
+    p.scripted->saveAnswers.push_back(folder);
+    p.app->doFileSaveAs();
+    if (!p.scripted->messages.empty())
+        return QByteArray();
+    return fileBytes(QDir(folder).filePath(QStringLiteral("TVX3Show.tvx")));
+}
+
+// A small show saved into `folder` by the program's own commands: two scenes of the
+// start-up model (lit through a gel whose name has blanks; then with a second model,
+// mirrored and flat), notes with line breaks, a custom backdrop, a Quick Colour, and the
+// stage. Returns the show file's bytes.
+inline QByteArray saveSampleShow(RunningProgram& p, const QString& folder)
+{
+    winTVX* studio = p.app->getStudioWindowByNumber(2);
+    FUZZ_REQUIRE(studio);
+    studio->light(12)->setHang(true);
+    studio->light(12)->haveColor(Color(255, 120, 40), QStringLiteral("L 105 Deep Orange"));
+    studio->light(12)->haveLevel(80);
+    studio->imageTheScene();
+    SceneList& scenes = p.stage->sceneList();
+    p.stage->recordNewScene();
+    scenes.setNote(0, QStringLiteral("Warm front\rcool drop"));
+    scenes.setSeconds(0, QStringLiteral("5"));
+
+    p.stage->addModelByIndex(p.app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
+    stageObject* wide = p.stage->stageObjects();
+    FUZZ_REQUIRE(wide);
+    wide->setFlat(true);
+    wide->setSelected(true);
+    wide->flipSelected();
+    wide->setSelected(false);
+    FUZZ_REQUIRE(p.stage->dropHaveCustom(Picture::create(24, 16, Color(20, 200, 40))));
+    ColorLibrary::colorSpecialName[3] = QStringLiteral("Deep Blue 2");
+    ColorLibrary::colorSpecialRGB[3] = Color(10, 20, 200);
+    p.stage->recordNewScene();
+    scenes.setNote(1, QStringLiteral("Two of them"));
+    scenes.setSeconds(1, QStringLiteral("2.5"));
+    p.app->specialColorChanged();
+    return saveShowAs(p, folder);
+}
+
+}

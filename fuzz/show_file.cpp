@@ -1,0 +1,111 @@
+// A show file opened by File > Open Show: the header check, the pictures read ahead and
+// the whole reader with its scene, model, lighting, backdrop and Quick Colors blocks,
+// over a show folder the program's own Save As made. A show may name any file; only
+// files right inside its pictures folder may be read.
+#include "SampleShow.h"
+
+#include "platform/ImageFiles.h"
+#include "stage/stageObject.h"
+#include "stage/stageSetup.h"
+
+namespace {
+using fuzz::RunningProgram;
+
+// A picture outside the pictures folder, of a size no picture inside has.
+constexpr int secretWidth = 13;
+constexpr int secretHeight = 17;
+
+const QString readError = QStringLiteral("Error reading file.");
+
+QString folder(const QString& name)
+{
+    const QString path = fuzz::scratchFolder() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+bool isSecret(const PicturePtr& p)
+{
+    return p && p->width() == secretWidth && p->height() == secretHeight;
+}
+
+void requireNoSecretIn(const stageObject* models)
+{
+    for (const stageObject* m = models; m; m = m->link())
+        FUZZ_REQUIRE(!isSecret(m->getInfo().pic));
+}
+
+// Every picture the show could have brought in: the scenes', their models', the stage's
+// models' and the custom backdrop.
+void requireNoSecretRead(const winStage& stage)
+{
+    const SceneList& scenes = stage.sceneList();
+    for (int row = 0; row < scenes.rowCount(); ++row) {
+        FUZZ_REQUIRE(!isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
+        if (const stageSetup* scene = scenes.sceneOfRow(row))
+            requireNoSecretIn(scene->theObjects());
+    }
+    requireNoSecretIn(stage.stageObjects());
+    FUZZ_REQUIRE(!isSecret(stage.originalDrop()));
+}
+
+RunningProgram& program()
+{
+    static RunningProgram& p = [] () -> RunningProgram& {
+        RunningProgram& started = fuzz::startProgram(fuzz::builtModelsFolder());
+        FUZZ_REQUIRE(!fuzz::saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
+        const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
+        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg")));
+        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, fuzz::scratchFolder() + QStringLiteral("/secret.jpg")));
+        return started;
+    }();
+    return p;
+}
+
+bool open(RunningProgram& p, const QString& showFile)
+{
+    p.scripted->messages.clear();
+    p.scripted->openAnswers.push_back(showFile);
+    p.app->doOpen(false);
+    return p.scripted->messages.empty();
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    program();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RunningProgram& p = program();
+    const QString showFile = folder(QStringLiteral("show")) + QStringLiteral("/TVX3Show.tvx");
+    {
+        QFile file(showFile);
+        FUZZ_REQUIRE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_REQUIRE(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+    }
+    // Each show starts on an empty stage, so what the last one left cannot hide a change.
+    p.stage->clearAllModels();
+    const bool whole = open(p, showFile);
+
+    // One message at most for a damaged show, one for a missing backdrop; a damaged show
+    // never changes the stage.
+    const std::vector<QString>& said = p.scripted->messages;
+    FUZZ_REQUIRE(said.size() <= 2);
+    for (const QString& m : said)
+        FUZZ_REQUIRE(m == readError || m == winStage::showProblemsMessage);
+    if (std::find(said.begin(), said.end(), readError) != said.end())
+        FUZZ_REQUIRE(p.stage->stageObjects() == nullptr);
+    requireNoSecretRead(*p.stage);
+    if (!whole)
+        return 0;
+
+    // A show read whole, saved, opened and saved again, saves the same show.
+    const QByteArray first = fuzz::saveShowAs(p, folder(QStringLiteral("copy1")));
+    FUZZ_REQUIRE(!first.isEmpty());
+    FUZZ_REQUIRE(open(p, folder(QStringLiteral("copy1")) + QStringLiteral("/TVX3Show.tvx")));
+    FUZZ_REQUIRE(fuzz::saveShowAs(p, folder(QStringLiteral("copy2"))) == first);
+    return 0;
+}
