@@ -59,7 +59,10 @@ void winStage::addObjectFromInfo(const stageObjectInfo& info)
     obj->setInfo(info.clone());
     if (info.isFlat && info.pic) {
         // A flat copy carries its coloured picture; its studio, once made, tints anew.
-        obj->setBounds(obj->left(), obj->top(), info.pic->width(), info.pic->height());
+        // It takes the size it is drawn at, three quarters of that picture as every
+        // model: placed at the picture's full size, the first drawing would shrink it
+        // about its centre and base, and each load of the scene would move it.
+        obj->setBounds(obj->left(), obj->top(), info.pic->width() * 3 / 4, info.pic->height() * 3 / 4);
         obj->findBounds();
     } else {
         obj->havePic(info.pic);

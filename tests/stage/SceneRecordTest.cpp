@@ -294,3 +294,27 @@ TEST_F(SceneRecordTest, TheScenePictureIsTheRecordsOwnObject)
 }
 
 } // namespace
+
+// A model is drawn at three quarters of its picture, a flat one too; put back from a
+// scene it must stand where it stood, however often the scene is loaded.
+TEST_F(SceneRecordTest, AModelPutBackStandsWhereItWasCapturedFlatOrNot)
+{
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "not flat");
+        stage->clearAllModels();
+        stage->addModelByIndex(app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
+        stage->stageObjects()->setFlat(flat);
+        stage->stageObjects()->havePic(torsa->getObjectPicture());
+        stage->getStagePicture(false);
+        const stageObjectInfo& placed = stage->stageObjects()->getInfo();
+        const QRect captured(placed.canvasLeft, placed.canvasTop, placed.boxWidth, placed.boxHeight);
+        for (int load = 1; load <= 3; ++load) {
+            const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+            stage->clearAllModels();
+            stage->loadStageSetup(*scene);
+            stage->getStagePicture(false);
+            const stageObjectInfo& back = stage->stageObjects()->getInfo();
+            EXPECT_EQ(QRect(back.canvasLeft, back.canvasTop, back.boxWidth, back.boxHeight), captured) << "load " << load;
+        }
+    }
+}
