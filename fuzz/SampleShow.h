@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/Folders.h"
+#include "platform/ImageFiles.h"
 #include "platform/ScriptedServices.h"
 #include "stage/SceneList.h"
 #include "stage/winStage.h"
@@ -107,6 +108,20 @@ inline QByteArray saveSampleShow(RunningProgram& p, const QString& folder)
     scenes.setSeconds(1, QStringLiteral("2.5"));
     p.app->specialColorChanged();
     return saveShowAs(p, folder);
+}
+
+// The pictures of a saved show made small, same names, same shapes in miniature: the
+// show's text is what the targets read, and a picture is read as fast as its size
+// allows (the picture readers have targets of their own).
+inline void shrinkPictures(const QString& showFolder)
+{
+    const QDir pics(QDir(showFolder).filePath(QStringLiteral("TVX3Pics")));
+    for (const QString& name : pics.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const PicturePtr pic = imagefiles::openPicture(pics.filePath(name));
+        FUZZ_REQUIRE(pic);
+        const PicturePtr small = pic->scaled(pic->bounds(), pic->width() / 8 + 1, pic->height() / 8 + 1);
+        FUZZ_REQUIRE(small && imagefiles::saveJpeg(*small, pics.filePath(name)));
+    }
 }
 
 }

@@ -31,6 +31,7 @@ RunningProgram& program()
     static RunningProgram& p = [] () -> RunningProgram& {
         RunningProgram& started = fuzz::startProgram(fuzz::builtModelsFolder());
         FUZZ_REQUIRE(!fuzz::saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
+        fuzz::shrinkPictures(folder(QStringLiteral("show")));
         const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
         FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg")));
         FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, fuzz::scratchFolder() + QStringLiteral("/secret.jpg")));
