@@ -49,6 +49,9 @@ protected:
         secretPath = dir.filePath(QStringLiteral("secret.jpg"));
         ASSERT_TRUE(imagefiles::saveJpeg(*secret, secretPath));
         ASSERT_TRUE(imagefiles::saveJpeg(*secret, QDir(show).filePath(QStringLiteral("secret.jpg"))));
+        // The custom backdrop the fixtures name.
+        const PicturePtr backdrop = Picture::create(24, 16, Color(20, 200, 40));
+        ASSERT_TRUE(imagefiles::saveJpeg(*backdrop, QDir(showfolder::findPicturesFolder(show)).filePath(QStringLiteral("tvxpic000006.jpg"))));
     }
 
     QByteArray withSecret(QByteArray bytes) const { return bytes.replace("@SECRET@", secretPath.toUtf8()); }
@@ -58,9 +61,11 @@ protected:
         const SceneList& scenes = stage->sceneList();
         for (int row = 0; row < scenes.rowCount(); ++row) {
             EXPECT_FALSE(isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
-            if (const stageSetup* scene = scenes.sceneOfRow(row))
-                for (const stageObject* m = scene->theObjects(); m; m = m->link())
+            if (const stageSetup* scene = scenes.sceneOfRow(row)) {
+                for (const stageObject* m = scene->theObjects(); m; m = m->link()) {
                     EXPECT_FALSE(isSecret(m->getInfo().pic));
+                }
+            }
         }
         for (const stageObject* m = stage->stageObjects(); m; m = m->link())
             EXPECT_FALSE(isSecret(m->getInfo().pic));
@@ -92,14 +97,16 @@ TEST_F(HostileShows, EachIsReadAsFarAsItIsWholeWithOneMessageAndNothingFromOutsi
         const std::vector<QString>& said = scripted->messages;
         EXPECT_LE(std::count(said.begin(), said.end(), readError), 1);
         EXPECT_LE(std::count(said.begin(), said.end(), winStage::showProblemsMessage), 1);
-        for (const QString& m : said)
+        for (const QString& m : said) {
             EXPECT_TRUE(m == readError || m == winStage::showProblemsMessage) << m.toStdString();
+        }
         if (f.name.startsWith(QLatin1String("damaged-"))) {
             EXPECT_NE(std::find(said.begin(), said.end(), readError), said.end());
             EXPECT_EQ(modelCount(stage->stageObjects()), modelsBefore);
         }
-        if (f.name.startsWith(QLatin1String("backdrop-")))
+        if (f.name.startsWith(QLatin1String("backdrop-"))) {
             EXPECT_NE(std::find(said.begin(), said.end(), winStage::showProblemsMessage), said.end());
+        }
         if (whole.contains(f.name)) {
             EXPECT_TRUE(said.empty());
             EXPECT_EQ(stage->sceneList().rowCount(), 1);
@@ -127,10 +134,12 @@ TEST_F(HostileShows, SceneBlocksReadWholeOrReportWhereTheyBroke)
             EXPECT_FALSE(result.message.isEmpty());
         }
         EXPECT_FALSE(isSecret(scene.getScenePicture()));
-        for (const stageObject* m = scene.theObjects(); m; m = m->link())
+        for (const stageObject* m = scene.theObjects(); m; m = m->link()) {
             EXPECT_FALSE(isSecret(m->getInfo().pic));
-        if (f.name == QLatin1String("many-models"))
+        }
+        if (f.name == QLatin1String("many-models")) {
             EXPECT_EQ(scene.modelCount(), 41);
+        }
     }
 }
 
