@@ -25,9 +25,9 @@ struct RunningProgram {
     winStage* stage = nullptr;
 };
 
-// The program with scripted dialogs; its models are those the build made beside the
-// program (modelsFolder). Started once; the run ends with the process.
-inline RunningProgram& startProgram(const QString& modelsFolder)
+// The program with scripted dialogs; its models are those in modelsFolder, by default
+// the ones a fuzz build made in its bin folder. Started once; the run ends with the process.
+inline RunningProgram& startProgram(const QString& modelsFolder = QString())
 {
     static RunningProgram program = [&modelsFolder] {
         static int argc = 1;
@@ -39,7 +39,10 @@ inline RunningProgram& startProgram(const QString& modelsFolder)
         const QString prefs = scratchFolder() + QStringLiteral("/prefs");
         QDir().mkpath(prefs);
         folders::setPrefsFolderOverride(prefs);
-        folders::setAppFolderOverride(QFileInfo(modelsFolder).absolutePath());
+        const QString models = modelsFolder.isEmpty()
+                                   ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Models"))
+                                   : modelsFolder;
+        folders::setAppFolderOverride(QFileInfo(models).absolutePath());
         RunningProgram p;
         auto services = std::make_unique<ScriptedServices>();
         p.scripted = services.get();
@@ -52,12 +55,6 @@ inline RunningProgram& startProgram(const QString& modelsFolder)
         return p;
     }();
     return program;
-}
-
-// The models folder of a fuzz build: beside the program, in the build's bin folder.
-inline QString builtModelsFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Models"));
 }
 
 inline QByteArray fileBytes(const QString& path)

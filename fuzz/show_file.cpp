@@ -52,7 +52,7 @@ void requireNoSecretRead(const winStage& stage)
 RunningProgram& program()
 {
     static RunningProgram& p = [] () -> RunningProgram& {
-        RunningProgram& started = fuzz::startProgram(fuzz::builtModelsFolder());
+        RunningProgram& started = fuzz::startProgram();
         FUZZ_REQUIRE(!fuzz::saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
         fuzz::shrinkPictures(folder(QStringLiteral("show")));
         const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
