@@ -2,12 +2,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 // One frame of the slide show's cross-fade is one blend of two pictures of the canvas's
-// size. It is measured next to a plain copy of the same pixels, the least any frame can
-// cost: the goal is a frame within twice the copy. Arguments: width, height.
+// size. It is measured next to a plain copy of the same pixels into the same frame
+// picture, the least any frame can cost; the goal is a frame within twice the copy
+// ("xCopy"). Frames and copies are timed alike, warm, in alternating batches; each frame
+// batch is set against the copy batch after it, so a busy machine slows both sides
+// together. xCopy is the median of these ratios, xCopyBest that of the best batches.
+// Arguments: width, height.
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 void fill(Picture& p, uint32_t seed)
 {
@@ -18,6 +27,15 @@ void fill(Picture& p, uint32_t seed)
     }
 }
 
+template <typename Step>
+double batchNanoseconds(int count, Step step)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        step();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+}
+
 void BM_CrossFadeFrame(benchmark::State& state)
 {
     const int w = int(state.range(0)), h = int(state.range(1));
@@ -26,32 +44,36 @@ void BM_CrossFadeFrame(benchmark::State& state)
     fill(*a, 1);
     fill(*b, 2);
     auto effect = CrossFadeEffect::make(a, b, 1000);
-    state.SetLabel(crossfade::best().name);
-    int64_t f = 0;
-    for (auto _ : state) {
-        // A new frame every time, as a fade that keeps up with the clock draws.
-        f = f % 999 + 1;
-        benchmark::DoNotOptimize(effect->frame(f)->row(0));
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(w) * h * 4);
-}
-
-void BM_PlainCopy(benchmark::State& state)
-{
-    const int w = int(state.range(0)), h = int(state.range(1));
-    auto a = Picture::create(w, h, colors::black);
-    auto out = Picture::create(w, h, colors::black);
-    fill(*a, 1);
+    Picture& frame = *effect->frame(0);
     const size_t bytes = size_t(a->image().sizeInBytes());
+    state.SetLabel(crossfade::best().name);
+    constexpr int batch = 4;
+    int64_t f = 0;
+    double bestFrame = 1e300, bestCopy = 1e300;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        std::memcpy(out->row(0), a->row(0), bytes);
-        benchmark::DoNotOptimize(out->row(0));
-        benchmark::ClobberMemory();
+        const double frameNs = batchNanoseconds(batch, [&] {
+            // A new frame every time, as a fade that keeps up with the clock draws.
+            f = f % 999 + 1;
+            benchmark::DoNotOptimize(effect->frame(f)->row(0));
+        });
+        const double copyNs = batchNanoseconds(batch, [&] {
+            std::memcpy(frame.row(0), a->row(0), bytes);
+            benchmark::DoNotOptimize(frame.row(0));
+            benchmark::ClobberMemory();
+        });
+        state.SetIterationTime(frameNs * 1e-9);
+        bestFrame = std::min(bestFrame, frameNs);
+        bestCopy = std::min(bestCopy, copyNs);
+        ratios.push_back(frameNs / copyNs);
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(w) * h * 4);
+    state.counters["frameUs"] = bestFrame * 1e-3;
+    state.counters["copyUs"] = bestCopy * 1e-3;
+    std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+    state.counters["xCopy"] = ratios[ratios.size() / 2];
+    state.counters["xCopyBest"] = bestFrame / bestCopy;
 }
 
 } // namespace
 
-BENCHMARK(BM_CrossFadeFrame)->Args({481, 264})->Args({1920, 1080});
-BENCHMARK(BM_PlainCopy)->Args({481, 264})->Args({1920, 1080});
+BENCHMARK(BM_CrossFadeFrame)->Args({481, 264})->Args({1920, 1080})->UseManualTime();

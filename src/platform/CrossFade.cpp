@@ -13,10 +13,10 @@ namespace {
 // copies, made by the caller). Both weights fit a signed byte and the sum, at most
 // 255 * 128 + 64, a signed 16-bit lane.
 
-void blendPlain(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w)
+void blendPlain(uint32_t* out, const uint32_t* a, const uint32_t* b, ptrdiff_t n, uint32_t w, Stores)
 {
     const uint32_t wa = 128u - w;
-    int i = 0;
+    ptrdiff_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i weightA = _mm_set1_epi16(short(wa));
@@ -44,30 +44,56 @@ void blendPlain(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The two pictures' bytes side by side, so one multiply-add weighs a channel of each.
-__attribute__((target("avx2"))) inline __m256i blendPairs(__m256i pairs, __m256i weights)
+// Eight pixels of each picture. Their bytes go side by side, so one multiply-add weighs
+// a channel of both; a rounding multiply by 256 is (sum + 64) >> 7 in one step.
+// Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
+__attribute__((target("avx2"))) inline __m256i blendEight(__m256i x, __m256i y, __m256i weights)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, weights), _mm256_set1_epi16(64)), 7);
+    const __m256i round = _mm256_set1_epi16(256);
+    const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), weights), round);
+    const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), weights), round);
+    return _mm256_packus_epi16(low, high);
 }
 
-__attribute__((target("avx2"))) void blendAvx2(uint32_t* out, const uint32_t* a, const uint32_t* b, int n,
-                                               uint32_t w)
+template <Stores stores>
+__attribute__((target("avx2"))) void blendAvx2With(uint32_t* out, const uint32_t* a, const uint32_t* b,
+                                                   ptrdiff_t n, uint32_t w)
 {
     const __m256i weights = _mm256_set1_epi16(short((w << 8) | (128u - w)));
-    int i = 0;
-    // Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
+    // The first few pixels bring the stores to a 32-byte boundary: a store then never
+    // straddles two cache lines, and streaming stores need it.
+    const ptrdiff_t head = std::min<ptrdiff_t>(n, ptrdiff_t(-reinterpret_cast<uintptr_t>(out) % 32 / 4));
+    blendPlain(out, a, b, head, w, stores);
+    ptrdiff_t i = head;
     for (; i + 8 <= n; i += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        const __m256i low = blendPairs(_mm256_unpacklo_epi8(x, y), weights);
-        const __m256i high = blendPairs(_mm256_unpackhi_epi8(x, y), weights);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+        auto* to = reinterpret_cast<__m256i*>(out + i);
+        if constexpr (stores == Stores::streamed)
+            _mm256_stream_si256(to, blendEight(x, y, weights));
+        else
+            _mm256_store_si256(to, blendEight(x, y, weights));
     }
-    if (i < n)
-        blendPlain(out + i, a + i, b + i, n - i, w);
+    if constexpr (stores == Stores::streamed)
+        _mm_sfence();
+    blendPlain(out + i, a + i, b + i, n - i, w, stores);
 }
 
+void blendAvx2(uint32_t* out, const uint32_t* a, const uint32_t* b, ptrdiff_t n, uint32_t w, Stores stores)
+{
+    if (stores == Stores::streamed)
+        blendAvx2With<Stores::streamed>(out, a, b, n, w);
+    else
+        blendAvx2With<Stores::cached>(out, a, b, n, w);
+}
 #endif
+
+// A frame is shown as soon as it is drawn. Up to a few megabytes it is best kept in the
+// cache for that; a larger frame has left the cache by then anyway, and streaming stores
+// spare reading each of its lines before writing it and leave the two pictures' lines
+// in place for the next frame. (A frame with its showing: through the cache wins up to
+// about 3 MB, streaming from about 5 MB.)
+constexpr qsizetype streamedFrameBytes = qsizetype(4) << 20;
 
 } // namespace
 
@@ -98,13 +124,24 @@ void blendPictures(Picture& out, const Picture& a, const Picture& b, uint32_t w)
         out.drawPicture(w == 0 ? a : b, 0, 0);
         return;
     }
+    if (width <= 0 || height <= 0)
+        return;
     const auto blend = best().blend;
+    const Stores stores = out.image().sizeInBytes() >= streamedFrameBytes ? Stores::streamed : Stores::cached;
+    const qsizetype so = out.stride(), sa = a.stride(), sb = b.stride();
+    // Rows without padding follow one another: each picture is then one long row, with
+    // one head and one tail for the whole frame.
+    ptrdiff_t run = width;
+    int rows = height;
+    if (so == width && sa == width && sb == width) {
+        run *= height;
+        rows = 1;
+    }
     uint32_t* o = out.row(0);
     const uint32_t* x = a.row(0);
     const uint32_t* y = b.row(0);
-    const qsizetype so = out.stride(), sa = a.stride(), sb = b.stride();
-    for (int row = 0; row < height; ++row, o += so, x += sa, y += sb)
-        blend(o, x, y, width, w);
+    for (int row = 0; row < rows; ++row, o += so, x += sa, y += sb)
+        blend(o, x, y, run, w, stores);
 }
 
 } // namespace crossfade

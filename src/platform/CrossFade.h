@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Picture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,10 +39,13 @@ private:
 // The row loop of the blend, in a plain form and, where the processor has it, an AVX2
 // form. Every form gives the same pixels.
 namespace crossfade {
+// Where a blend's stores put the frame: through the cache, or past it to memory for
+// frames too large to stay there. A form without streaming stores writes through the cache.
+enum class Stores { cached, streamed };
 struct Loop {
     const char* name;
     // n pixels of a and b blended into out with B's weight w, 1 to 127.
-    void (*blend)(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t w);
+    void (*blend)(uint32_t* out, const uint32_t* a, const uint32_t* b, ptrdiff_t n, uint32_t w, Stores stores);
 };
 // Every form this processor runs, the fastest last.
 const std::vector<Loop>& available();

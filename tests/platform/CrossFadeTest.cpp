@@ -1,8 +1,10 @@
 #include "platform/CrossFade.h"
 
+#include <QSize>
+
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -15,26 +17,66 @@ uint32_t blendRule(uint32_t a, uint32_t b, uint32_t w)
     return out;
 }
 
-TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthAndWeight)
+TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthWeightAndStart)
 {
     std::mt19937 random(11);
-    std::vector<uint32_t> a(40), b(40), out(40);
+    // Room for runs of up to 80 pixels starting up to 7 pixels past a 64-byte boundary,
+    // so every head before the wide stores' boundary and every tail after them is met.
+    constexpr int most = 80, room = most + 16;
+    alignas(64) std::array<uint32_t, room> a{}, b{}, out{};
     for (const crossfade::Loop& loop : crossfade::available()) {
-        for (uint32_t w : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
-            for (int n = 0; n <= 37; ++n) {
-                for (int i = 0; i < 40; ++i) {
-                    a[size_t(i)] = uint32_t(random());
-                    b[size_t(i)] = uint32_t(random());
-                    out[size_t(i)] = 0x12345678u;
+        for (crossfade::Stores stores : {crossfade::Stores::cached, crossfade::Stores::streamed}) {
+            for (uint32_t w : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
+                for (int n = 0; n <= most; ++n) {
+                    for (int start = 0; start < 8; ++start) {
+                        // The pictures start apart from the frame: loads and stores
+                        // are not aligned alike.
+                        const int from = (start + 3) % 8;
+                        for (size_t i = 0; i < room; ++i) {
+                            a[i] = uint32_t(random());
+                            b[i] = uint32_t(random());
+                            out[i] = 0x12345678u;
+                        }
+                        loop.blend(out.data() + start, a.data() + from, b.data() + from, n, w, stores);
+                        for (int i = 0; i < room; ++i) {
+                            const bool inRun = i >= start && i < start + n;
+                            const uint32_t expected =
+                                inRun ? blendRule(a[size_t(i - start + from)], b[size_t(i - start + from)], w)
+                                      : 0x12345678u;
+                            ASSERT_EQ(out[size_t(i)], expected)
+                                << loop.name << (stores == crossfade::Stores::streamed ? " streamed" : " cached")
+                                << " w " << w << " n " << n << " start " << start << " at " << i;
+                        }
+                    }
                 }
-                // Start one pixel in, so the rows are not aligned.
-                loop.blend(out.data() + 1, a.data() + 1, b.data() + 1, n, w);
-                for (int i = 1; i <= n; ++i)
-                    ASSERT_EQ(out[size_t(i)], blendRule(a[size_t(i)], b[size_t(i)], w))
-                        << loop.name << " w " << w << " n " << n << " at " << i;
-                EXPECT_EQ(out[0], 0x12345678u) << loop.name;
-                EXPECT_EQ(out[size_t(n) + 1], 0x12345678u) << loop.name << " wrote past the row";
             }
+        }
+    }
+}
+
+// Whole frames, small enough to be written through the cache and large enough to be
+// streamed past it, with odd widths so no row is a whole number of wide stores.
+TEST(CrossFade, WholeFramesFollowTheRuleAtEverySize)
+{
+    std::mt19937 random(5);
+    for (QSize size : {QSize(481, 7), QSize(1101, 1021)}) {
+        auto a = Picture::create(size.width(), size.height(), colors::black);
+        auto b = Picture::create(size.width(), size.height(), colors::black);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                a->row(y)[x] = uint32_t(random());
+                b->row(y)[x] = uint32_t(random());
+            }
+        }
+        // Frame f of 128 weighs B by f.
+        auto effect = CrossFadeEffect::make(a, b, 128);
+        ASSERT_TRUE(effect);
+        for (uint32_t w : {1u, 37u, 127u}) {
+            const Picture& frame = *effect->frame(w);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(frame.row(y)[x], blendRule(a->row(y)[x], b->row(y)[x], w))
+                        << size.width() << " x " << size.height() << " w " << w << " at " << x << ", " << y;
         }
     }
 }
