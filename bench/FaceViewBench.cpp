@@ -40,9 +40,11 @@ public:
         render_.setModel(model, silhouette.get());
         render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
         lights_ = lightsFor(model, silhouette, render_);
-        // As the face server's lights: only what the face view shows.
-        for (const auto& lc : lights_)
+        // As the face server's lights: only what the face view shows, and no lamps.
+        for (const auto& lc : lights_) {
             lc->setRenderedPart(StudioRender::faceArea);
+            lc->setLampShown(false);
+        }
         lightFace();
     }
 

@@ -37,9 +37,12 @@ void winTVX::bindInfoAndFace()
 void winTVX::setFaceServer(bool on)
 {
     render_.setFaceServer(on);
+    // Its lights render only what the face view shows, and nobody sees their lamps.
     for (cLight* lc : theLightControls_)
-        if (lc)
+        if (lc) {
             lc->setRenderedPart(on ? StudioRender::faceArea : QRect());
+            lc->setLampShown(!on);
+        }
 }
 
 void winTVX::toggleFaceView()
