@@ -34,11 +34,11 @@ void addAndRemove(uint16_t* sum, const uint32_t* added, const uint32_t* removed,
         _mm_storeu_si128(s + 1, hi);
     }
 #endif
+    const auto channel = [](const uint32_t* p, int i, int c) { return p ? (p[i] >> (8 * c)) & 0xFF : 0u; };
     for (; i < n; ++i)
         for (int c = 0; c < lanes; ++c) {
-            const int shift = 8 * c;
             uint16_t& lane = sum[size_t(i) * lanes + size_t(c)];
-            lane = uint16_t(lane + (added ? (added[i] >> shift) & 0xFF : 0) - (removed ? (removed[i] >> shift) & 0xFF : 0));
+            lane = uint16_t(lane + channel(added, i, c) - channel(removed, i, c));
         }
 }
 

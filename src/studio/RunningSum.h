@@ -8,9 +8,8 @@
 
 // The sum of some lights' pictures over one rectangle, kept exact so that a light can
 // be taken out of it again: a change of one light costs that light's pixels, not a sum
-// of all of them.
-// Held at 255 per channel when stored, the sum is what adding the pictures one by one
-// with saturation gives, since a channel held at 255 never drops again.
+// of all of them. Held at 255 per channel when stored, the sum is what adding the
+// pictures one by one with saturation gives, since a channel held at 255 never drops.
 //
 // Each slot keeps a copy of the pixels it added and the write stamp of the picture
 // they came from; a picture whose stamp is unchanged is not read again.

@@ -235,7 +235,7 @@ StudioRender::SumArea StudioRender::sumArea() const
             blockCover(0, frameWidth, box_.deck + 1, frameHeight, frameWidth, frameHeight)};
 }
 
-void StudioRender::lightsOneEach(const Picture** perLight, bool selected) const
+void StudioRender::lightImagesByLight(const Picture** perLight, bool selected) const
 {
     // A light's picture is the studio picture's size; the sums read it row by row
     // at the studio picture's coordinates.
@@ -252,7 +252,7 @@ void StudioRender::lightsOneEach(const Picture** perLight, bool selected) const
 int StudioRender::lightImages(const Picture** images, bool selected) const
 {
     const Picture* perLight[lightCount];
-    lightsOneEach(perLight, selected);
+    lightImagesByLight(perLight, selected);
     return int(std::copy_if(perLight, perLight + lightCount, images, [](const Picture* p) { return p != nullptr; })
                - images);
 }
@@ -284,7 +284,7 @@ void StudioRender::sumCache(const SumArea& area)
         if (faceCache_.area() != area[0])
             faceCache_.reset(area[0]);
         const Picture* perLight[lightCount];
-        lightsOneEach(perLight, false);
+        lightImagesByLight(perLight, false);
         faceCache_.update(perLight);
         faceCache_.store(*cache_);
         return;

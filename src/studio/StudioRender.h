@@ -115,7 +115,7 @@ private:
     // The pictures of the active lights that are selected or not; returns their count.
     int lightImages(const Picture** images, bool selected) const;
     // The same, one per light, null for a light that adds nothing.
-    void lightsOneEach(const Picture** perLight, bool selected) const;
+    void lightImagesByLight(const Picture** perLight, bool selected) const;
     // Over the area, dest becomes base (black when null) plus the pictures.
     static void sumOver(Picture& dest, const Picture* base, const Picture* const* images, int count,
                         const SumArea& area);
