@@ -247,11 +247,23 @@ TEST_F(InfoAndFaceTest, TheFaceAfterAnySequenceOfChangesIsTheFaceRenderedAfresh)
         std::function<void()> change;
     };
     const std::vector<Step> steps = {
-        {"level steps of the selection", [&] { for (int l : {70, 71, 100}) { w->setLevel(l); w->imageTheScene(); } w->changingLevelsDone(); }},
+        {"level steps of the selection",
+         [&] {
+             for (int l : {70, 71, 100}) {
+                 w->setLevel(l);
+                 w->imageTheScene();
+             }
+             w->changingLevelsDone();
+         }},
         {"gel of the selection", [&] { w->colorizeSelection(Color(200, 150, 90), QStringLiteral("Amber")); }},
         {"an unselected light hung", [&] { hang(5, Color(250, 120, 40), 100); w->imageTheScene(); }},
         {"another selection", [&] { select({5, 6}); w->imageTheScene(); }},
-        {"level of an unselected light", [&] { w->light(1)->haveLevel(30); w->invalidateStaticImage(); w->imageTheScene(); }},
+        {"level of an unselected light",
+         [&] {
+             w->light(1)->haveLevel(30);
+             w->invalidateStaticImage();
+             w->imageTheScene();
+         }},
         {"the selection taken down", [&] { w->unhangSelection(); w->imageTheScene(); }},
         {"the unselected light hung again", [&] { hang(6, Color(10, 200, 255), 90); w->imageTheScene(); }},
         {"everything selected", [&] { EXPECT_TRUE(choose("EditSelectAll")); w->imageTheScene(); }},
