@@ -40,20 +40,24 @@ public:
         render_.setModel(model, silhouette.get());
         render_.setModelBox(modelBoxOf(*model, false, StudioRender::floorY));
         lights_ = lightsFor(model, silhouette, render_);
-        // As the face server's lights: only what the face view shows.
         for (const auto& lc : lights_)
+            serverLights_.push_back(lc.get());
+        // As the face server's lights: only what the face view shows, and no lamps.
+        for (const auto& lc : lights_) {
             lc->setRenderedPart(StudioRender::faceArea);
+            lc->setLampShown(false);
+        }
         lightFace();
     }
 
     // What a studio's render adds while its face view is open, as the face server does
-    // it: the studio's lighting snapshot compared with the server's, the changed lights
-    // taken, the cache dropped only when an unselected light or the selection changed,
-    // and a render when anything changed or the cache is out of date.
+    // it: the studio's lighting snapshot compared with the server's lights, the changed
+    // lights taken, the cache dropped only when an unselected light or the selection
+    // changed, and a render when anything changed or the cache is out of date.
     void lightFace()
     {
         const studioSetup studio = snapshot(studio_.lightControls());
-        const LightingChange change = lightingChange(snapshot(lights_), studio);
+        const LightingChange change = lightingChange(serverLights_, studio);
         if (!change.any && render_.cacheValid())
             return;
         for (const auto& lc : lights_)
@@ -67,6 +71,7 @@ private:
     const StudioScene& studio_;
     StudioRender render_;
     std::vector<std::unique_ptr<LightControl>> lights_;
+    std::vector<const LightControl*> serverLights_;
 };
 
 FaceServerScene& faceScene()

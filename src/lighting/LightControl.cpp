@@ -275,6 +275,8 @@ void LightControl::loadModelPic()
 
 void LightControl::adjustWidth()
 {
+    if (!lampShown_)
+        return;
     PicturePtr scratch = Picture::create(100, 10, colors::white);
     if (!scratch)
         return;

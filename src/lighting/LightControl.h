@@ -57,6 +57,10 @@ public:
     // The part of the frame the light renders, for a window that shows only that part;
     // its picture is black elsewhere. Empty (the start): the whole frame.
     void setRenderedPart(const QRect& part);
+    // Whether the lamp symbol is ever shown (the start). A light whose symbol never
+    // shows, as in the hidden face server, keeps its width: measuring the label's
+    // text cost more than rendering the face at every level step.
+    void setLampShown(bool shown) { lampShown_ = shown; }
 
     // --- Changing the lamp: each acts only on a change, but the level step and
     // the double click, which always act.
@@ -105,7 +109,8 @@ public:
     void renderLight();
     // Takes the model's view for this light's position, turned positive.
     void loadModelPic();
-    // Width 18 plus the wider of the gel name and the level text at text size 9.
+    // Width 18 plus the wider of the gel name and the level text at text size 9;
+    // nothing while the lamp is not shown.
     void adjustWidth();
     // Paints the lamp symbol (nothing while unhung) in the control's own coordinates.
     void draw(Graphics& g) const;
@@ -191,6 +196,7 @@ private:
     Color dimmedModelColor_ = colors::black;
     PicturePtr modelMaskPic_;
     QRect renderedPart_;
+    bool lampShown_ = true;
 
     int left_ = 0;
     int top_ = 0;

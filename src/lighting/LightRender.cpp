@@ -66,8 +66,15 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     const int x1 = part.right() + 1;
     const int product = std::clamp(productColumns, x0, x1);
 
-    const std::array<uint32_t, 256> gel = layerOverBlack(layer.dimmed);
-    const std::array<uint32_t, 256> tinted = layerOverBlack(layer.dimmedModel);
+    // Through a gobo the layer takes every opacity; an open beam only the full one,
+    // which leaves each colour as it is.
+    std::array<uint32_t, 256> gel{}, tinted{};
+    if (layer.gobo) {
+        gel = layerOverBlack(layer.dimmed);
+        tinted = layerOverBlack(layer.dimmedModel);
+    }
+    const uint32_t openGel = layer.dimmed.argb();
+    const uint32_t openTinted = layer.dimmedModel.argb();
 
     std::vector<int> goboColumnBuffer(layer.gobo ? static_cast<size_t>(width) : 0);
     int* __restrict goboColumn = goboColumnBuffer.data();
@@ -78,7 +85,7 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     const Picture* silhouette = modelMask ? modelMask->mask().get() : nullptr;
 
     // The light layer along the current row; an open beam on the gel alone is one colour.
-    std::vector<uint32_t> lightBuffer(static_cast<size_t>(width), gel[255]);
+    std::vector<uint32_t> lightBuffer(static_cast<size_t>(width), openGel);
     uint32_t* __restrict light = lightBuffer.data();
 
     // One row of the light layer, for an opacity of the colour layer given per
@@ -106,13 +113,29 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
         }
     };
 
+    // An open beam's row of the light layer: the tinted gel inside the silhouette, the
+    // gel outside, blended only along its soft edge.
+    auto openRow = [&](int y) {
+        uint32_t* __restrict maskColour = modelMask->row(y);
+        std::fill(maskColour + x0, maskColour + x1, openTinted);
+        if (!silhouette) {
+            std::fill(light + x0, light + x1, openTinted);
+            return;
+        }
+        const uint32_t* __restrict silhouetteRow = silhouette->row(y);
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t s = maskOpacity(silhouetteRow[x]);
+            light[x] = s == 255u ? openTinted : s == 0u ? openGel : blendPixel(openTinted, openGel, s);
+        }
+    };
+
     for (int y = part.top(); y <= part.bottom(); ++y) {
         if (layer.gobo) {
             const int gy = Picture::mapCoord(y, layer.goboSource.y(), layer.goboSource.height(), height);
             const uint8_t* __restrict goboRow = layer.gobo->row(gy);
             layerRow(y, [=](int x) { return goboRow[goboColumn[x]]; });
         } else if (modelMask) {
-            layerRow(y, [](int) { return uint8_t(255); });
+            openRow(y);
         }
 
         uint32_t* result = out.row(y);

@@ -1,18 +1,19 @@
 #include "studio/LightingChange.h"
 
+#include "lighting/LightControl.h"
 #include "lighting/studioSetup.h"
 
-#include <algorithm>
-
-LightingChange lightingChange(const studioSetup& before, const studioSetup& after)
+LightingChange lightingChange(std::span<const LightControl* const> lights, const studioSetup& after)
 {
     LightingChange change;
-    const size_t n = std::min(before.hanging.size(), after.hanging.size());
-    for (size_t i = 1; i < n; ++i) {
-        const bool same = before.hanging[i] == after.hanging[i] && before.level[i] == after.level[i]
-            && before.filterColor[i] == after.filterColor[i] && before.colorName[i] == after.colorName[i]
-            && before.gobo[i] == after.gobo[i];
-        const bool sameSelection = before.selected[i] == after.selected[i];
+    for (const LightControl* lc : lights) {
+        if (!lc || !after.holds(lc->num()))
+            continue;
+        const size_t i = size_t(lc->num());
+        const bool same = lc->isHanging() == after.hanging[i] && lc->getLevel() == after.level[i]
+            && lc->getFilterColor() == after.filterColor[i] && lc->getColorName() == after.colorName[i]
+            && lc->getGobo() == after.gobo[i];
+        const bool sameSelection = lc->isSelected() == after.selected[i];
         if (same && sameSelection)
             continue;
         change.any = true;

@@ -1,8 +1,11 @@
 #pragma once
+#include <span>
+
+class LightControl;
 class studioSetup;
 
-// What putting one lighting snapshot in place of another changes for a render that
-// caches the sum of its unselected lights.
+// What putting a lighting snapshot in place of the present lights changes for a render
+// that caches the sum of its unselected lights.
 struct LightingChange {
     // Some light differs.
     bool any = false;
@@ -11,5 +14,6 @@ struct LightingChange {
     bool unselected = false;
 };
 
-// Compares the lights of two snapshots of the same size, position by position.
-LightingChange lightingChange(const studioSetup& before, const studioSetup& after);
+// Compares each light with the snapshot's values at its number (lights the snapshot
+// does not hold are left out), without making a snapshot of the lights.
+LightingChange lightingChange(std::span<const LightControl* const> lights, const studioSetup& after);

@@ -235,20 +235,26 @@ StudioRender::SumArea StudioRender::sumArea() const
             blockCover(0, frameWidth, box_.deck + 1, frameHeight, frameWidth, frameHeight)};
 }
 
-int StudioRender::lightImages(const Picture** images, bool selected) const
+void StudioRender::lightImagesByLight(const Picture** perLight, bool selected) const
 {
     // A light's picture is the studio picture's size; the sums read it row by row
     // at the studio picture's coordinates.
-    int count = 0;
-    for (const LightControl* lc : lights_) {
-        if (!lc)
-            continue;
-        const Picture* image = lc->getImage().get();
-        if (lc->isActive() && lc->isSelected() == selected && image && image->width() == frameWidth
-            && image->height() == frameHeight)
-            images[count++] = image;
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const LightControl* lc = lights_[i];
+        const Picture* image = lc ? lc->getImage().get() : nullptr;
+        perLight[i] = lc && lc->isActive() && lc->isSelected() == selected && image && image->width() == frameWidth
+                && image->height() == frameHeight
+            ? image
+            : nullptr;
     }
-    return count;
+}
+
+int StudioRender::lightImages(const Picture** images, bool selected) const
+{
+    const Picture* perLight[lightCount];
+    lightImagesByLight(perLight, selected);
+    return int(std::copy_if(perLight, perLight + lightCount, images, [](const Picture* p) { return p != nullptr; })
+               - images);
 }
 
 void StudioRender::sumOver(Picture& dest, const Picture* base, const Picture* const* images, int count,
@@ -272,6 +278,16 @@ void StudioRender::sumCache(const SumArea& area)
     if (cacheArea_ != area) {
         cache_->fill(colors::black);
         cacheArea_ = area;
+    }
+    if (faceServer_) {
+        // The face server sums one rectangle; only the lights that changed are read.
+        if (faceCache_.area() != area[0])
+            faceCache_.reset(area[0]);
+        const Picture* perLight[lightCount];
+        lightImagesByLight(perLight, false);
+        faceCache_.update(perLight);
+        faceCache_.store(*cache_);
+        return;
     }
     const Picture* images[lightCount];
     sumOver(*cache_, nullptr, images, lightImages(images, false), area);

@@ -4,6 +4,7 @@
 #include "platform/Color.h"
 #include "platform/Picture.h"
 #include "studio/ModelBox.h"
+#include "studio/RunningSum.h"
 
 #include <QRect>
 #include <QRegion>
@@ -113,6 +114,8 @@ private:
     SumArea sumArea() const;
     // The pictures of the active lights that are selected or not; returns their count.
     int lightImages(const Picture** images, bool selected) const;
+    // The same, one per light, null for a light that adds nothing.
+    void lightImagesByLight(const Picture** perLight, bool selected) const;
     // Over the area, dest becomes base (black when null) plus the pictures.
     static void sumOver(Picture& dest, const Picture* base, const Picture* const* images, int count,
                         const SumArea& area);
@@ -157,6 +160,9 @@ private:
     PicturePtr modelMaskPic_; // buffer 3
     PicturePtr cache_;        // buffer 4
     PicturePtr sum_;          // buffer 5
+    // The face server's cached sum, kept light by light: its lights change one at a
+    // time, at every render of a studio whose face view is open.
+    RunningSum faceCache_;
     // The parts of maskPic above the floor and on it that its mask lets through at all.
     std::array<QRect, 2> maskPicShown_;
     // The mask shows every pixel of the floor strip fully (the render draws it opaque).

@@ -12,6 +12,9 @@
 #include "studio/StudioHost.h"
 #include "studio/cLight.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // The view grows upward by this much when it opens, its bottom edge staying put.
@@ -37,9 +40,12 @@ void winTVX::bindInfoAndFace()
 void winTVX::setFaceServer(bool on)
 {
     render_.setFaceServer(on);
+    // Its lights render only what the face view shows, and nobody sees their lamps.
     for (cLight* lc : theLightControls_)
-        if (lc)
+        if (lc) {
             lc->setRenderedPart(on ? StudioRender::faceArea : QRect());
+            lc->setLampShown(!on);
+        }
 }
 
 void winTVX::toggleFaceView()
@@ -72,7 +78,9 @@ void winTVX::takeFaceLighting(const studioSetup& s, bool soloOn)
     // of its studio: what did not change is not done again. Most renders change only
     // the selected lights, or nothing that the face shows. A cache out of date (a new
     // model, solo) means the last render may not show the present lighting.
-    const LightingChange change = lightingChange(*getState(), s);
+    std::array<const LightControl*, lightCount> lights;
+    std::copy_n(theLightControls_.begin() + 1, lightCount, lights.begin());
+    const LightingChange change = lightingChange(lights, s);
     if (!change.any && solo() == soloOn && staticImageValid())
         return;
     // Solo is the server's own flag, set without the menu's check marks.

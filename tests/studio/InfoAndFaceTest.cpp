@@ -213,6 +213,90 @@ TEST_F(InfoAndFaceTest, TheFaceServerRedoesOnlyWhatTheStudiosChangeTouches)
     EXPECT_LT(face.pixel(40, 50).green, 89);
 }
 
+// A face model whose light views are shaded differently, so that lights summed in any
+// other way, or a light summed twice or left out, show in the pixels.
+PicturePtr shadedFaceModel(int left)
+{
+    PicturePtr p = boxModel(header(left, 10, 60, 80), litViews);
+    for (int v = 1; v < litViews; ++v)
+        for (int y = 0; y < modelpic::viewH; ++y)
+            for (int x = 0; x < modelpic::viewW; ++x) {
+                const int lit = (x * 3 + y * 5 + v * 40) % 256;
+                p->setPixel(x, v * modelpic::viewH + y, Color(255 - lit, 255 - lit, 255 - lit));
+            }
+    return p;
+}
+
+TEST_F(InfoAndFaceTest, TheFaceAfterAnySequenceOfChangesIsTheFaceRenderedAfresh)
+{
+    // The face server keeps what it summed from render to render; after every change
+    // its face must be the one a new face server renders from nothing.
+    int faceLeft = 10;
+    winTVX* server = winTVX::create(*app, false);
+    server->setFaceServer(true);
+    server->installModel(shadedFaceModel(faceLeft), false);
+    server->hide();
+    app->faceServer = server;
+    for (int i : {1, 3, 4, 6, 7})
+        hang(i, Color(40 * i, 250 - 30 * i, 90), 60 + 5 * i, i == 3);
+    clickFace();
+    ASSERT_TRUE(w->faceShowing());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"level steps of the selection",
+         [&] {
+             for (int l : {70, 71, 100}) {
+                 w->setLevel(l);
+                 w->imageTheScene();
+             }
+             w->changingLevelsDone();
+         }},
+        {"gel of the selection", [&] { w->colorizeSelection(Color(200, 150, 90), QStringLiteral("Amber")); }},
+        {"an unselected light hung", [&] { hang(5, Color(250, 120, 40), 100); w->imageTheScene(); }},
+        {"another selection", [&] { select({5, 6}); w->imageTheScene(); }},
+        {"level of an unselected light",
+         [&] {
+             w->light(1)->haveLevel(30);
+             w->invalidateStaticImage();
+             w->imageTheScene();
+         }},
+        {"the selection taken down", [&] { w->unhangSelection(); w->imageTheScene(); }},
+        {"the unselected light hung again", [&] { hang(6, Color(10, 200, 255), 90); w->imageTheScene(); }},
+        {"everything selected", [&] { EXPECT_TRUE(choose("EditSelectAll")); w->imageTheScene(); }},
+        {"random colours", [&] { w->doRandomColors(); }},
+        {"solo", [&] { select({3}); EXPECT_TRUE(choose("LightsSolo")); }},
+        {"normal", [&] { EXPECT_TRUE(choose("LightsNormal")); }},
+        {"the studio's model", [&] { w->installModel(squareModel(), true); w->imageTheScene(); }},
+        {"the face server's model", [&] {
+             faceLeft = 14;
+             server->installModel(shadedFaceModel(faceLeft), false);
+             w->imageTheScene();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        winTVX* fresh = winTVX::create(*app, false);
+        fresh->setFaceServer(true);
+        fresh->installModel(shadedFaceModel(faceLeft), false);
+        fresh->hide();
+        fresh->takeFaceLighting(*w->getState(), w->solo());
+        ASSERT_EQ(w->facePic(), server->getFinalPicture());
+        const Picture& kept = *server->getFinalPicture();
+        const Picture& afresh = *fresh->getFinalPicture();
+        int differing = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                differing += rgb(kept, x, y) != rgb(afresh, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(rgb(kept, 40, 50), 0u);
+    }
+}
+
 TEST_F(InfoAndFaceTest, TheExportPictureShowsTheFaceViewOnlyWhileItIsOpen)
 {
     winTVX* server = makeFaceServer();
