@@ -44,14 +44,14 @@ PicturePtr openPict(const QString& path)
         QImage out(int(w), int(h), QImage::Format_RGB32);
         if (out.isNull())
             return nullptr;
-        for (int y = 0; y < out.height(); ++y) {
-            // BGRA bytes are the 0xAARRGGBB words of RGB32 on this little-endian machine.
-            image.write(0, y, size_t(w), 1, "BGRA", Magick::CharPixel, out.scanLine(y));
-            auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x)
-                row[x] |= 0xFF000000u;
-        }
-        return Picture::fromImage(out);
+        // BGRA bytes are the 0xAARRGGBB words of RGB32 on this little-endian machine, and
+        // RGB32 rows follow one another without padding: one call takes the whole
+        // picture (a tiny file may describe tens of millions of pixels).
+        image.write(0, 0, size_t(w), size_t(h), "BGRA", Magick::CharPixel, out.bits());
+        auto* px = reinterpret_cast<uint32_t*>(out.bits());
+        for (qint64 i = 0, n = w * h; i < n; ++i)
+            px[i] |= 0xFF000000u;
+        return Picture::fromImage(std::move(out));
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -17,11 +17,11 @@ PicturePtr Picture::create(int width, int height, Color fill)
     return PicturePtr(new Picture(std::move(image)));
 }
 
-PicturePtr Picture::fromImage(const QImage& image)
+PicturePtr Picture::fromImage(QImage image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return nullptr;
-    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage rgb = std::move(image).convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return nullptr;
     rgb.detach();

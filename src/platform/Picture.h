@@ -21,8 +21,10 @@ public:
     // A new picture filled with `fill`; null when the memory cannot be had or the
     // size is not positive.
     static PicturePtr create(int width, int height, Color fill);
-    // A picture from an image of any format; null for a null or empty image.
-    static PicturePtr fromImage(const QImage& image);
+    // A picture from an image of any format; null for a null or empty image. An image
+    // handed over (a temporary, or moved) is taken without a copy when nothing else
+    // shares it.
+    static PicturePtr fromImage(QImage image);
 
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
