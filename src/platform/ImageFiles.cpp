@@ -104,7 +104,12 @@ QByteArray encodeJpeg(const QImage& image)
 void JpegBatch::add(const QString& name, PicturePtr picture)
 {
     if (picture)
-        pending_.push_back({name, std::move(picture)});
+        pending_.push_back({name, [picture = std::move(picture)] { return picture; }});
+}
+
+void JpegBatch::addMade(const QString& name, std::function<PicturePtr()> make)
+{
+    pending_.push_back({name, std::move(make)});
 }
 
 std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
@@ -112,13 +117,24 @@ std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
     // Each picture is encoded by one thread on its own; QImage may be read from any
     // thread while no one writes it.
     std::vector<Encoded> out(pending_.size());
+    std::vector<char> made(pending_.size(), 0);
     std::vector<size_t> order(pending_.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     QtConcurrent::blockingMap(order, [&](size_t i) {
+        const PicturePtr picture = pending_[i].make();
+        if (!picture)
+            return;
+        made[i] = 1;
         out[i].name = pending_[i].name;
-        out[i].bytes = encodeJpeg(pending_[i].picture->image());
+        out[i].bytes = encodeJpeg(picture->image());
     });
+    // Pictures that could not be made write no file, as a null one added does not.
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (made[i])
+            out[kept++] = std::move(out[i]);
+    out.resize(kept);
     return out;
 }
 
