@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <fcntl.h>
+
 namespace showfolder {
 
 namespace {
@@ -39,15 +42,22 @@ public:
     bool move(const QString& name)
     {
         const QString target = QDir(pictures_).filePath(name);
+        const QString staged = QDir(staging_).filePath(name);
         const bool replaces = QFileInfo::exists(target);
+        // Swapping the two files in one step halves the renames of a save over a show;
+        // the earlier file then waits in the staging folder under its own name.
+        if (replaces && exchange(staged, target)) {
+            done_.push_back({name, Undo::exchange});
+            return true;
+        }
         if (replaces && !QFile::rename(target, QDir(aside_).filePath(name)))
             return false;
-        if (!QFile::rename(QDir(staging_).filePath(name), target)) {
+        if (!QFile::rename(staged, target)) {
             if (replaces)
                 QFile::rename(QDir(aside_).filePath(name), target);
             return false;
         }
-        done_.push_back({name, replaces});
+        done_.push_back({name, replaces ? Undo::putBack : Undo::remove});
         return true;
     }
 
@@ -55,17 +65,37 @@ public:
     {
         for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
             const QString target = QDir(pictures_).filePath(it->name);
+            if (it->undo == Undo::exchange) {
+                exchange(QDir(staging_).filePath(it->name), target);
+                continue;
+            }
             QFile::remove(target);
-            if (it->replaced)
+            if (it->undo == Undo::putBack)
                 QFile::rename(QDir(aside_).filePath(it->name), target);
         }
         done_.clear();
     }
 
 private:
+    // False where the system or the file system cannot swap files; the caller then
+    // moves them one at a time.
+    static bool exchange(const QString& a, const QString& b)
+    {
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+        return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                           RENAME_EXCHANGE)
+            == 0;
+#else
+        (void)a;
+        (void)b;
+        return false;
+#endif
+    }
+
+    enum class Undo { remove, putBack, exchange };
     struct Move {
         QString name;
-        bool replaced;
+        Undo undo;
     };
     QString staging_;
     QString aside_;
