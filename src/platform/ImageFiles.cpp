@@ -129,7 +129,7 @@ std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
         out[i].name = pending_[i].name;
         out[i].bytes = encodeJpeg(picture->image());
     });
-    // Pictures that could not be made write no file, as a null one added does not.
+    // A picture that could not be made writes no file, as a null picture added writes none.
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i)
         if (made[i])
