@@ -83,18 +83,16 @@ class RelightOnly {
 public:
     RelightOnly()
         : view_(Picture::create(backdrop::viewWidth, backdrop::viewHeight, colors::white)),
-          light_(Picture::create(backdrop::viewWidth, backdrop::viewHeight, colors::white)),
           lit_(Picture::create(backdrop::viewWidth, backdrop::viewHeight, colors::black)),
           copy_(Picture::create(backdrop::viewWidth, backdrop::viewHeight, colors::black))
     {
-        if (!view_ || !light_ || !lit_ || !copy_)
+        if (!view_ || !lit_ || !copy_)
             fail("No memory for the backdrop's pictures.");
     }
     void relight()
     {
         top_.blue = top_.blue == 255 ? 100 : top_.blue + 1;
-        backdrop::drawGradient(*light_, top_, {40, 0, 0});
-        backdrop::lightView(*lit_, *light_, *view_);
+        backdrop::lightView(*lit_, backdrop::gradientRows(top_, {40, 0, 0}, backdrop::viewHeight), *view_);
     }
     void plainCopy()
     {
@@ -104,7 +102,7 @@ public:
     }
 
 private:
-    PicturePtr view_, light_, lit_, copy_;
+    PicturePtr view_, lit_, copy_;
     backdrop::ChannelSum top_{0, 0, 100};
 };
 

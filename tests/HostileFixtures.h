@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <gtest/gtest.h>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -32,8 +33,9 @@ inline std::vector<Fixture> fixtures(const char* layerAndFormat)
         if (file.open(QIODevice::ReadOnly))
             out.push_back({name, file.readAll()});
     }
+    // A folder that is missing or empty would let every test over it pass unread.
     if (out.empty())
-        out.push_back({QStringLiteral("missing folder ") + dir.path(), QByteArray()});
+        ADD_FAILURE() << "no hostile fixtures in " << dir.path().toStdString();
     return out;
 }
 

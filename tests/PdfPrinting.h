@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <vector>
 
 // The print dialog of the program answered with "Save as PDF" into a file.
@@ -28,6 +29,14 @@ public:
 private:
     QString path_;
 };
+
+// Whether every channel of a and b lies within `tolerance`: printed and JPEG pictures
+// come back close to what was drawn, not equal.
+inline bool near(Color a, Color b, int tolerance)
+{
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
+        && std::abs(a.blue - b.blue) <= tolerance;
+}
 
 namespace pdfpages {
 

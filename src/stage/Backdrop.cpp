@@ -100,24 +100,36 @@ Color gradientRow(ChannelSum top, ChannelSum bottom, int y, int height)
     return Color(mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue));
 }
 
-void drawGradient(Picture& light, ChannelSum top, ChannelSum bottom)
+std::vector<uint32_t> gradientRows(ChannelSum top, ChannelSum bottom, int height)
 {
-    const int height = light.height();
+    std::vector<uint32_t> rows(size_t(std::max(height, 0)));
     for (int y = 0; y < height; ++y)
-        fillRow(light.row(y), light.width(), gradientRow(top, bottom, y, height).argb());
+        rows[size_t(y)] = gradientRow(top, bottom, y, height).argb();
+    return rows;
 }
 
-void lightView(Picture& out, const Picture& light, const Picture& view)
+void fillRows(Picture& light, const std::vector<uint32_t>& rowLight)
+{
+    const int height = std::min(light.height(), int(rowLight.size()));
+    for (int y = 0; y < height; ++y)
+        fillRow(light.row(y), light.width(), rowLight[size_t(y)]);
+}
+
+void lightView(Picture& out, const std::vector<uint32_t>& rowLight, const Picture& view)
 {
     const int width = out.width();
-    const int columns = std::min({ColorLibrary::colorizedColumns(width), light.width(), view.width()});
-    const int rows = std::min({ColorLibrary::colorizedRows(out.height()), light.height(), view.height()});
+    const int columns = std::min(ColorLibrary::colorizedColumns(width), view.width());
+    const int rows = std::min({ColorLibrary::colorizedRows(out.height()), int(rowLight.size()), view.height()});
     const uint32_t black = colors::black.argb();
+    // One row of the light at a time, kept in the first-level cache: the light never
+    // has to be drawn as a picture to light the view.
+    std::vector<uint32_t> light(size_t(std::max(columns, 0)));
     for (int y = 0; y < out.height(); ++y) {
         uint32_t* row = out.row(y);
         int lit = 0;
         if (y < rows) {
-            ColorLibrary::colorizeRow(light.row(y), view.row(y), row, columns);
+            fillRow(light.data(), columns, rowLight[size_t(y)]);
+            ColorLibrary::colorizeRow(light.data(), view.row(y), row, columns);
             lit = columns;
         }
         std::fill(row + lit, row + width, black);

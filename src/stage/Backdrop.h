@@ -1,8 +1,11 @@
 #pragma once
+
 #include "platform/Color.h"
 #include "platform/Picture.h"
 
 #include <QRect>
+
+#include <vector>
 
 // The arithmetic of the stage's backdrop, apart from any window: how an installed
 // picture is fitted, cut and scaled into the 480 x 264 view, how the drop lights'
@@ -57,12 +60,16 @@ struct ChannelSum {
 // The colour of row y of the gradient from `top` (row 0) to `bottom` (one row below
 // the last), channels above 255 clamped.
 Color gradientRow(ChannelSum top, ChannelSum bottom, int y, int height);
-// Fills every row of `light` with its gradient colour.
-void drawGradient(Picture& light, ChannelSum top, ChannelSum bottom);
+// The gradient's colour for each of `height` rows (the drop lights' light is one colour
+// across each row).
+std::vector<uint32_t> gradientRows(ChannelSum top, ChannelSum bottom, int height);
+// Fills each row y of `light` with rowLight[y].
+void fillRows(Picture& light, const std::vector<uint32_t>& rowLight);
 
-// The lit backdrop, drawn in place into `out`: each channel of the view times the
-// light's, shifted right by 8; the last column and the last rows, which the product
-// does not reach, black. All three pictures have the view's size.
-void lightView(Picture& out, const Picture& light, const Picture& view);
+// The lit backdrop, drawn in place into `out`: each channel of the view times that of
+// the light, whose row y is the one colour rowLight[y], shifted right by 8; the last
+// column and the last rows, which the product does not reach, black. `out` and the
+// view have one size; rowLight holds a colour for each row.
+void lightView(Picture& out, const std::vector<uint32_t>& rowLight, const Picture& view);
 
 } // namespace backdrop

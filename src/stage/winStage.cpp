@@ -209,6 +209,7 @@ void winStage::initStageWindow()
     initColorSel();
     canvDrop_->setBackdrop(Picture::create(canvDrop_->QWidget::width(), canvDrop_->QWidget::height(), colors::white));
     colorLightPic_ = Picture::create(dropWidth, dropHeight, colors::white);
+    dropRowLight_.assign(size_t(dropHeight), colors::white.argb());
     colorDropPic_ = Picture::create(dropWidth, dropHeight, colors::white);
     dropImage_ = Picture::create(dropWidth, dropHeight, colors::white);
     stageCanvas1_->initStageCanvas();

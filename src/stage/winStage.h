@@ -197,7 +197,9 @@ public:
     const PicturePtr& dropPicture() const { return dropPicture_; }
     const PicturePtr& originalDrop() const { return originalDrop_; }
     const PicturePtr& colorDropPic() const { return colorDropPic_; }
-    const PicturePtr& colorLightPic() const { return colorLightPic_; }
+    // The drop lights' light as a picture, drawn when asked for: lighting the backdrop
+    // takes it row by row and never needs the picture.
+    const PicturePtr& colorLightPic();
 
     // --- Drop lights ------------------------------------------------------------------
     // Drop light n, 1 to 8 (1 to 4 the top row, 5 to 8 the ground row); null otherwise.
@@ -468,6 +470,8 @@ private:
     PicturePtr originalDrop_;
     PicturePtr colorDropPic_;
     PicturePtr colorLightPic_;
+    std::vector<uint32_t> dropRowLight_; // the colour of each row of colorLightPic_
+    bool colorLightPicDue_ = false;      // colorLightPic_ is behind dropRowLight_
     PicturePtr dropImage_;
     std::array<PicturePtr, 2> dropCustom_{};
     int dropXoffset_ = 0;

@@ -122,16 +122,26 @@ void winStage::dropLightingChanged()
     if (!colorLightPic_)
         return;
     if (worklight_) {
-        colorLightPic_->fill(colors::white);
-        return;
+        dropRowLight_.assign(size_t(dropHeight), colors::white.argb());
+    } else {
+        // Every drop light counts, selected or not; one at level 0 adds black.
+        backdrop::ChannelSum top;
+        backdrop::ChannelSum bottom;
+        for (int n = 1; n <= dropLightCount; ++n)
+            if (const cLight* light = theLightControls_[size_t(n)])
+                (n <= dropLightCount / 2 ? top : bottom) += light->getDimmedColor();
+        dropRowLight_ = backdrop::gradientRows(top, bottom, dropHeight);
     }
-    // Every drop light counts, selected or not; one at level 0 adds black.
-    backdrop::ChannelSum top;
-    backdrop::ChannelSum bottom;
-    for (int n = 1; n <= dropLightCount; ++n)
-        if (const cLight* light = theLightControls_[size_t(n)])
-            (n <= dropLightCount / 2 ? top : bottom) += light->getDimmedColor();
-    backdrop::drawGradient(*colorLightPic_, top, bottom);
+    colorLightPicDue_ = true;
+}
+
+const PicturePtr& winStage::colorLightPic()
+{
+    if (colorLightPicDue_ && colorLightPic_) {
+        backdrop::fillRows(*colorLightPic_, dropRowLight_);
+        colorLightPicDue_ = false;
+    }
+    return colorLightPic_;
 }
 
 void winStage::imageTheScene()
@@ -139,7 +149,7 @@ void winStage::imageTheScene()
     if (!dropImage_ || !colorDropPic_ || !colorLightPic_)
         return;
     // Redrawn in place: the studios hold this very picture.
-    backdrop::lightView(*dropImage_, *colorLightPic_, *colorDropPic_);
+    backdrop::lightView(*dropImage_, dropRowLight_, *colorDropPic_);
     stageCanvas1_->refresh();
     host_.stageDropChanged(dropImage_);
 }

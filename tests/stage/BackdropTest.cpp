@@ -31,21 +31,8 @@ PicturePtr coordinatePicture(int w, int h)
     return p;
 }
 
-class BackdropTest : public StageTest {
+class BackdropTest : public StartedStageTest {
 protected:
-    void SetUp() override
-    {
-        StageTest::SetUp();
-        stage = start();
-        ASSERT_TRUE(stage);
-    }
-
-    // Chooses a menu item with the stage in front, as a person does.
-    bool choose(const char* name)
-    {
-        stage->bringToFront();
-        return bar().choose(QLatin1String(name));
-    }
     bool checked(const char* name) { return bar().update(), bar().item(QLatin1String(name))->checked(); }
 
     // Edit > Paste of a picture: shown as the backdrop, fitted, without becoming a kind.
@@ -83,7 +70,6 @@ protected:
     void moveTo(int x, int y) { testinput::move(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
     void releaseAt(int x, int y) { testinput::release(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
 
-    winStage* stage = nullptr;
     QTemporaryDir dir;
 };
 

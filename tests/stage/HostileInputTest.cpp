@@ -1,6 +1,7 @@
 // The stage's readers on damaged input: dropped or pasted text, model records and the
 // pictures they name, and backdrop pictures.
 #include "HostileFixtures.h"
+#include "EncodedPictures.h"
 #include "QtMessages.h"
 #include "lighting/TVXDrag.h"
 #include "lighting/studioSetup.h"
@@ -110,10 +111,7 @@ TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
     TextWriter out;
     imagefiles::JpegBatch batch;
     info.save(out, batch, [] { return QStringLiteral("model.jpg"); });
-    for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
-        QFile file(QDir(pics_).filePath(e.name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
-    }
+    ASSERT_TRUE(writeEncodedPictures(batch, pics_));
     QByteArray text = out.text().toUtf8();
     text.remove(0, text.indexOf('\n') + 1); // the reader starts after "object"
     for (const QByteArray& cut : hostile::truncations(text)) {

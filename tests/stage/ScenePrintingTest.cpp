@@ -12,27 +12,8 @@
 
 namespace {
 
-bool near(Color a, Color b, int tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
-        && std::abs(a.blue - b.blue) <= tolerance;
-}
-
-class ScenePrintingTest : public StageTest {
+class ScenePrintingTest : public StartedStageTest {
 protected:
-    void SetUp() override
-    {
-        StageTest::SetUp();
-        stage = start();
-        ASSERT_TRUE(stage);
-    }
-
-    bool choose(QLatin1String name)
-    {
-        stage->bringToFront();
-        return bar().choose(name);
-    }
-
     // Records n scenes, each on a backdrop kind of its own (the first blue) and noted
     // "Scene 1", "Scene 2" and so on.
     void recordScenes(int n)
@@ -54,8 +35,6 @@ protected:
         Graphics(*out).drawPicture(*scene, out->bounds(), scene->bounds());
         return out;
     }
-
-    winStage* stage = nullptr;
 };
 
 TEST_F(ScenePrintingTest, PrintScenesPrintsTheRecordedScenesInTheListsOrder)

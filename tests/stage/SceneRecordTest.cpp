@@ -1,6 +1,7 @@
 // A scene: captured from the stage and put back, written as its block and read back,
 // and blocks that come damaged, cut short or name pictures that are missing.
 #include "StageFixture.h"
+#include "EncodedPictures.h"
 
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
@@ -30,10 +31,7 @@ protected:
         TextWriter out;
         imagefiles::JpegBatch batch;
         s.doSave(out, batch, [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); });
-        for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
-            QFile file(pics.filePath(e.name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
-        }
+        EXPECT_TRUE(writeEncodedPictures(batch, pics.path()));
         QStringList lines = out.text().split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;

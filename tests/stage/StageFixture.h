@@ -37,3 +37,23 @@ protected:
 
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
 };
+
+// A stage after the whole start-up, and menu items chosen with it in front, as a
+// person does.
+class StartedStageTest : public StageTest {
+protected:
+    void SetUp() override
+    {
+        StageTest::SetUp();
+        stage = start();
+        ASSERT_TRUE(stage);
+    }
+    bool choose(QLatin1String name)
+    {
+        stage->bringToFront();
+        return bar().choose(name);
+    }
+    bool choose(const char* name) { return choose(QLatin1String(name)); }
+
+    winStage* stage = nullptr;
+};

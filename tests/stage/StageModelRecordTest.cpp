@@ -2,6 +2,7 @@
 // back, its flags line, its copy, and records that come damaged or name pictures that
 // are missing or lie outside the pictures folder.
 #include "lighting/studioSetup.h"
+#include "EncodedPictures.h"
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
 #include "stage/stageObject.h"
@@ -58,10 +59,7 @@ protected:
         TextWriter out;
         imagefiles::JpegBatch batch;
         info.save(out, batch, [this] { return QStringLiteral("tvxpic%1.jpg").arg(++pictureCount, 6, 10, QLatin1Char('0')); });
-        for (const imagefiles::JpegBatch::Encoded& e : batch.encodeAll()) {
-            QFile file(pics.filePath(e.name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(e.bytes) == e.bytes.size());
-        }
+        EXPECT_TRUE(writeEncodedPictures(batch, pics.path()));
         QStringList lines = out.text().split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;

@@ -20,27 +20,8 @@ constexpr uint32_t gridGrey = 0xA0A0A0u;
 constexpr uint32_t noteGrey = 0x909090u;
 constexpr uint32_t windowColour = 0x262626u;
 
-bool near(Color a, Color b, int tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
-        && std::abs(a.blue - b.blue) <= tolerance;
-}
-
-class StagePictureTest : public StageTest {
+class StagePictureTest : public StartedStageTest {
 protected:
-    void SetUp() override
-    {
-        StageTest::SetUp();
-        stage = start();
-        ASSERT_TRUE(stage);
-    }
-
-    bool choose(const char* name)
-    {
-        stage->bringToFront();
-        return bar().choose(QLatin1String(name));
-    }
-
     // What the stage canvas shows on screen.
     QImage screen() const
     {
@@ -70,7 +51,6 @@ protected:
     uint32_t backdrop(int x, int y) const { return rgb(*stage->getDropImage(), x, y); }
     static bool onEdge(int x, int y) { return x == 0 || y == winStage::dropHeight - 1; }
 
-    winStage* stage = nullptr;
     QTemporaryDir dir;
 };
 

@@ -18,12 +18,6 @@ namespace {
 
 const Color red(255, 0, 0);
 
-bool near(Color a, Color b, int tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
-        && std::abs(a.blue - b.blue) <= tolerance;
-}
-
 // Whether any pixel of the rectangle is c.
 bool anyPixel(const Picture& p, const QRect& r, Color c)
 {
