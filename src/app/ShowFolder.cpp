@@ -9,8 +9,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <fcntl.h>
 
 namespace showfolder {
 
@@ -46,15 +44,24 @@ public:
         const bool replaces = QFileInfo::exists(target);
         // Swapping the two files in one step halves the renames of a save over a show;
         // the earlier file then waits in the staging folder under its own name.
-        if (replaces && exchange(staged, target)) {
-            done_.push_back({name, Undo::exchange});
-            return true;
+        if (replaces && canExchange_) {
+            switch (services().exchangeFiles(staged, target)) {
+            case Services::Exchange::done:
+                done_.push_back({name, Undo::exchange});
+                return true;
+            case Services::Exchange::failed:
+                return false;
+            case Services::Exchange::unsupported:
+                canExchange_ = false;
+                break;
+            }
         }
-        if (replaces && !QFile::rename(target, QDir(aside_).filePath(name)))
+        const QString aside = QDir(aside_).filePath(name);
+        if (replaces && !services().renameFile(target, aside))
             return false;
-        if (!QFile::rename(staged, target)) {
+        if (!services().renameFile(staged, target)) {
             if (replaces)
-                QFile::rename(QDir(aside_).filePath(name), target);
+                services().renameFile(aside, target);
             return false;
         }
         done_.push_back({name, replaces ? Undo::putBack : Undo::remove});
@@ -66,32 +73,17 @@ public:
         for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
             const QString target = QDir(pictures_).filePath(it->name);
             if (it->undo == Undo::exchange) {
-                exchange(QDir(staging_).filePath(it->name), target);
+                services().exchangeFiles(QDir(staging_).filePath(it->name), target);
                 continue;
             }
             QFile::remove(target);
             if (it->undo == Undo::putBack)
-                QFile::rename(QDir(aside_).filePath(it->name), target);
+                services().renameFile(QDir(aside_).filePath(it->name), target);
         }
         done_.clear();
     }
 
 private:
-    // False where the system or the file system cannot swap files; the caller then
-    // moves them one at a time.
-    static bool exchange(const QString& a, const QString& b)
-    {
-#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
-        return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                           RENAME_EXCHANGE)
-            == 0;
-#else
-        (void)a;
-        (void)b;
-        return false;
-#endif
-    }
-
     enum class Undo { remove, putBack, exchange };
     struct Move {
         QString name;
@@ -101,6 +93,7 @@ private:
     QString aside_;
     QString pictures_;
     std::vector<Move> done_;
+    bool canExchange_ = true;
 };
 
 } // namespace

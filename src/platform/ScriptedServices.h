@@ -126,7 +126,32 @@ public:
         return written;
     }
 
+    // Renames and exchanges that succeed before one fails, as on a failing disk; the
+    // ones after it succeed again. False `fileExchange`: a file system that cannot
+    // swap files.
+    std::optional<int> renamesBeforeFailure;
+    bool fileExchange = true;
+    bool renameFile(const QString& from, const QString& to) override
+    {
+        return !renameFailsNow() && Services::renameFile(from, to);
+    }
+    Exchange exchangeFiles(const QString& a, const QString& b) override
+    {
+        if (!fileExchange)
+            return Exchange::unsupported;
+        return renameFailsNow() ? Exchange::failed : Services::exchangeFiles(a, b);
+    }
+
 private:
+    bool renameFailsNow()
+    {
+        if (!renamesBeforeFailure)
+            return false;
+        if ((*renamesBeforeFailure)-- > 0)
+            return false;
+        renamesBeforeFailure.reset();
+        return true;
+    }
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {
         std::optional<T> v;

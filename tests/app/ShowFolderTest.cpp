@@ -1,7 +1,10 @@
 // Writing a show folder all or nothing: pictures staged beside the show, the show file
 // through a temporary file, and a folder left byte for byte as it was when anything
 // cannot be written.
+#include "stage/StageFixture.h"
+
 #include "app/ShowFolder.h"
+#include "platform/MenuNames.h"
 #include "platform/ScriptedServices.h"
 
 #include <QDir>
@@ -117,5 +120,78 @@ TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
     // also where permissions do not stop the user, as for root).
     EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), "new show\n", pictures(1, 'b')));
 }
+
+struct FailedMove {
+    const char* path;
+    bool exchange; // whether the file system swaps files in one step
+    int renamesBeforeFailure;
+};
+
+class ShowFolderMoveTest : public ShowFolderTest, public ::testing::WithParamInterface<FailedMove> {};
+
+TEST_P(ShowFolderMoveTest, AMoveThatFailsPartWayPutsEveryPictureBack)
+{
+    ASSERT_TRUE(showfolder::save(dir.path(), "old show\n", pictures(4, 'a')));
+    const std::map<QString, QByteArray> before = contentsOf(dir.path());
+
+    // Six pictures: four replace earlier ones, two are new.
+    scripted->fileExchange = GetParam().exchange;
+    scripted->renamesBeforeFailure = GetParam().renamesBeforeFailure;
+    EXPECT_FALSE(showfolder::save(dir.path(), "new show\n", pictures(6, 'b')));
+    EXPECT_FALSE(scripted->renamesBeforeFailure) << "the failure was never reached";
+    EXPECT_EQ(contentsOf(dir.path()), before);
+
+    // The folder takes the next save whole.
+    ASSERT_TRUE(showfolder::save(dir.path(), "new show\n", pictures(6, 'b')));
+    EXPECT_EQ(contentsOf(dir.path()).at(QStringLiteral("TVX3Pics/tvxpic000001.jpg")), QByteArray(1000, 'b'));
+}
+
+// A swap is one rename per earlier picture; without swaps an earlier picture takes two
+// (set aside, then replaced) and a new one takes one.
+INSTANTIATE_TEST_SUITE_P(, ShowFolderMoveTest,
+                         ::testing::Values(FailedMove{"swapFirst", true, 0}, FailedMove{"swapSecond", true, 1},
+                                           FailedMove{"swapFourth", true, 3}, FailedMove{"swapNew", true, 4},
+                                           FailedMove{"setAsideFirst", false, 0},
+                                           FailedMove{"replaceFirst", false, 1},
+                                           FailedMove{"setAsideThird", false, 4},
+                                           FailedMove{"replaceFourth", false, 7},
+                                           FailedMove{"moveNew", false, 9}),
+                         [](const auto& info) { return std::string(info.param.path); });
+
+// The same through File > Save: the message, the old show, and the scene list still to
+// be saved.
+class ShowSaveMoveTest : public StageTest, public ::testing::WithParamInterface<FailedMove> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(ShowSaveMoveTest, ASaveWhoseMoveFailsSaysSoAndKeepsTheOldShow)
+{
+    ASSERT_TRUE(dir.isValid());
+    winStage* stage = start();
+    ASSERT_TRUE(stage);
+    stage->recordNewScene();
+    stage->recordNewScene();
+    const QString folder = dir.filePath(QStringLiteral("show"));
+    scripted->saveAnswers.push_back(folder);
+    EXPECT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+    ASSERT_TRUE(scripted->messages.empty());
+    const std::map<QString, QByteArray> before = contentsOf(folder);
+
+    stage->recordNewScene();
+    scripted->fileExchange = GetParam().exchange;
+    scripted->renamesBeforeFailure = GetParam().renamesBeforeFailure;
+    EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    EXPECT_FALSE(scripted->renamesBeforeFailure) << "the failure was never reached";
+    EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage});
+    EXPECT_EQ(contentsOf(folder), before);
+    EXPECT_TRUE(stage->dirtyScenes());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShowSaveMoveTest,
+                         ::testing::Values(FailedMove{"swapFirst", true, 0}, FailedMove{"swapThird", true, 2},
+                                           FailedMove{"setAsideFirst", false, 0},
+                                           FailedMove{"replaceThird", false, 5}),
+                         [](const auto& info) { return std::string(info.param.path); });
 
 } // namespace
