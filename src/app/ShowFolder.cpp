@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
 
 
 namespace showfolder {
@@ -83,6 +88,11 @@ public:
         done_.clear();
     }
 
+    bool replacedAny() const
+    {
+        return std::any_of(done_.begin(), done_.end(), [](const Move& m) { return m.undo != Undo::remove; });
+    }
+
 private:
     enum class Undo { remove, putBack, exchange };
     struct Move {
@@ -96,7 +106,41 @@ private:
     bool canExchange_ = true;
 };
 
+const QString stagingPrefix = QStringLiteral(".TVX3Pics-saving-");
+
+// Staging folders of saves cut short by the end of the program; hidden, and never
+// anything the user made.
+void removeLeftoverStaging(const QDir& show)
+{
+    for (const QString& name : show.entryList({stagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        QDir(show.filePath(name)).removeRecursively();
+}
+
+// Every picture on disk, written on every core: the time goes into creating files.
+bool writeAll(const QString& folder, const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
+{
+    std::atomic<bool> written = true;
+    const QDir dir(folder);
+    QtConcurrent::blockingMap(pictures.begin(), pictures.end(), [&](const imagefiles::JpegBatch::Encoded& p) {
+        if (written && !writeFile(dir.filePath(p.name), p.bytes))
+            written = false;
+    });
+    return written;
+}
+
 } // namespace
+
+void Sweeper::remove(const QString& folder)
+{
+    removals_.push_back(QtConcurrent::run([folder] { QDir(folder).removeRecursively(); }));
+}
+
+void Sweeper::wait()
+{
+    for (QFuture<void>& removal : removals_)
+        removal.waitForFinished();
+    removals_.clear();
+}
 
 QString findPicturesFolder(const QString& showFolder)
 {
@@ -107,6 +151,13 @@ QString findPicturesFolder(const QString& showFolder)
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
 {
+    Sweeper sweeper;
+    return save(showFolder, showText, pictures, sweeper);
+}
+
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
+{
     const QDir show(showFolder);
     if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
         return false;
@@ -114,16 +165,18 @@ bool save(const QString& showFolder, const QByteArray& showText,
         if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
             return false;
 
-    // Removed with everything left in it however the save ends.
-    QTemporaryDir staging(show.filePath(QStringLiteral(".TVX3Pics-saving-XXXXXX")));
+    // The sweeper may still be removing an earlier save's staging folder.
+    sweeper.wait();
+    removeLeftoverStaging(show);
+    // Removed with everything left in it when the save fails.
+    QTemporaryDir staging(show.filePath(stagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         return false;
     const QString aside = QDir(staging.path()).filePath(QStringLiteral(".replaced"));
     if (!QDir().mkdir(aside))
         return false;
-    for (const imagefiles::JpegBatch::Encoded& p : pictures)
-        if (!writeFile(QDir(staging.path()).filePath(p.name), p.bytes))
-            return false;
+    if (!writeAll(staging.path(), pictures))
+        return false;
 
     QSaveFile showFile(show.filePath(showFileName));
     if (!showFile.open(QIODevice::WriteOnly) || !writeWhole(showFile, showText)) {
@@ -153,6 +206,11 @@ bool save(const QString& showFolder, const QByteArray& showText,
             return undo();
     if (!showFile.commit())
         return undo();
+    // Only the earlier pictures take time to delete; a first save cleans up at once.
+    if (moves.replacedAny()) {
+        staging.setAutoRemove(false);
+        sweeper.remove(staging.path());
+    }
     return true;
 }
 

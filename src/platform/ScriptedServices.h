@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // Services for tests: dialogs answer from queues (an empty queue answers "cancel"),
@@ -115,9 +116,11 @@ public:
 
     // The bytes the disk still takes before it is full; empty: no limit. A write that
     // does not fit writes what fits and reports the shortfall, as a full disk does.
+    // Files may be written from several threads at once.
     std::optional<qint64> diskSpace;
     qint64 writeBytes(QIODevice& file, const QByteArray& bytes) override
     {
+        const std::lock_guard<std::mutex> lock(diskMutex_);
         if (!diskSpace)
             return file.write(bytes);
         const qint64 fits = std::min<qint64>(*diskSpace, bytes.size());
@@ -143,6 +146,7 @@ public:
     }
 
 private:
+    std::mutex diskMutex_;
     bool renameFailsNow()
     {
         if (!renamesBeforeFailure)
