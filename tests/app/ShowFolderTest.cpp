@@ -121,6 +121,28 @@ TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
     EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), "new show\n", pictures(1, 'b')));
 }
 
+TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/.replaced")));
+    QFile left(dir.filePath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/tvxpic000001.jpg")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    ASSERT_TRUE(showfolder::save(dir.path(), "show\n", pictures(1, 'a')));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+}
+
+TEST_F(ShowFolderTest, TheEarlierPicturesOfASaveGoWithItsSweeper)
+{
+    showfolder::Sweeper sweeper;
+    ASSERT_TRUE(showfolder::save(dir.path(), "first\n", pictures(3, 'a'), sweeper));
+    ASSERT_TRUE(showfolder::save(dir.path(), "second\n", pictures(2, 'b'), sweeper));
+    sweeper.wait();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("TVX3Pics"))).entryList(QDir::Files).size(), 3);
+}
+
 struct FailedMove {
     const char* path;
     bool exchange; // whether the file system swaps files in one step
