@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
+#include <unistd.h>
 
 
 namespace showfolder {
@@ -128,6 +130,43 @@ bool writeAll(const QString& folder, const std::vector<imagefiles::JpegBatch::En
     return written;
 }
 
+// Fills the new pictures folder with links to the files of the earlier one that the
+// save does not replace, and swaps the two folders in one step: a save over a show
+// of hundreds of pictures is then one rename, not one for each. Unsupported, with
+// nothing changed, where the earlier folder holds anything but plain files or the
+// file system cannot link or swap; the pictures then move one at a time.
+Services::Exchange swapWhole(const QString& fresh, const QString& pictures, const QSet<QString>& replaced)
+{
+    const QFileInfo folder(pictures);
+    if (folder.isSymLink())
+        return Services::Exchange::unsupported;
+    const QDir into(fresh);
+    QStringList linked;
+    auto unlinkAll = [&] {
+        for (const QString& name : linked)
+            QFile::remove(into.filePath(name));
+    };
+    const QFileInfoList entries =
+        QDir(pictures).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (replaced.contains(entry.fileName()))
+            continue;
+        if (!entry.isFile() || entry.isSymLink()
+            || ::link(QFile::encodeName(entry.filePath()).constData(),
+                      QFile::encodeName(into.filePath(entry.fileName())).constData())
+                   != 0) {
+            unlinkAll();
+            return Services::Exchange::unsupported;
+        }
+        linked << entry.fileName();
+    }
+    QFile::setPermissions(fresh, folder.permissions());
+    const Services::Exchange swapped = services().exchangeFiles(fresh, pictures);
+    if (swapped != Services::Exchange::done)
+        unlinkAll();
+    return swapped;
+}
+
 } // namespace
 
 void Sweeper::remove(const QString& folder)
@@ -172,10 +211,9 @@ bool save(const QString& showFolder, const QByteArray& showText,
     QTemporaryDir staging(show.filePath(stagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         return false;
-    const QString aside = QDir(staging.path()).filePath(QStringLiteral(".replaced"));
-    if (!QDir().mkdir(aside))
-        return false;
-    if (!writeAll(staging.path(), pictures))
+    const QString fresh = QDir(staging.path()).filePath(QStringLiteral("pictures"));
+    const QString aside = QDir(staging.path()).filePath(QStringLiteral("replaced"));
+    if (!QDir().mkdir(fresh) || !QDir().mkdir(aside) || !writeAll(fresh, pictures))
         return false;
 
     QSaveFile showFile(show.filePath(showFileName));
@@ -184,20 +222,44 @@ bool save(const QString& showFolder, const QByteArray& showText,
         return false;
     }
 
-    QString picturesFolder = findPicturesFolder(showFolder);
-    const bool madePicturesFolder = picturesFolder.isEmpty();
-    if (madePicturesFolder) {
-        picturesFolder = show.filePath(picturesFolderName);
-        if (!show.mkdir(picturesFolderName)) {
+    const QString picturesFolder = findPicturesFolder(showFolder);
+    if (picturesFolder.isEmpty()) {
+        // A first save: the new folder takes its place whole.
+        const QString made = show.filePath(picturesFolderName);
+        if (!services().renameFile(fresh, made)) {
             showFile.cancelWriting();
             return false;
         }
+        if (!showFile.commit()) {
+            services().renameFile(made, fresh);
+            return false;
+        }
+        return true;
     }
-    PictureMoves moves(staging.path(), aside, picturesFolder);
+
+    QSet<QString> names;
+    for (const imagefiles::JpegBatch::Encoded& p : pictures)
+        names.insert(p.name);
+    switch (swapWhole(fresh, picturesFolder, names)) {
+    case Services::Exchange::done:
+        if (!showFile.commit()) {
+            services().exchangeFiles(fresh, picturesFolder);
+            return false;
+        }
+        // The earlier folder now waits in the staging folder.
+        staging.setAutoRemove(false);
+        sweeper.remove(staging.path());
+        return true;
+    case Services::Exchange::failed:
+        showFile.cancelWriting();
+        return false;
+    case Services::Exchange::unsupported:
+        break;
+    }
+
+    PictureMoves moves(fresh, aside, picturesFolder);
     auto undo = [&] {
         moves.undo();
-        if (madePicturesFolder)
-            QDir().rmdir(picturesFolder);
         showFile.cancelWriting();
         return false;
     };
@@ -206,7 +268,7 @@ bool save(const QString& showFolder, const QByteArray& showText,
             return undo();
     if (!showFile.commit())
         return undo();
-    // Only the earlier pictures take time to delete; a first save cleans up at once.
+    // Only the earlier pictures take time to delete.
     if (moves.replacedAny()) {
         staging.setAutoRemove(false);
         sweeper.remove(staging.path());

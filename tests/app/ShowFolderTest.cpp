@@ -77,6 +77,27 @@ TEST_F(ShowFolderTest, ASecondShorterSaveReplacesItsPicturesAndLeavesTheHigherNu
     EXPECT_EQ(contentsOf(dir.path()), expected); // no staging folder is left either
 }
 
+TEST_F(ShowFolderTest, PictureByPictureASecondSaveAlsoLeavesTheHigherNumberedOnes)
+{
+    for (bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange);
+        QTemporaryDir show;
+        scripted->fileExchange = exchange;
+        ASSERT_TRUE(showfolder::save(show.path(), "first\n", pictures(3, 'a')));
+        ASSERT_TRUE(QDir(show.filePath(QStringLiteral("TVX3Pics"))).mkdir(QStringLiteral("kept")));
+        ASSERT_TRUE(showfolder::save(show.path(), "second\n", pictures(2, 'b')));
+        const std::map<QString, QByteArray> expected{
+            {QStringLiteral("TVX3Pics/"), QByteArray()},
+            {QStringLiteral("TVX3Pics/kept/"), QByteArray()},
+            {QStringLiteral("TVX3Pics/tvxpic000001.jpg"), QByteArray(1000, 'b')},
+            {QStringLiteral("TVX3Pics/tvxpic000002.jpg"), QByteArray(1000, 'b')},
+            {QStringLiteral("TVX3Pics/tvxpic000003.jpg"), QByteArray(1000, 'a')},
+            {QStringLiteral("TVX3Show.tvx"), QByteArray("second\n")},
+        };
+        EXPECT_EQ(contentsOf(show.path()), expected);
+    }
+}
+
 TEST_F(ShowFolderTest, APicturesFolderOfAnyLetterCaseIsUsedAndNoSecondIsMade)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tvx3PICS")));
@@ -145,15 +166,24 @@ TEST_F(ShowFolderTest, TheEarlierPicturesOfASaveGoWithItsSweeper)
 
 struct FailedMove {
     const char* path;
-    bool exchange; // whether the file system swaps files in one step
+    bool exchange;           // whether the file system swaps files and folders in one step
+    bool picturesHoldAFolder; // which keeps the pictures folder from being swapped whole
     int renamesBeforeFailure;
 };
+
+// A folder in the pictures folder, which no save touches.
+void addFolderTo(const QString& picturesFolder)
+{
+    ASSERT_TRUE(QDir(picturesFolder).mkdir(QStringLiteral("kept")));
+}
 
 class ShowFolderMoveTest : public ShowFolderTest, public ::testing::WithParamInterface<FailedMove> {};
 
 TEST_P(ShowFolderMoveTest, AMoveThatFailsPartWayPutsEveryPictureBack)
 {
     ASSERT_TRUE(showfolder::save(dir.path(), "old show\n", pictures(4, 'a')));
+    if (GetParam().picturesHoldAFolder)
+        addFolderTo(dir.filePath(QStringLiteral("TVX3Pics")));
     const std::map<QString, QByteArray> before = contentsOf(dir.path());
 
     // Six pictures: four replace earlier ones, two are new.
@@ -168,16 +198,20 @@ TEST_P(ShowFolderMoveTest, AMoveThatFailsPartWayPutsEveryPictureBack)
     EXPECT_EQ(contentsOf(dir.path()).at(QStringLiteral("TVX3Pics/tvxpic000001.jpg")), QByteArray(1000, 'b'));
 }
 
-// A swap is one rename per earlier picture; without swaps an earlier picture takes two
-// (set aside, then replaced) and a new one takes one.
+// The whole folder is one swap. Picture by picture, a swap is one rename per earlier
+// picture; without swaps an earlier picture takes two (set aside, then replaced) and a
+// new one takes one.
 INSTANTIATE_TEST_SUITE_P(, ShowFolderMoveTest,
-                         ::testing::Values(FailedMove{"swapFirst", true, 0}, FailedMove{"swapSecond", true, 1},
-                                           FailedMove{"swapFourth", true, 3}, FailedMove{"swapNew", true, 4},
-                                           FailedMove{"setAsideFirst", false, 0},
-                                           FailedMove{"replaceFirst", false, 1},
-                                           FailedMove{"setAsideThird", false, 4},
-                                           FailedMove{"replaceFourth", false, 7},
-                                           FailedMove{"moveNew", false, 9}),
+                         ::testing::Values(FailedMove{"swapFolders", true, false, 0},
+                                           FailedMove{"swapFirst", true, true, 0},
+                                           FailedMove{"swapSecond", true, true, 1},
+                                           FailedMove{"swapFourth", true, true, 3},
+                                           FailedMove{"swapNew", true, true, 4},
+                                           FailedMove{"setAsideFirst", false, false, 0},
+                                           FailedMove{"replaceFirst", false, false, 1},
+                                           FailedMove{"setAsideThird", false, false, 4},
+                                           FailedMove{"replaceFourth", false, false, 7},
+                                           FailedMove{"moveNew", false, false, 9}),
                          [](const auto& info) { return std::string(info.param.path); });
 
 // The same through File > Save: the message, the old show, and the scene list still to
@@ -198,6 +232,8 @@ TEST_P(ShowSaveMoveTest, ASaveWhoseMoveFailsSaysSoAndKeepsTheOldShow)
     scripted->saveAnswers.push_back(folder);
     EXPECT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
     ASSERT_TRUE(scripted->messages.empty());
+    if (GetParam().picturesHoldAFolder)
+        addFolderTo(showfolder::findPicturesFolder(folder));
     const std::map<QString, QByteArray> before = contentsOf(folder);
 
     stage->recordNewScene();
@@ -211,9 +247,10 @@ TEST_P(ShowSaveMoveTest, ASaveWhoseMoveFailsSaysSoAndKeepsTheOldShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShowSaveMoveTest,
-                         ::testing::Values(FailedMove{"swapFirst", true, 0}, FailedMove{"swapThird", true, 2},
-                                           FailedMove{"setAsideFirst", false, 0},
-                                           FailedMove{"replaceThird", false, 5}),
+                         ::testing::Values(FailedMove{"swapFolders", true, false, 0},
+                                           FailedMove{"swapThird", true, true, 2},
+                                           FailedMove{"setAsideFirst", false, false, 0},
+                                           FailedMove{"replaceThird", false, false, 5}),
                          [](const auto& info) { return std::string(info.param.path); });
 
 } // namespace
