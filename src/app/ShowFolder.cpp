@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <unistd.h>
 
 
@@ -187,6 +189,13 @@ QString findPicturesFolder(const QString& showFolder)
     return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
 }
 
+namespace {
+// Writes the pictures of a save into a folder, with their names; false on failure.
+using PictureWriter = std::function<bool(const QString& folder, QStringList& names)>;
+bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
+              const PictureWriter& writePictures);
+} // namespace
+
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
 {
@@ -197,12 +206,43 @@ bool save(const QString& showFolder, const QByteArray& showText,
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
 {
-    const QDir show(showFolder);
-    if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
-        return false;
     for (const imagefiles::JpegBatch::Encoded& p : pictures)
         if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
             return false;
+    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
+        for (const imagefiles::JpegBatch::Encoded& p : pictures)
+            names << p.name;
+        return writeAll(folder, pictures);
+    });
+}
+
+bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
+          Sweeper& sweeper)
+{
+    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
+        const QDir dir(folder);
+        std::mutex namesMutex;
+        const bool written = pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) {
+            if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name) || !writeFile(dir.filePath(p.name), p.bytes))
+                return false;
+            const std::lock_guard<std::mutex> lock(namesMutex);
+            names << p.name;
+            return true;
+        });
+        // In a fixed order, as the moves picture by picture are made.
+        names.sort();
+        return written;
+    });
+}
+
+namespace {
+
+bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
+              const PictureWriter& writePictures)
+{
+    const QDir show(showFolder);
+    if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
+        return false;
 
     // The sweeper may still be removing an earlier save's staging folder.
     sweeper.wait();
@@ -213,7 +253,8 @@ bool save(const QString& showFolder, const QByteArray& showText,
         return false;
     const QString fresh = QDir(staging.path()).filePath(QStringLiteral("pictures"));
     const QString aside = QDir(staging.path()).filePath(QStringLiteral("replaced"));
-    if (!QDir().mkdir(fresh) || !QDir().mkdir(aside) || !writeAll(fresh, pictures))
+    QStringList names;
+    if (!QDir().mkdir(fresh) || !QDir().mkdir(aside) || !writePictures(fresh, names))
         return false;
 
     QSaveFile showFile(show.filePath(showFileName));
@@ -237,10 +278,7 @@ bool save(const QString& showFolder, const QByteArray& showText,
         return true;
     }
 
-    QSet<QString> names;
-    for (const imagefiles::JpegBatch::Encoded& p : pictures)
-        names.insert(p.name);
-    switch (swapWhole(fresh, picturesFolder, names)) {
+    switch (swapWhole(fresh, picturesFolder, QSet<QString>(names.begin(), names.end()))) {
     case Services::Exchange::done:
         if (!showFile.commit()) {
             services().exchangeFiles(fresh, picturesFolder);
@@ -263,8 +301,8 @@ bool save(const QString& showFolder, const QByteArray& showText,
         showFile.cancelWriting();
         return false;
     };
-    for (const imagefiles::JpegBatch::Encoded& p : pictures)
-        if (!moves.move(p.name))
+    for (const QString& name : names)
+        if (!moves.move(name))
             return undo();
     if (!showFile.commit())
         return undo();
@@ -275,5 +313,7 @@ bool save(const QString& showFolder, const QByteArray& showText,
     }
     return true;
 }
+
+} // namespace
 
 }

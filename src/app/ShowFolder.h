@@ -46,5 +46,8 @@ bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures);
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
+// The same with the pictures encoded as they are written, each on its own thread.
+bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
+          Sweeper& sweeper);
 
 }

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QSaveFile>
+#include <atomic>
 #include <cstring>
 
 namespace imagefiles {
@@ -136,6 +137,19 @@ std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
             out[kept++] = std::move(out[i]);
     out.resize(kept);
     return out;
+}
+
+bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) const
+{
+    std::atomic<bool> taken = true;
+    QtConcurrent::blockingMap(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        if (!taken)
+            return;
+        const PicturePtr picture = p.make();
+        if (picture && !take({p.name, encodeJpeg(picture->image())}))
+            taken = false;
+    });
+    return taken;
 }
 
 namespace {

@@ -38,6 +38,10 @@ public:
     int size() const { return int(pending_.size()); }
     // Every picture encoded, in the order they were added.
     std::vector<Encoded> encodeAll() const;
+    // Every picture encoded on every core and handed to `take` on its encoding thread,
+    // so that work on the bytes is shared too; a picture that could not be made is
+    // skipped. False, with the remaining pictures left alone, as soon as `take` refuses.
+    bool encodeEach(const std::function<bool(const Encoded&)>& take) const;
 
 private:
     struct Pending {
