@@ -18,7 +18,6 @@
 #include <mutex>
 #include <unistd.h>
 
-
 namespace showfolder {
 
 namespace {
@@ -169,73 +168,8 @@ Services::Exchange swapWhole(const QString& fresh, const QString& pictures, cons
     return swapped;
 }
 
-} // namespace
-
-void Sweeper::remove(const QString& folder)
-{
-    removals_.push_back(QtConcurrent::run([folder] { QDir(folder).removeRecursively(); }));
-}
-
-void Sweeper::wait()
-{
-    for (QFuture<void>& removal : removals_)
-        removal.waitForFinished();
-    removals_.clear();
-}
-
-QString findPicturesFolder(const QString& showFolder)
-{
-    const QString found = folders::findChild(showFolder, picturesFolderName);
-    return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
-}
-
-namespace {
 // Writes the pictures of a save into a folder, with their names; false on failure.
 using PictureWriter = std::function<bool(const QString& folder, QStringList& names)>;
-bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
-              const PictureWriter& writePictures);
-} // namespace
-
-bool save(const QString& showFolder, const QByteArray& showText,
-          const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
-{
-    Sweeper sweeper;
-    return save(showFolder, showText, pictures, sweeper);
-}
-
-bool save(const QString& showFolder, const QByteArray& showText,
-          const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
-{
-    for (const imagefiles::JpegBatch::Encoded& p : pictures)
-        if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
-            return false;
-    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
-        for (const imagefiles::JpegBatch::Encoded& p : pictures)
-            names << p.name;
-        return writeAll(folder, pictures);
-    });
-}
-
-bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
-          Sweeper& sweeper)
-{
-    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
-        const QDir dir(folder);
-        std::mutex namesMutex;
-        const bool written = pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) {
-            if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name) || !writeFile(dir.filePath(p.name), p.bytes))
-                return false;
-            const std::lock_guard<std::mutex> lock(namesMutex);
-            names << p.name;
-            return true;
-        });
-        // In a fixed order, as the moves picture by picture are made.
-        names.sort();
-        return written;
-    });
-}
-
-namespace {
 
 bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
               const PictureWriter& writePictures)
@@ -315,5 +249,62 @@ bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sw
 }
 
 } // namespace
+
+void Sweeper::remove(const QString& folder)
+{
+    removals_.push_back(QtConcurrent::run([folder] { QDir(folder).removeRecursively(); }));
+}
+
+void Sweeper::wait()
+{
+    for (QFuture<void>& removal : removals_)
+        removal.waitForFinished();
+    removals_.clear();
+}
+
+QString findPicturesFolder(const QString& showFolder)
+{
+    const QString found = folders::findChild(showFolder, picturesFolderName);
+    return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
+}
+
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
+{
+    Sweeper sweeper;
+    return save(showFolder, showText, pictures, sweeper);
+}
+
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
+{
+    for (const imagefiles::JpegBatch::Encoded& p : pictures)
+        if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
+            return false;
+    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
+        for (const imagefiles::JpegBatch::Encoded& p : pictures)
+            names << p.name;
+        return writeAll(folder, pictures);
+    });
+}
+
+bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
+          Sweeper& sweeper)
+{
+    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
+        const QDir dir(folder);
+        std::mutex namesMutex;
+        const bool written = pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) {
+            if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name) || !writeFile(dir.filePath(p.name), p.bytes))
+                return false;
+            const std::lock_guard<std::mutex> lock(namesMutex);
+            names << p.name;
+            return true;
+        });
+        // In a fixed order, as the moves picture by picture are made.
+        names.sort();
+        return written;
+    });
+}
 
 }

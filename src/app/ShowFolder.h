@@ -34,14 +34,16 @@ private:
 };
 
 // Writes a show into an existing show folder so that a failure anywhere leaves the
-// folder exactly as it was. Every picture is written first into a staging folder
-// inside the show folder and the show file through a temporary file beside it; only
-// when all of it is on disk do the pictures move into the pictures folder (made when
-// missing, found ignoring case), each replacing a file of its name, and the show file
-// take its place. Pictures of the folder that the show does not name stay. False when
-// anything could not be written, a picture came without bytes included. The earlier
-// pictures set aside go before it returns, or with `sweeper` later. Staging folders
-// that an earlier save left behind when the program ended in the middle of it go too.
+// folder exactly as it was. Every picture is written first into a new pictures folder
+// inside a staging folder in the show folder, and the show file through a temporary
+// file beside it; only when all of it is on disk does the new folder, with links to
+// the earlier pictures it does not replace, swap places with the pictures folder
+// (found ignoring case) in one step, or, where that cannot be done, the pictures move
+// in one by one, each replacing a file of its name; then the show file takes its
+// place. Pictures of the folder that the show does not name stay. False when anything
+// could not be written, a picture came without bytes included. The earlier pictures
+// set aside go before it returns, or with `sweeper` later. Staging folders that a save
+// left behind when the program ended in the middle of it go too.
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures);
 bool save(const QString& showFolder, const QByteArray& showText,
