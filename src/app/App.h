@@ -1,6 +1,7 @@
 #pragma once
 #include "app/MenuBar1.h"
 #include "app/ModelLibrary.h"
+#include "app/ShowFolder.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/Application.h"
 #include "platform/Picture.h"
@@ -74,6 +75,8 @@ public:
     // The folder of the current show; empty while there is none. File > Save is
     // enabled only while it is set.
     QString showFolder;
+    // Deletes the earlier pictures that saves set aside, while the program goes on.
+    showfolder::Sweeper showSweeper;
     // The name of the next picture file of a show being saved, and its counter.
     QString pictureFilename;
     int pictureFileNum = 0;

@@ -82,7 +82,7 @@ bool App::doFileSave()
     TextWriter out;
     imagefiles::JpegBatch pictures;
     stage().doSave(out, pictures);
-    if (!showfolder::save(showFolder, out.text().toUtf8(), pictures.encodeAll())) {
+    if (!showfolder::save(showFolder, out.text().toUtf8(), pictures, showSweeper)) {
         services().messageBox(cannotSaveMessage);
         return false;
     }

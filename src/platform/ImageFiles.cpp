@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QSaveFile>
+#include <atomic>
 #include <cstring>
 
 namespace imagefiles {
@@ -104,7 +105,12 @@ QByteArray encodeJpeg(const QImage& image)
 void JpegBatch::add(const QString& name, PicturePtr picture)
 {
     if (picture)
-        pending_.push_back({name, std::move(picture)});
+        pending_.push_back({name, [picture = std::move(picture)] { return picture; }});
+}
+
+void JpegBatch::addMade(const QString& name, std::function<PicturePtr()> make)
+{
+    pending_.push_back({name, std::move(make)});
 }
 
 std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
@@ -112,14 +118,38 @@ std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
     // Each picture is encoded by one thread on its own; QImage may be read from any
     // thread while no one writes it.
     std::vector<Encoded> out(pending_.size());
+    std::vector<char> made(pending_.size(), 0);
     std::vector<size_t> order(pending_.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     QtConcurrent::blockingMap(order, [&](size_t i) {
+        const PicturePtr picture = pending_[i].make();
+        if (!picture)
+            return;
+        made[i] = 1;
         out[i].name = pending_[i].name;
-        out[i].bytes = encodeJpeg(pending_[i].picture->image());
+        out[i].bytes = encodeJpeg(picture->image());
     });
+    // A picture that could not be made writes no file, as a null picture added writes none.
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (made[i])
+            out[kept++] = std::move(out[i]);
+    out.resize(kept);
     return out;
+}
+
+bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) const
+{
+    std::atomic<bool> taken = true;
+    QtConcurrent::blockingMap(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        if (!taken)
+            return;
+        const PicturePtr picture = p.make();
+        if (picture && !take({p.name, encodeJpeg(picture->image())}))
+            taken = false;
+    });
+    return taken;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,14 +31,22 @@ public:
 
     // A null picture writes no file.
     void add(const QString& name, PicturePtr picture);
+    // A picture made only when the batch is encoded, on the encoding thread: work on
+    // pictures (drawing, filling) is shared across the cores too. It may return null,
+    // which writes no file.
+    void addMade(const QString& name, std::function<PicturePtr()> make);
     int size() const { return int(pending_.size()); }
     // Every picture encoded, in the order they were added.
     std::vector<Encoded> encodeAll() const;
+    // Every picture encoded on every core and handed to `take` on its encoding thread,
+    // so that work on the bytes is shared too; a picture that could not be made is
+    // skipped. False, with the remaining pictures left alone, as soon as `take` refuses.
+    bool encodeEach(const std::function<bool(const Encoded&)>& take) const;
 
 private:
     struct Pending {
         QString name;
-        PicturePtr picture;
+        std::function<PicturePtr()> make;
     };
     std::vector<Pending> pending_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // Services for tests: dialogs answer from queues (an empty queue answers "cancel"),
@@ -115,9 +116,11 @@ public:
 
     // The bytes the disk still takes before it is full; empty: no limit. A write that
     // does not fit writes what fits and reports the shortfall, as a full disk does.
+    // Files may be written from several threads at once.
     std::optional<qint64> diskSpace;
     qint64 writeBytes(QIODevice& file, const QByteArray& bytes) override
     {
+        const std::lock_guard<std::mutex> lock(diskMutex_);
         if (!diskSpace)
             return file.write(bytes);
         const qint64 fits = std::min<qint64>(*diskSpace, bytes.size());
@@ -126,7 +129,33 @@ public:
         return written;
     }
 
+    // Renames and exchanges that succeed before one fails, as on a failing disk; the
+    // ones after it succeed again. False `fileExchange`: a file system that cannot
+    // swap files.
+    std::optional<int> renamesBeforeFailure;
+    bool fileExchange = true;
+    bool renameFile(const QString& from, const QString& to) override
+    {
+        return !renameFailsNow() && Services::renameFile(from, to);
+    }
+    Exchange exchangeFiles(const QString& a, const QString& b) override
+    {
+        if (!fileExchange)
+            return Exchange::unsupported;
+        return renameFailsNow() ? Exchange::failed : Services::exchangeFiles(a, b);
+    }
+
 private:
+    std::mutex diskMutex_;
+    bool renameFailsNow()
+    {
+        if (!renamesBeforeFailure)
+            return false;
+        if ((*renamesBeforeFailure)-- > 0)
+            return false;
+        renamesBeforeFailure.reset();
+        return true;
+    }
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {
         std::optional<T> v;

@@ -71,6 +71,12 @@ public:
     // Writes bytes to a file open for writing; returns how many were written, fewer
     // when the disk is full or the device fails.
     virtual qint64 writeBytes(QIODevice& file, const QByteArray& bytes) { return file.write(bytes); }
+    // Gives a file or folder a new name in its file system, never over one taken;
+    // false on failure.
+    virtual bool renameFile(const QString& from, const QString& to);
+    // Swaps two files or folders in one step, where the system and the file system can.
+    enum class Exchange { done, failed, unsupported };
+    virtual Exchange exchangeFiles(const QString& a, const QString& b);
 };
 
 // The services in force. Production installs QtServices at start-up; tests install

@@ -83,12 +83,18 @@ void stageObjectInfo::save(TextWriter& out, imagefiles::JpegBatch& pics, const s
     const PicturePtr shown = pic ? pic : noModelPicture();
     // The model on black, and its silhouette (black where the figure is). A picture that
     // cannot be made writes no file, which the reader takes as a model without a picture.
-    PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black);
-    if (onBlack)
-        onBlack->drawPicture(*shown, 0, 0);
-    pics.add(name, onBlack);
-    pics.add(QLatin1Char('m') + name,
-             shown->hasMask() ? shown->mask() : Picture::create(shown->width(), shown->height(), colors::black));
+    // Both are made while the batch encodes, on every core.
+    pics.addMade(name, [shown] {
+        PicturePtr onBlack = Picture::create(shown->width(), shown->height(), colors::black);
+        if (onBlack)
+            onBlack->drawPicture(*shown, 0, 0);
+        return onBlack;
+    });
+    if (shown->hasMask())
+        pics.add(QLatin1Char('m') + name, shown->mask());
+    else
+        pics.addMade(QLatin1Char('m') + name,
+                     [shown] { return Picture::create(shown->width(), shown->height(), colors::black); });
 
     // A model mirrored in its own studio is mirrored too: its reader trusts the flags.
     const bool mirrored = flip || (theStudioSetup && theStudioSetup->flip);
