@@ -1,7 +1,11 @@
 #pragma once
 // What every fuzz target shares: a Qt application on the offscreen platform, a broken
 // promise reported as a crash so that libFuzzer keeps the input, and a scratch folder.
+#include "platform/ImageFiles.h"
+#include "platform/Picture.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -55,6 +59,32 @@ inline const QString& scratchFolder()
 inline bool hasLineEnd(const QString& s)
 {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+// A folder of that name in the run's scratch folder, made if missing.
+inline QString folder(const QString& name)
+{
+    const QString path = scratchFolder() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+// Pictures outside a pictures folder, of a size no picture inside has: a reader that
+// opened one shows it by the size of what it read.
+constexpr int secretWidth = 13;
+constexpr int secretHeight = 17;
+
+inline bool isSecret(const PicturePtr& p)
+{
+    return p && p->width() == secretWidth && p->height() == secretHeight;
+}
+
+// One secret beside the pictures folder (in showFolder) and one in the scratch folder.
+inline void writeSecrets(const QString& showFolder)
+{
+    const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
+    FUZZ_REQUIRE(secret && imagefiles::saveJpeg(*secret, showFolder + QStringLiteral("/secret.jpg")));
+    FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, scratchFolder() + QStringLiteral("/secret.jpg")));
 }
 
 }

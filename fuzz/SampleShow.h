@@ -121,4 +121,18 @@ inline void shrinkPictures(const QString& showFolder)
     }
 }
 
+// The program with the sample show saved in the scratch folder's "show", its pictures
+// made small, and secrets beside it and above it.
+inline RunningProgram& programWithSampleShow()
+{
+    static RunningProgram& p = []() -> RunningProgram& {
+        RunningProgram& started = startProgram();
+        FUZZ_REQUIRE(!saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
+        shrinkPictures(folder(QStringLiteral("show")));
+        writeSecrets(folder(QStringLiteral("show")));
+        return started;
+    }();
+    return p;
+}
+
 }

@@ -10,17 +10,6 @@
 #include <QFile>
 
 namespace {
-// A picture outside the pictures folder, of a size no picture inside has.
-constexpr int secretWidth = 13;
-constexpr int secretHeight = 17;
-
-QString folder(const QString& name)
-{
-    const QString path = fuzz::scratchFolder() + QLatin1Char('/') + name;
-    QDir().mkpath(path);
-    return path;
-}
-
 void savePicture(int w, int h, const QString& path)
 {
     const PicturePtr p = Picture::create(w, h, Color(200, 40, 40));
@@ -44,25 +33,24 @@ QString written(const stageObjectInfo& info, const QString& pics)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startQt();
-    const QString pics = folder(QStringLiteral("show/pics"));
+    const QString pics = fuzz::folder(QStringLiteral("show/pics"));
     savePicture(20, 10, pics + QStringLiteral("/model.jpg"));
     savePicture(20, 10, pics + QStringLiteral("/mmodel.jpg"));
-    savePicture(secretWidth, secretHeight, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg"));
-    savePicture(secretWidth, secretHeight, fuzz::scratchFolder() + QStringLiteral("/secret.jpg"));
+    fuzz::writeSecrets(fuzz::folder(QStringLiteral("show")));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString pics = folder(QStringLiteral("show/pics"));
-    static const QString copies = folder(QStringLiteral("copy"));
+    static const QString pics = fuzz::folder(QStringLiteral("show/pics"));
+    static const QString copies = fuzz::folder(QStringLiteral("copy"));
     LineReader in(fuzz::bytes(data, size));
     stageObjectInfo info;
     imagefiles::PictureFolder picsFolder(pics);
     const ReadResult result = info.read(in, picsFolder);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
     if (info.pic)
-        FUZZ_REQUIRE(!(info.pic->width() == secretWidth && info.pic->height() == secretHeight));
+        FUZZ_REQUIRE(!fuzz::isSecret(info.pic));
     if (!result.ok)
         return 0;
     FUZZ_REQUIRE(info.pic);

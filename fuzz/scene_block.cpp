@@ -11,35 +11,6 @@
 namespace {
 using fuzz::RunningProgram;
 
-constexpr int secretWidth = 13;
-constexpr int secretHeight = 17;
-
-QString folder(const QString& name)
-{
-    const QString path = fuzz::scratchFolder() + QLatin1Char('/') + name;
-    QDir().mkpath(path);
-    return path;
-}
-
-bool isSecret(const PicturePtr& p)
-{
-    return p && p->width() == secretWidth && p->height() == secretHeight;
-}
-
-RunningProgram& program()
-{
-    static RunningProgram& p = [] () -> RunningProgram& {
-        RunningProgram& started = fuzz::startProgram();
-        FUZZ_REQUIRE(!fuzz::saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
-        fuzz::shrinkPictures(folder(QStringLiteral("show")));
-        const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
-        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg")));
-        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, fuzz::scratchFolder() + QStringLiteral("/secret.jpg")));
-        return started;
-    }();
-    return p;
-}
-
 // The block as a show's save writes it, its pictures written into `pics`.
 QString written(const stageSetup& scene, const QString& pics)
 {
@@ -64,22 +35,22 @@ ReadResult read(stageSetup& scene, LineReader in, const QString& pics, winStage*
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    program();
+    fuzz::programWithSampleShow();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunningProgram& p = program();
-    static const QString pics = folder(QStringLiteral("show/TVX3Pics"));
-    static const QString copies = folder(QStringLiteral("copy"));
+    RunningProgram& p = fuzz::programWithSampleShow();
+    static const QString pics = fuzz::folder(QStringLiteral("show/TVX3Pics"));
+    static const QString copies = fuzz::folder(QStringLiteral("copy"));
 
     stageSetup scene;
     const ReadResult result = read(scene, LineReader(fuzz::bytes(data, size)), pics, p.stage);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
-    FUZZ_REQUIRE(!isSecret(scene.getScenePicture()));
+    FUZZ_REQUIRE(!fuzz::isSecret(scene.getScenePicture()));
     for (const stageObject* m = scene.theObjects(); m; m = m->link())
-        FUZZ_REQUIRE(!isSecret(m->getInfo().pic));
+        FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
     if (!result.ok)
         return 0;
 

@@ -11,28 +11,12 @@
 namespace {
 using fuzz::RunningProgram;
 
-// A picture outside the pictures folder, of a size no picture inside has.
-constexpr int secretWidth = 13;
-constexpr int secretHeight = 17;
-
 const QString readError = QStringLiteral("Error reading file.");
-
-QString folder(const QString& name)
-{
-    const QString path = fuzz::scratchFolder() + QLatin1Char('/') + name;
-    QDir().mkpath(path);
-    return path;
-}
-
-bool isSecret(const PicturePtr& p)
-{
-    return p && p->width() == secretWidth && p->height() == secretHeight;
-}
 
 void requireNoSecretIn(const stageObject* models)
 {
     for (const stageObject* m = models; m; m = m->link())
-        FUZZ_REQUIRE(!isSecret(m->getInfo().pic));
+        FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
 }
 
 // Every picture the show could have brought in: the scenes', their models', the stage's
@@ -41,26 +25,12 @@ void requireNoSecretRead(const winStage& stage)
 {
     const SceneList& scenes = stage.sceneList();
     for (int row = 0; row < scenes.rowCount(); ++row) {
-        FUZZ_REQUIRE(!isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
+        FUZZ_REQUIRE(!fuzz::isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
         if (const stageSetup* scene = scenes.sceneOfRow(row))
             requireNoSecretIn(scene->theObjects());
     }
     requireNoSecretIn(stage.stageObjects());
-    FUZZ_REQUIRE(!isSecret(stage.originalDrop()));
-}
-
-RunningProgram& program()
-{
-    static RunningProgram& p = [] () -> RunningProgram& {
-        RunningProgram& started = fuzz::startProgram();
-        FUZZ_REQUIRE(!fuzz::saveSampleShow(started, folder(QStringLiteral("show"))).isEmpty());
-        fuzz::shrinkPictures(folder(QStringLiteral("show")));
-        const PicturePtr secret = Picture::create(secretWidth, secretHeight, Color(200, 40, 40));
-        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, folder(QStringLiteral("show")) + QStringLiteral("/secret.jpg")));
-        FUZZ_REQUIRE(imagefiles::saveJpeg(*secret, fuzz::scratchFolder() + QStringLiteral("/secret.jpg")));
-        return started;
-    }();
-    return p;
+    FUZZ_REQUIRE(!fuzz::isSecret(stage.originalDrop()));
 }
 
 bool open(RunningProgram& p, const QString& showFile)
@@ -74,14 +44,14 @@ bool open(RunningProgram& p, const QString& showFile)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    program();
+    fuzz::programWithSampleShow();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunningProgram& p = program();
-    const QString showFile = folder(QStringLiteral("show")) + QStringLiteral("/TVX3Show.tvx");
+    RunningProgram& p = fuzz::programWithSampleShow();
+    const QString showFile = fuzz::folder(QStringLiteral("show")) + QStringLiteral("/TVX3Show.tvx");
     {
         QFile file(showFile);
         FUZZ_REQUIRE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -104,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // A show read whole, saved, opened and saved again, saves the same show.
-    const QByteArray first = fuzz::saveShowAs(p, folder(QStringLiteral("copy1")));
+    const QByteArray first = fuzz::saveShowAs(p, fuzz::folder(QStringLiteral("copy1")));
     FUZZ_REQUIRE(!first.isEmpty());
-    FUZZ_REQUIRE(open(p, folder(QStringLiteral("copy1")) + QStringLiteral("/TVX3Show.tvx")));
-    FUZZ_REQUIRE(fuzz::saveShowAs(p, folder(QStringLiteral("copy2"))) == first);
+    FUZZ_REQUIRE(open(p, fuzz::folder(QStringLiteral("copy1")) + QStringLiteral("/TVX3Show.tvx")));
+    FUZZ_REQUIRE(fuzz::saveShowAs(p, fuzz::folder(QStringLiteral("copy2"))) == first);
     return 0;
 }
