@@ -1,6 +1,7 @@
 // Writing a show folder all or nothing: pictures staged beside the show, the show file
 // through a temporary file, and a folder left byte for byte as it was when anything
 // cannot be written.
+#include "FolderContents.h"
 #include "stage/StageFixture.h"
 
 #include "app/ShowFolder.h"
@@ -17,25 +18,6 @@
 namespace {
 
 using Encoded = imagefiles::JpegBatch::Encoded;
-
-// Every file under a folder with its bytes, folders marked by a trailing "/".
-std::map<QString, QByteArray> contentsOf(const QString& folder)
-{
-    std::map<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(folder).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            out[rel + QLatin1Char('/')] = QByteArray();
-        } else {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            out[rel] = f.readAll();
-        }
-    }
-    return out;
-}
 
 std::vector<Encoded> pictures(int count, char fill)
 {

@@ -1,6 +1,7 @@
 // Shows through the File menu: saved into a folder of their own and opened or added
 // back whole; saves that fail leave the folder as it was; damaged or hostile show files
 // are read as far as they are whole, with one message, and the program goes on.
+#include "FolderContents.h"
 #include "ScriptedQuestions.h"
 #include "StageFixture.h"
 
@@ -21,20 +22,6 @@
 namespace {
 
 const QString damaged = QStringLiteral("Error reading file.");
-
-// Every file under a folder with its bytes, folders marked by a trailing "/".
-std::map<QString, QByteArray> contentsOf(const QString& folder)
-{
-    std::map<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(folder).relativeFilePath(path);
-        QFile f(path);
-        out[rel] = it.fileInfo().isDir() ? QByteArray("/") : (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-    }
-    return out;
-}
 
 QStringList linesOf(const QString& path)
 {
