@@ -2,7 +2,10 @@
 # Builds the fuzz targets with clang (folder build-fuzz) and runs them.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   long run: each target SECONDS (default 600),
-#                                           FUZZ_JOBS of them at once (default 3), niced
+#                                           FUZZ_JOBS of them at once (default 3), each
+#                                           target in FUZZ_WORKERS processes (default 1;
+#                                           FUZZ_WORKERS_<target> for one target)
+#                                           sharing its corpus, niced
 #   scripts/fuzz.sh --runs N [TARGET...]    long run: each target N executions
 #   scripts/fuzz.sh --smoke                 every target over its seeds and fixtures, then
 #                                           30 s of new input, all at once; what CI runs
@@ -72,21 +75,43 @@ max_len_of() {
   esac
 }
 
+# A picture reader may meet a picture of tens of millions of pixels, which the sanitized
+# build reads in seconds, more on a busy machine.
+timeout_of() {
+  case "$1" in
+    backdrop_picture | model_picture) echo 120 ;;
+    *) echo 30 ;;
+  esac
+}
+
 run_target() {
-  local t=$1 corpus="$out/corpus/$1" dirs=()
+  local t=$1 corpus="$out/corpus/$1" dirs=() workers_of="FUZZ_WORKERS_$1"
+  local workers=${!workers_of:-${FUZZ_WORKERS:-1}}
+  [ $smoke -eq 1 ] && workers=1
   mkdir -p "$corpus"
   [ -d "$out/seeds/$t" ] && dirs+=("$out/seeds/$t")
   while IFS= read -r d; do dirs+=("$d"); done < <(find "$root/tests" -type d -path "*/fixtures/$t")
   # First every seed, fixture and kept input once, then new input for the time given.
-  # One input may take 30 s (the machine may be busy) and 2 GB at most.
-  local rc=0 options=(-timeout=30 -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
+  # One input may take 2 GB at most.
+  local rc=0 options=(-timeout="$(timeout_of "$t")" -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
   local budget=(-max_total_time="$seconds")
   [ -n "$runs" ] && budget=(-runs="$runs")
-  {
-    nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -runs=0 "$corpus" "${dirs[@]}" &&
+  rm -f "$logs/$t".[0-9]*.log
+  if nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" -runs=0 "$corpus" "${dirs[@]}" >"$logs/$t.log" 2>&1; then
+    # Workers after the first log to $t.2.log and on; each finds the others' new input
+    # only when it starts, so they are best given the same long stretch.
+    local pids=() w
+    for ((w = 1; w <= workers; w++)); do
+      local log="$logs/$t.log"
+      [ "$w" -gt 1 ] && log="$logs/$t.$w.log"
       nice -n "$niceness" "$out/fuzz_$t" "${options[@]}" "${budget[@]}" -max_len="$(max_len_of "$t")" \
-        -print_final_stats=1 "$corpus" "${dirs[@]}"
-  } >"$logs/$t.log" 2>&1 || rc=$?
+        -print_final_stats=1 "$corpus" "${dirs[@]}" >>"$log" 2>&1 &
+      pids+=($!)
+    done
+    for w in "${pids[@]}"; do wait "$w" || rc=$?; done
+  else
+    rc=$?
+  fi
   echo "$rc" >"$logs/$t.rc"
   # The processor time the target took, whatever else the machine was doing.
   # (times runs in this shell: in a pipe or $(...) it would see no children.)
@@ -95,12 +120,23 @@ run_target() {
   rm -f "$logs/$t.times"
 }
 
-# One line per target: executions, executions per second and coverage, from libFuzzer.
+# One line per target: executions and executions per second (summed over its workers),
+# the first worker's coverage, from libFuzzer, and the processor time of them all.
 summary() {
   local t=$1 log="$logs/$1.log"
   local runs rate cov cpu
-  runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
-  rate=$(grep -ao 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  local -a all=("$log")
+  for w in "$logs/$t".[0-9]*.log; do [ -f "$w" ] && all+=("$w"); done
+  stat_sum() {
+    local f total=0 v
+    for f in "${all[@]}"; do
+      v=$(grep -ao "stat::$1: *[0-9]*" "$f" | grep -o '[0-9]*$' | tail -1 || true)
+      total=$((total + ${v:-0}))
+    done
+    echo "$total"
+  }
+  runs=$(stat_sum number_of_executed_units)
+  rate=$(stat_sum average_exec_per_sec)
   cov=$(grep -aE '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*' || true)
   cpu=$(grep -ao 'cpu-seconds: [0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   printf '%-18s %12s runs %8s exec/s %7s cpu-s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "${cpu:-?}" "${cov:-}"
@@ -132,7 +168,7 @@ done
 if [ ${#failed[@]} -gt 0 ]; then
   for t in "${failed[@]}"; do
     echo "--- fuzz_$t found a problem (log $logs/$t.log):" >&2
-    grep -aE 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$logs/$t.log" | head -20 >&2
+    grep -ahE 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$logs/$t".*log | head -20 >&2
   done
   exit 1
 fi
