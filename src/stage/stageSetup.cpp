@@ -76,6 +76,7 @@ void stageSetup::doSave(TextWriter& out, imagefiles::JpegBatch& pics,
 
     // A light that was never hung: its gobo is 0 and stays so, whatever the scene holds.
     LightControl scratch;
+    scratch.setLampShown(false); // never drawn: no lamp label to measure
     for (int n = 1; n <= dropLightCount; ++n) {
         scratch.initLightControl(n, nullptr);
         getLight(scratch);
@@ -111,6 +112,7 @@ ReadResult stageSetup::doRead(LineReader& in, imagefiles::PictureFolder& pics, w
     result.note(in.lineNumber(), textcheck::fieldCountProblem(drop, 6));
 
     LightControl scratch;
+    scratch.setLampShown(false); // never drawn: no lamp label to measure
     for (int n = 1; n <= dropLightCount; ++n) {
         scratch.initLightControl(n, nullptr);
         result.note(scratch.open(in));
