@@ -42,10 +42,12 @@ public:
         lights_ = lightsFor(model, silhouette, render_);
         for (const auto& lc : lights_)
             serverLights_.push_back(lc.get());
-        // As the face server's lights: only what the face view shows, and no lamps.
+        // As the face server's lights: only what the face view shows, no lamps, and no
+        // colours in the model-mask picture.
         for (const auto& lc : lights_) {
             lc->setRenderedPart(StudioRender::faceArea);
             lc->setLampShown(false);
+            lc->setModelMaskColoured(false);
         }
         lightFace();
     }

@@ -258,6 +258,7 @@ void LightControl::renderLight()
     }
     if (modelMaskPic_ && modelMaskPic_->bounds() == finalPic_->bounds())
         layer.modelMask = modelMaskPic_.get();
+    layer.colourModelMask = modelMaskColoured_;
     layer.part = renderedPart_;
     renderContribution(layer, *colorMaskPic_, *finalPic_);
     onRendered();

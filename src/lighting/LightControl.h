@@ -61,6 +61,11 @@ public:
     // shows, as in the hidden face server, keeps its width: measuring the label's
     // text cost more than rendering the face at every level step.
     void setLampShown(bool shown) { lampShown_ = shown; }
+    // Whether a render writes the tinted light into the model-mask picture's colour
+    // pixels (the start). A window that never reads them, as the hidden face server,
+    // spares the writes: after its studio's render those pixels are out of the
+    // caches, and writing them was about a quarter of the face's render of a light.
+    void setModelMaskColoured(bool on) { modelMaskColoured_ = on; }
 
     // --- Changing the lamp: each acts only on a change, but the level step and
     // the double click, which always act.
@@ -197,6 +202,7 @@ private:
     PicturePtr modelMaskPic_;
     QRect renderedPart_;
     bool lampShown_ = true;
+    bool modelMaskColoured_ = true;
 
     int left_ = 0;
     int top_ = 0;

@@ -83,6 +83,7 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
 
     Picture* modelMask = layer.modelMask;
     const Picture* silhouette = modelMask ? modelMask->mask().get() : nullptr;
+    const bool colourMask = layer.colourModelMask;
 
     // The light layer along the current row; an open beam on the gel alone is one colour.
     std::vector<uint32_t> lightBuffer(static_cast<size_t>(width), openGel);
@@ -96,18 +97,21 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
                 light[x] = gel[opacityAt(x)];
             return;
         }
-        uint32_t* __restrict maskColour = modelMask->row(y);
+        uint32_t* __restrict maskColour = colourMask ? modelMask->row(y) : nullptr;
         if (!silhouette) {
             // A model-mask picture without a mask covers everything.
             for (int x = x0; x < x1; ++x)
-                light[x] = maskColour[x] = tinted[opacityAt(x)];
+                light[x] = tinted[opacityAt(x)];
+            if (maskColour)
+                std::copy(light + x0, light + x1, maskColour + x0);
             return;
         }
         const uint32_t* __restrict silhouetteRow = silhouette->row(y);
         for (int x = x0; x < x1; ++x) {
             const uint8_t a = opacityAt(x);
             const uint32_t inside = tinted[a];
-            maskColour[x] = inside;
+            if (maskColour)
+                maskColour[x] = inside;
             const uint32_t s = maskOpacity(silhouetteRow[x]);
             light[x] = s == 255u ? inside : s == 0u ? gel[a] : blendPixel(inside, gel[a], s);
         }
@@ -116,8 +120,8 @@ void renderContribution(const LightLayer& layer, const Picture& positive, Pictur
     // An open beam's row of the light layer: the tinted gel inside the silhouette, the
     // gel outside, blended only along its soft edge.
     auto openRow = [&](int y) {
-        uint32_t* __restrict maskColour = modelMask->row(y);
-        std::fill(maskColour + x0, maskColour + x1, openTinted);
+        if (colourMask)
+            std::fill(modelMask->row(y) + x0, modelMask->row(y) + x1, openTinted);
         if (!silhouette) {
             std::fill(light + x0, light + x1, openTinted);
             return;

@@ -37,6 +37,9 @@ struct LightLayer {
     // A frame-sized picture whose mask is the model's silhouette; its colour
     // pixels receive the tinted, gobo-cut light. None: the gel colour alone.
     Picture* modelMask = nullptr;
+    // Whether the model-mask picture's colour pixels receive the tinted light; when
+    // nobody reads them the writes can be spared, and the result is the same.
+    bool colourModelMask = true;
     // The part of the frame rendered; the rest of the result, and of the model-mask
     // picture, keeps what it had. Empty: the whole frame.
     QRect part;

@@ -40,11 +40,13 @@ void winTVX::bindInfoAndFace()
 void winTVX::setFaceServer(bool on)
 {
     render_.setFaceServer(on);
-    // Its lights render only what the face view shows, and nobody sees their lamps.
+    // Its lights render only what the face view shows, nobody sees their lamps, and
+    // nobody reads the colours of their shared model-mask picture.
     for (cLight* lc : theLightControls_)
         if (lc) {
             lc->setRenderedPart(on ? StudioRender::faceArea : QRect());
             lc->setLampShown(!on);
+            lc->setModelMaskColoured(!on);
         }
 }
 

@@ -433,24 +433,28 @@ TEST_F(LightRendering, MatchesTheStepByStepDrawingPixelByPixel)
         {"gobo smaller than its rectangle", smallGobo, 1, true, Color(90, 255, 30)},
         {"gobo 2 acts as the leaf gobo", bigGobo, 2, true, colors::white},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        GoboGuard guard(c.gobo);
-        LightControl light(index);
-        const PicturePtr maskBefore = modelMaskPic->mask()->clone();
-        const PicturePtr maskPicBefore = modelMaskPic->clone();
-        hang(light, c.maskPic, c.modelColour, c.goboNumber);
+    // A light that leaves the model-mask picture's colours alone renders the same (it
+    // runs first, so that the picture holds colours other than its own).
+    for (const auto& c : cases)
+        for (bool coloured : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (coloured ? "" : ", model-mask colours spared"));
+            GoboGuard guard(c.gobo);
+            LightControl light(index);
+            light.setModelMaskColoured(coloured);
+            const PicturePtr maskBefore = modelMaskPic->mask()->clone();
+            const PicturePtr maskPicBefore = modelMaskPic->clone();
+            hang(light, c.maskPic, c.modelColour, c.goboNumber);
 
-        const Picture* gobo = c.gobo.get();
-        const QRect source = gobo ? LightControl::goboSource(12, 0, 17) & gobo->bounds() : QRect();
-        const Reference ref = referenceRender(light.getDimmedColor(), light.getDimmedModelColor(), gobo, source,
-                                              c.maskPic ? maskPicBefore.get() : nullptr, *positive);
-        EXPECT_TRUE(samePixels(*light.getImage(), *ref.finalPic));
-        if (c.maskPic) {
-            EXPECT_TRUE(samePixels(*modelMaskPic, *ref.modelMaskPic));
-            EXPECT_TRUE(samePixels(*modelMaskPic->mask(), *maskBefore)); // the silhouette stays
+            const Picture* gobo = c.gobo.get();
+            const QRect source = gobo ? LightControl::goboSource(12, 0, 17) & gobo->bounds() : QRect();
+            const Reference ref = referenceRender(light.getDimmedColor(), light.getDimmedModelColor(), gobo,
+                                                  source, c.maskPic ? maskPicBefore.get() : nullptr, *positive);
+            EXPECT_TRUE(samePixels(*light.getImage(), *ref.finalPic));
+            if (c.maskPic) {
+                EXPECT_TRUE(samePixels(*modelMaskPic, coloured ? *ref.modelMaskPic : *maskPicBefore));
+                EXPECT_TRUE(samePixels(*modelMaskPic->mask(), *maskBefore)); // the silhouette stays
+            }
         }
-    }
 }
 
 TEST_F(LightRendering, APartOfTheFrameIsRenderedAsTheWholeFrameRendersItAndBlackElsewhere)
