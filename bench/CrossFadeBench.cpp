@@ -74,6 +74,57 @@ void BM_CrossFadeFrame(benchmark::State& state)
     state.counters["xCopyBest"] = bestFrame / bestCopy;
 }
 
+// A frame as the slide show makes it: eight a second, the canvas drawn over and over in
+// between (the fade loop repaints while it waits for the next frame's time), so the two
+// pictures have left the nearest caches when the next frame is blended. The copy, from
+// the first picture into the frame picture, is timed after the same drawing; xCopy is
+// the median of the paired ratios.
+void BM_CrossFadeAtShowPace(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    auto a = Picture::create(w, h, colors::black);
+    auto b = Picture::create(w, h, colors::black);
+    auto screen = Picture::create(w, h, colors::black);
+    fill(*a, 1);
+    fill(*b, 2);
+    auto effect = CrossFadeEffect::make(a, b, 1000);
+    Picture& frame = *effect->frame(0);
+    const size_t bytes = size_t(a->image().sizeInBytes());
+    auto drawUntilNextFrame = [&] {
+        for (const auto next = Clock::now() + std::chrono::milliseconds(125); Clock::now() < next;) {
+            std::memcpy(screen->row(0), frame.row(0), bytes);
+            benchmark::ClobberMemory();
+        }
+    };
+    int64_t f = 0;
+    std::vector<double> frames, copies, ratios;
+    for (auto _ : state) {
+        drawUntilNextFrame();
+        const double frameNs = batchNanoseconds(1, [&] {
+            f = f % 999 + 1;
+            benchmark::DoNotOptimize(effect->frame(f)->row(0));
+        });
+        drawUntilNextFrame();
+        const double copyNs = batchNanoseconds(1, [&] {
+            std::memcpy(frame.row(0), a->row(0), bytes);
+            benchmark::DoNotOptimize(frame.row(0));
+            benchmark::ClobberMemory();
+        });
+        state.SetIterationTime(frameNs * 1e-9);
+        frames.push_back(frameNs);
+        copies.push_back(copyNs);
+        ratios.push_back(frameNs / copyNs);
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["frameUs"] = median(frames) * 1e-3;
+    state.counters["copyUs"] = median(copies) * 1e-3;
+    state.counters["xCopy"] = median(ratios);
+}
+
 } // namespace
 
 BENCHMARK(BM_CrossFadeFrame)->Args({481, 264})->Args({1920, 1080})->UseManualTime();
+BENCHMARK(BM_CrossFadeAtShowPace)->Args({481, 264})->Args({1920, 1080})->Iterations(16)->UseManualTime();
