@@ -27,6 +27,31 @@ void fill(Picture& p, uint32_t seed)
     }
 }
 
+// Two pictures of the benchmark's size (arguments width, height) and a fade between them.
+struct Fade {
+    PicturePtr a, b;
+    std::unique_ptr<CrossFadeEffect> effect;
+    Picture* frame = nullptr; // the picture every frame is blended into
+    size_t bytes = 0;
+
+    explicit Fade(const benchmark::State& state)
+        : a(Picture::create(int(state.range(0)), int(state.range(1)), colors::black)),
+          b(Picture::create(int(state.range(0)), int(state.range(1)), colors::black))
+    {
+        fill(*a, 1);
+        fill(*b, 2);
+        effect = CrossFadeEffect::make(a, b, 1000);
+        frame = effect->frame(0).get();
+        bytes = size_t(a->image().sizeInBytes());
+    }
+};
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 template <typename Step>
 double batchNanoseconds(int count, Step step)
 {
@@ -38,14 +63,8 @@ double batchNanoseconds(int count, Step step)
 
 void BM_CrossFadeFrame(benchmark::State& state)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    auto a = Picture::create(w, h, colors::black);
-    auto b = Picture::create(w, h, colors::black);
-    fill(*a, 1);
-    fill(*b, 2);
-    auto effect = CrossFadeEffect::make(a, b, 1000);
-    Picture& frame = *effect->frame(0);
-    const size_t bytes = size_t(a->image().sizeInBytes());
+    const Fade fade(state);
+    const auto& [a, b, effect, frame, bytes] = fade;
     state.SetLabel(crossfade::best().name);
     constexpr int batch = 4;
     int64_t f = 0;
@@ -58,8 +77,8 @@ void BM_CrossFadeFrame(benchmark::State& state)
             benchmark::DoNotOptimize(effect->frame(f)->row(0));
         });
         const double copyNs = batchNanoseconds(batch, [&] {
-            std::memcpy(frame.row(0), a->row(0), bytes);
-            benchmark::DoNotOptimize(frame.row(0));
+            std::memcpy(frame->row(0), a->row(0), bytes);
+            benchmark::DoNotOptimize(frame->row(0));
             benchmark::ClobberMemory();
         });
         state.SetIterationTime(frameNs * 1e-9);
@@ -69,8 +88,7 @@ void BM_CrossFadeFrame(benchmark::State& state)
     }
     state.counters["frameUs"] = bestFrame * 1e-3;
     state.counters["copyUs"] = bestCopy * 1e-3;
-    std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-    state.counters["xCopy"] = ratios[ratios.size() / 2];
+    state.counters["xCopy"] = median(ratios);
     state.counters["xCopyBest"] = bestFrame / bestCopy;
 }
 
@@ -81,18 +99,12 @@ void BM_CrossFadeFrame(benchmark::State& state)
 // the median of the paired ratios.
 void BM_CrossFadeAtShowPace(benchmark::State& state)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    auto a = Picture::create(w, h, colors::black);
-    auto b = Picture::create(w, h, colors::black);
-    auto screen = Picture::create(w, h, colors::black);
-    fill(*a, 1);
-    fill(*b, 2);
-    auto effect = CrossFadeEffect::make(a, b, 1000);
-    Picture& frame = *effect->frame(0);
-    const size_t bytes = size_t(a->image().sizeInBytes());
+    const Fade fade(state);
+    const auto& [a, b, effect, frame, bytes] = fade;
+    auto screen = Picture::create(a->width(), a->height(), colors::black);
     auto drawUntilNextFrame = [&] {
         for (const auto next = Clock::now() + std::chrono::milliseconds(125); Clock::now() < next;) {
-            std::memcpy(screen->row(0), frame.row(0), bytes);
+            std::memcpy(screen->row(0), frame->row(0), bytes);
             benchmark::ClobberMemory();
         }
     };
@@ -106,8 +118,8 @@ void BM_CrossFadeAtShowPace(benchmark::State& state)
         });
         drawUntilNextFrame();
         const double copyNs = batchNanoseconds(1, [&] {
-            std::memcpy(frame.row(0), a->row(0), bytes);
-            benchmark::DoNotOptimize(frame.row(0));
+            std::memcpy(frame->row(0), a->row(0), bytes);
+            benchmark::DoNotOptimize(frame->row(0));
             benchmark::ClobberMemory();
         });
         state.SetIterationTime(frameNs * 1e-9);
@@ -115,10 +127,6 @@ void BM_CrossFadeAtShowPace(benchmark::State& state)
         copies.push_back(copyNs);
         ratios.push_back(frameNs / copyNs);
     }
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     state.counters["frameUs"] = median(frames) * 1e-3;
     state.counters["copyUs"] = median(copies) * 1e-3;
     state.counters["xCopy"] = median(ratios);
