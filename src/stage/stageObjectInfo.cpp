@@ -12,6 +12,17 @@ constexpr int studioLightCount = 70;
 // Masks come back from JPEG noisy: darker than this is the figure, the rest is not.
 constexpr int maskThreshold = 128;
 
+// Places and sizes far beyond any stage are damage: the stage adds them to one another
+// in its rectangles, where numbers near the integers' limit would overflow.
+QString beyondReach(const QString& line, std::initializer_list<int> numbers)
+{
+    constexpr int reach = 1 << 20;
+    for (const int n : numbers)
+        if (n < -reach || n > reach)
+            return QStringLiteral("the %1 line's %2 is beyond %3").arg(line).arg(n).arg(reach);
+    return QString();
+}
+
 // The mask file drawn into pic's mask at (0, 0), each pixel opaque or transparent.
 void applyMaskFile(Picture& pic, const Picture& maskFile)
 {
@@ -136,9 +147,11 @@ ReadResult stageObjectInfo::read(LineReader& in, imagefiles::PictureFolder& pics
     boxTop = valInt(field(box, 1));
     boxWidth = valInt(field(box, 2));
     boxHeight = valInt(field(box, 3));
+    result.note(in.lineNumber(), beyondReach(QStringLiteral("box"), {boxLeft, boxTop, boxWidth, boxHeight}));
     const QStringList canvas = splitFields(in.readLine());
     canvasLeft = valInt(field(canvas, 0));
     canvasTop = valInt(field(canvas, 1));
+    result.note(in.lineNumber(), beyondReach(QStringLiteral("canvas"), {canvasLeft, canvasTop}));
 
     const QString name = in.readLine();
     if (ReadResult r = ended(); !r)

@@ -87,7 +87,7 @@ TEST_F(HostileModelRecords, NamesOutsideThePicturesFolderAreNeverOpened)
         const ReadResult result = info.read(in, folder);
         if (!result.ok) {
             EXPECT_GE(result.line, 1);
-            EXPECT_EQ(result.message, stageObjectInfo::readErrorMessage);
+            EXPECT_FALSE(result.message.isEmpty());
         }
         if (info.pic) {
             EXPECT_FALSE(info.pic->width() == secretWidth && info.pic->height() == secretHeight);

@@ -230,6 +230,33 @@ TEST_F(StageModelRecordTest, OutsideLightsAreSkippedChannelsClampAndLargeNumbers
     EXPECT_EQ(back.theStudioSetup->filterColor[13], Color(255, 0, 20));
 }
 
+TEST_F(StageModelRecordTest, APlaceOrSizeBeyondAnyStageIsDamageOnItsLine)
+{
+    // Such numbers overflowed the rectangles of a model put on the stage.
+    struct Case {
+        int index;
+        const char* line;
+        bool ok;
+    } cases[] = {
+        {3, "2624444444444444444444 192 canvas", false},
+        {3, "-1048577 0 canvas", false},
+        {3, "1048576 -1048576 canvas", true},
+        {2, "0 0 120 2147483647 box", false},
+        {2, "-2147483648 0 120 200 box", false},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = write(*record(QStringLiteral("Torsa")));
+        lines[c.index] = QLatin1String(c.line);
+        stageObjectInfo back;
+        const ReadResult r = read(back, lines);
+        EXPECT_EQ(bool(r), c.ok) << c.line;
+        if (!c.ok) {
+            EXPECT_EQ(r.line, c.index) << c.line;
+            EXPECT_TRUE(r.message.contains(QLatin1String("beyond"))) << r.message.toStdString();
+        }
+    }
+}
+
 TEST_F(StageModelRecordTest, ACloneOwnsItsPictureAndLightingAndHasNoFlatPicture)
 {
     auto info = record(QStringLiteral("Torsa"));
