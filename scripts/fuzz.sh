@@ -57,8 +57,8 @@ mkdir -p "$out/findings" "$logs"
 # a second; a finding's reproducer is run again with full reports.
 long_asan=""
 [ $smoke -eq 0 ] && long_asan=":malloc_context_size=0:max_malloc_fill_size=0"
-# Freed memory is kept rather than given back to the system after every input: half
-# the time of a target that reads pictures went into giving it back.
+# Freed memory is kept rather than given back to the system after every input: giving
+# it back (and the page faults after it) took a quarter of the scene block's time.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1$long_asan}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
