@@ -189,10 +189,6 @@ void winTVX::makeLights()
         cLight* light = makeLight(canGrid_, i);
         light->setObjectName(QStringLiteral("cLight%1").arg(i));
         light->initLightControl(i, nullptr);
-        if (isFaceServer()) {
-            light->setRenderedPart(StudioRender::faceArea);
-            light->setLampShown(false);
-        }
         Grid::setupLightControl(*light, canGrid_->left(), canGrid_->top());
         bindLightHandlers(*light);
         light->show();
