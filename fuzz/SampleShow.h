@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 namespace fuzz {
 
@@ -36,6 +37,9 @@ inline RunningProgram& startProgram(const QString& modelsFolder = QString())
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         new QApplication(argc, argv);
+        // A long run is many processes at once: a picture batch handed to threads would
+        // spend more on waking them than it spares.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         const QString prefs = scratchFolder() + QStringLiteral("/prefs");
         QDir().mkpath(prefs);
         folders::setPrefsFolderOverride(prefs);

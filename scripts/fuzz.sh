@@ -86,6 +86,14 @@ timeout_of() {
   esac
 }
 
+# The show file's target carries the whole running program: checking for leaks after each
+# input whose allocations do not balance scans its half a gigabyte of heap and halves its
+# executions. Its long runs check when each process ends instead (a leak still fails the
+# run, without a reproducer); the smoke run checks after every input.
+leak_check_of() {
+  if [ $smoke -eq 0 ] && [ "$1" = show_file ]; then echo 0; else echo 1; fi
+}
+
 run_target() {
   local t=$1 corpus="$out/corpus/$1" dirs=() workers_of="FUZZ_WORKERS_$1"
   local workers=${!workers_of:-${FUZZ_WORKERS:-1}}
@@ -95,7 +103,8 @@ run_target() {
   while IFS= read -r d; do dirs+=("$d"); done < <(find "$root/tests" -type d -path "*/fixtures/$t")
   # First every seed, fixture and kept input once, then new input for the time given.
   # One input may take 2 GB at most.
-  local rc=0 options=(-timeout="$(timeout_of "$t")" -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-")
+  local rc=0 options=(-timeout="$(timeout_of "$t")" -rss_limit_mb=2048 -artifact_prefix="$out/findings/$t-"
+    -detect_leaks="$(leak_check_of "$t")")
   local budget=(-max_total_time="$seconds")
   [ -n "$runs" ] && budget=(-runs="$runs")
   rm -f "$logs/$t".[0-9]*.log
