@@ -180,6 +180,10 @@ PicturePtr Picture::scaled(const QRect& from, int w, int h) const
     const QRect source = bounds();
     // Read access only: a writable access would mark this picture written.
     const Picture* mask = mask_.get();
+    // Each column's source, worked out once rather than at every row.
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[size_t(x)] = mapCoord(x, from.x(), from.width(), w);
     for (int y = 0; y < h; ++y) {
         const int sy = mapCoord(y, from.y(), from.height(), h);
         if (sy < source.top() || sy > source.bottom())
@@ -189,7 +193,7 @@ PicturePtr Picture::scaled(const QRect& from, int w, int h) const
         uint32_t* outRow = out->row(y);
         uint32_t* outMaskRow = mask ? out->mask_->row(y) : nullptr;
         for (int x = 0; x < w; ++x) {
-            const int sx = mapCoord(x, from.x(), from.width(), w);
+            const int sx = columns[size_t(x)];
             if (sx < source.left() || sx > source.right())
                 continue;
             outRow[x] = srcRow[sx];

@@ -169,6 +169,41 @@ TEST(Picture, SourceRectangleOutsideThePictureIsClipped)
     EXPECT_EQ(dst->pixel(3, 0), Color(50, 50, 50));
 }
 
+TEST(Picture, AScaledCopyTakesEachPixelsNearestSourceAndItsMask)
+{
+    // A 7 x 5 picture of distinct pixels and a mask of distinct greys, copied from
+    // rectangles inside, across and beyond its edges into larger, smaller and odd sizes.
+    auto src = Picture::create(7, 5, colors::black);
+    PicturePtr mask = src->createMask(0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            src->setPixel(x, y, Color(x * 30, y * 40, 7));
+            mask->setPixel(x, y, Color(x * 9 + y, x * 9 + y, x * 9 + y));
+        }
+    struct Case {
+        QRect from;
+        int w, h;
+    };
+    const Case cases[] = {{QRect(0, 0, 7, 5), 7, 5},   {QRect(0, 0, 7, 5), 16, 11},
+                          {QRect(0, 0, 7, 5), 3, 2},   {QRect(1, 2, 4, 2), 9, 5},
+                          {QRect(-3, -1, 12, 8), 13, 6}, {QRect(5, 3, 6, 6), 4, 7}};
+    for (const Case& c : cases) {
+        const PicturePtr out = src->scaled(c.from, c.w, c.h);
+        ASSERT_TRUE(out && out->mask());
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int sx = c.from.x() + x * c.from.width() / c.w;
+                const int sy = c.from.y() + y * c.from.height() / c.h;
+                const bool inside = src->bounds().contains(sx, sy);
+                // Outside the picture the copy stays white and masked out.
+                ASSERT_EQ(out->pixel(x, y), inside ? src->pixel(sx, sy) : colors::white)
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+                ASSERT_EQ(out->mask()->pixel(x, y), inside ? mask->pixel(sx, sy) : Color(255, 255, 255))
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Graphics, FramesAndFillsCoverExactlyTheirBox)
 {
     auto p = Picture::create(20, 20, colors::white);
