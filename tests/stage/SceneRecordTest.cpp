@@ -293,8 +293,6 @@ TEST_F(SceneRecordTest, TheScenePictureIsTheRecordsOwnObject)
     EXPECT_NE(rgb(*stage->getStagePicture(false), 100, 100), 0x010203u);
 }
 
-} // namespace
-
 // A model is drawn at three quarters of its picture, a flat one too; put back from a
 // scene it must stand where it stood, however often the scene is loaded.
 TEST_F(SceneRecordTest, AModelPutBackStandsWhereItWasCapturedFlatOrNot)
@@ -318,3 +316,5 @@ TEST_F(SceneRecordTest, AModelPutBackStandsWhereItWasCapturedFlatOrNot)
         }
     }
 }
+
+} // namespace
