@@ -133,7 +133,8 @@ void winSlideShow::createControls()
 
 void winSlideShow::Open()
 {
-    layoutControls();
+    // The canvas opens at the stage's own 480 x 264, so a scene shows pixel for pixel;
+    // the proportion rule takes over when the window is resized.
     initWinSlideShow();
 }
 

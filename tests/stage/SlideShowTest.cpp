@@ -28,7 +28,9 @@ TEST_F(SlideShowTest, IsMadeHiddenWithTheStageAndResizesWithItsCanvasRule)
 {
     EXPECT_FALSE(show->isVisible());
     EXPECT_EQ(show->title(), QStringLiteral("Slideshow"));
-    EXPECT_EQ(show->canvas1()->geometry(), QRect(20, 20, 481, 264));
+    // At its first size the canvas is the stage's, a scene's picture one to one.
+    EXPECT_EQ(show->canvas1()->geometry(), QRect(20, 20, 480, 264));
+    EXPECT_EQ(show->currentPic()->width(), 480);
     haveRows(2);
     show->bringToFront();
     show->setContentSize(1000, 370);
@@ -414,12 +416,17 @@ TEST_F(SlideShowTest, RecordedScenesPlayWithTheirPicturesAndAnUpdateShowsAtOnce)
     ASSERT_TRUE(bar().choose(menuitem::SceneRecord));
     show->haveList(stage->slideShowRows());
     ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
-    // The canvas (481 x 264) shows the scene's picture scaled: its middle is the
-    // picture's pixel (239, 132).
-    const auto scenePixel = [&](int row) {
+    // The canvas at its first size shows the scene's picture pixel for pixel.
+    const auto scenePicture = [&](int row) {
         const SceneList& list = stage->sceneList();
-        return list.getScenePicture(list.sceneNumber(row))->pixel(239, 132);
+        return list.getScenePicture(list.sceneNumber(row));
     };
+    const auto scenePixel = [&](int row) { return scenePicture(row)->pixel(240, 132); };
+    ASSERT_EQ(show->currentPic()->width(), scenePicture(0)->width());
+    ASSERT_EQ(show->currentPic()->height(), scenePicture(0)->height());
+    for (int y = 0; y < show->currentPic()->height(); ++y)
+        for (int x = 0; x < show->currentPic()->width(); ++x)
+            ASSERT_EQ(show->currentPic()->pixel(x, y), scenePicture(0)->pixel(x, y)) << x << ", " << y;
     const Color whiteLit = scenePixel(0);
     EXPECT_NE(whiteLit, colors::black);
     EXPECT_EQ(shown(), whiteLit);
