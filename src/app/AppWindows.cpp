@@ -122,7 +122,11 @@ void App::stageDropChanged(const PicturePtr& pic)
 
 void App::specialColorChanged()
 {
-    forEachPaletteWindow([](auto& w) { w.specialColorChanged(); });
+    // The stage's list is served first, wherever the stage stands, then the studios'.
+    for (const QPointer<Window>& w : windows::list())
+        if (auto* stage = dynamic_cast<winStage*>(w.data()))
+            stage->specialColorChanged();
+    forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
 }
 
 void App::colorFamiliesChanged()
