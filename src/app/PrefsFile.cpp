@@ -36,6 +36,8 @@ std::optional<ColorLibrary::GelFamilies> readFamilies(const QByteArray& xml)
     if (!doc.setContent(xml))
         return std::nullopt;
     const QDomNode first = doc.documentElement().firstChild();
+    // A first child that is no element (a comment, stray text) holds no flags at all;
+    // reading it would turn every gel family off, so the file counts as damaged.
     if (!first.isElement())
         return std::nullopt;
     return familiesOf(first.toElement());

@@ -10,6 +10,8 @@ winCancelOK* winCancelOK::get()
     return openSingleInstance(instance_);
 }
 
+// A question comes up as a window of its own with a visible title bar (not a sheet on
+// the window it concerns), so the bar names the program rather than saying "Untitled".
 winCancelOK::winCancelOK()
     : Window(341, 129, QString::fromUtf8(buildinfo::productName)),
       StaticText1(new StaticText(this, 20, 17, 295, 55, QStringLiteral("Proceed?"))),

@@ -230,6 +230,8 @@ winTVX* winStage::studioOfTag(const QString& text) const
     if (!n)
         return nullptr;
     winTVX* studio = host_.getStudioWindowByNumber(*n);
+    // The face server is a hidden window that only draws the studios' faces: a model
+    // bound to it would bring that window up and tie a stage model to its lighting.
     return studio && !studio->isFaceServer() ? studio : nullptr;
 }
 
