@@ -230,8 +230,9 @@ winTVX* winStage::studioOfTag(const QString& text) const
     if (!n)
         return nullptr;
     winTVX* studio = host_.getStudioWindowByNumber(*n);
-    // The face server is a hidden window that only draws the studios' faces: a model
-    // bound to it would bring that window up and tie a stage model to its lighting.
+    // The face server is a hidden studio whose lights render only what the face view
+    // needs: a model bound to it would stand half lit, and a double click on it would
+    // bring the hidden window up.
     return studio && !studio->isFaceServer() ? studio : nullptr;
 }
 
