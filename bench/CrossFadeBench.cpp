@@ -132,7 +132,29 @@ void BM_CrossFadeAtShowPace(benchmark::State& state)
     state.counters["xCopy"] = median(ratios);
 }
 
+// Making a fade, once when Play is pressed: its frame picture and what the blend keeps
+// of the two pictures for the frames, next to a copy of one picture. No goal; it says
+// what the frames' speed costs at the start.
+void BM_CrossFadeStart(benchmark::State& state)
+{
+    const Fade fade(state);
+    const auto& [a, b, effect, frame, bytes] = fade;
+    std::vector<double> makes, copies;
+    for (auto _ : state) {
+        makes.push_back(batchNanoseconds(1, [&] { benchmark::DoNotOptimize(CrossFadeEffect::make(a, b, 1000)); }));
+        copies.push_back(batchNanoseconds(1, [&] {
+            std::memcpy(frame->row(0), a->row(0), bytes);
+            benchmark::ClobberMemory();
+        }));
+        state.SetIterationTime(makes.back() * 1e-9);
+    }
+    state.counters["makeUs"] = median(makes) * 1e-3;
+    state.counters["copyUs"] = median(copies) * 1e-3;
+    state.counters["xCopy"] = median(makes) / median(copies);
+}
+
 } // namespace
 
 BENCHMARK(BM_CrossFadeFrame)->Args({481, 264})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_CrossFadeAtShowPace)->Args({481, 264})->Args({1920, 1080})->Iterations(16)->UseManualTime();
+BENCHMARK(BM_CrossFadeStart)->Args({481, 264})->Args({1920, 1080})->Iterations(64)->UseManualTime();

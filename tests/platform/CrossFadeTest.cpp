@@ -5,14 +5,16 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
-// The blend written out per channel: (a (128 - w) + b w + 64) / 128.
+// The blend written out per colour channel: (a (128 - w) + b w + 64) / 128, and
+// alpha opaque whatever the pictures hold there.
 uint32_t blendRule(uint32_t a, uint32_t b, uint32_t w)
 {
-    uint32_t out = 0;
-    for (int shift : {24, 16, 8, 0})
+    uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0})
         out |= ((((a >> shift) & 0xFF) * (128 - w) + ((b >> shift) & 0xFF) * w + 64) / 128) << shift;
     return out;
 }
@@ -24,6 +26,7 @@ TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthWeightAndStart)
     // so every head before the wide stores' boundary and every tail after them is met.
     constexpr int most = 80, room = most + 16;
     alignas(64) std::array<uint32_t, room> a{}, b{}, out{};
+    std::vector<uint8_t> kept;
     for (const crossfade::Loop& loop : crossfade::available()) {
         for (crossfade::Stores stores : {crossfade::Stores::cached, crossfade::Stores::streamed}) {
             for (uint32_t w : {1u, 2u, 63u, 64u, 65u, 126u, 127u}) {
@@ -37,7 +40,11 @@ TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthWeightAndStart)
                             b[i] = uint32_t(random());
                             out[i] = 0x12345678u;
                         }
-                        loop.blend(out.data() + start, a.data() + from, b.data() + from, n, w, stores);
+                        kept.assign(loop.keptBytes ? loop.keptBytes(n) : 0, 0);
+                        if (loop.keep)
+                            loop.keep(kept.data(), a.data() + from, b.data() + from, n);
+                        loop.blend(out.data() + start, a.data() + from, b.data() + from, kept.data(), n, w,
+                                   stores);
                         for (int i = 0; i < room; ++i) {
                             const bool inRun = i >= start && i < start + n;
                             const uint32_t expected =
@@ -55,15 +62,30 @@ TEST(CrossFade, EveryFormFollowsTheRuleAtEveryLengthWeightAndStart)
 }
 
 // Whole frames, small enough to be written through the cache and large enough to be
-// streamed past it, with odd widths so no row is a whole number of wide stores.
+// streamed past it, with odd widths so no row is a whole number of wide stores, and
+// pictures whose rows are padded apart, which are blended a row at a time.
 TEST(CrossFade, WholeFramesFollowTheRuleAtEverySize)
 {
     std::mt19937 random(5);
-    for (QSize size : {QSize(481, 7), QSize(1101, 1021)}) {
-        auto a = Picture::create(size.width(), size.height(), colors::black);
-        auto b = Picture::create(size.width(), size.height(), colors::black);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
+    struct Case {
+        QSize size;
+        int padding; // pixels after each row of the two pictures
+    };
+    for (const Case& c : {Case{{481, 7}, 0}, Case{{1101, 1021}, 0}, Case{{37, 5}, 3}}) {
+        const int width = c.size.width(), height = c.size.height(), stride = width + c.padding;
+        // Padded pictures are images over buffers of their own, which outlive them.
+        std::vector<uint32_t> bufferA(size_t(stride) * size_t(height)), bufferB(bufferA.size());
+        auto picture = [&](std::vector<uint32_t>& buffer) {
+            if (c.padding == 0)
+                return Picture::create(width, height, colors::black);
+            return Picture::fromImage(QImage(reinterpret_cast<uchar*>(buffer.data()), width, height,
+                                             qsizetype(stride) * 4, QImage::Format_RGB32));
+        };
+        auto a = picture(bufferA);
+        auto b = picture(bufferB);
+        ASSERT_EQ(a->stride(), stride);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 a->row(y)[x] = uint32_t(random());
                 b->row(y)[x] = uint32_t(random());
             }
@@ -73,10 +95,11 @@ TEST(CrossFade, WholeFramesFollowTheRuleAtEverySize)
         ASSERT_TRUE(effect);
         for (uint32_t w : {1u, 37u, 127u}) {
             const Picture& frame = *effect->frame(w);
-            for (int y = 0; y < size.height(); ++y)
-                for (int x = 0; x < size.width(); ++x)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
                     ASSERT_EQ(frame.row(y)[x], blendRule(a->row(y)[x], b->row(y)[x], w))
-                        << size.width() << " x " << size.height() << " w " << w << " at " << x << ", " << y;
+                        << width << " x " << height << " padded by " << c.padding << " w " << w << " at " << x
+                        << ", " << y;
         }
     }
 }
