@@ -13,7 +13,7 @@ struct Loop;
 
 // The slide show's cross-fade: frame f of a fade of N frames from picture A to
 // picture B. B's weight is w = 128 f / N, truncated; at w = 0 the frame is A itself, at
-// w = 128 B itself, and in between each channel of each pixel is
+// w = 128 B itself, and in between each colour channel of each pixel is
 //     (a (128 - w) + b w + 64) / 128,
 // on the straight way from one picture to the other; alpha is opaque, as on every
 // picture. A fade of no frames shows A. Weights out of 128 keep a blend to one
