@@ -123,9 +123,8 @@ void App::stageDropChanged(const PicturePtr& pic)
 void App::specialColorChanged()
 {
     // The stage's list is served first, wherever the stage stands, then the studios'.
-    for (const QPointer<Window>& w : windows::list())
-        if (auto* stage = dynamic_cast<winStage*>(w.data()))
-            stage->specialColorChanged();
+    if (winStage* stage = winStage::existing())
+        stage->specialColorChanged();
     forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
 }
 
