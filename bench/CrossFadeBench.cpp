@@ -140,8 +140,13 @@ void BM_CrossFadeStart(benchmark::State& state)
     const Fade fade(state);
     const auto& [a, b, effect, frame, bytes] = fade;
     std::vector<double> makes, copies;
+    std::unique_ptr<CrossFadeEffect> made;
     for (auto _ : state) {
-        makes.push_back(batchNanoseconds(1, [&] { benchmark::DoNotOptimize(CrossFadeEffect::make(a, b, 1000)); }));
+        made.reset(); // the last fade goes before the clock starts: its freeing is no part of making
+        makes.push_back(batchNanoseconds(1, [&] {
+            made = CrossFadeEffect::make(a, b, 1000);
+            benchmark::DoNotOptimize(made.get());
+        }));
         copies.push_back(batchNanoseconds(1, [&] {
             std::memcpy(frame->row(0), a->row(0), bytes);
             benchmark::ClobberMemory();
