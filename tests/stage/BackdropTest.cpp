@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -302,6 +303,7 @@ TEST_F(BackdropTest, ImportingAJpegMakesItTheCustomBackdrop)
     const QString path = dir.filePath("wide.jpg");
     ASSERT_TRUE(imagefiles::saveJpeg(*Picture::create(960, 264, Color(200, 40, 40)), path));
     scripted->openAnswers.push_back(path);
+    recordScene(*stage);
     ASSERT_TRUE(choose("BackdropImport"));
     EXPECT_TRUE(stage->anyDropCustom());
     EXPECT_EQ(stage->dropNum(), 6);
@@ -404,7 +406,9 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     stageObject* added = stage->stageObjects();
     ASSERT_TRUE(added && added->link());
     EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(2));
-    EXPECT_NEAR(added->left() + added->width() / 2.0, at.x(), 1.0);
+    // Torsa, 31 wide, centred on the pointer's x 138: 138 - 15.5 cut to 122.
+    EXPECT_EQ(added->left(), 122);
+    EXPECT_EQ(added->width(), 31);
     EXPECT_EQ(stage->dropPicture(), installed);
     for (const char* text : {"TVXlab99", "TVXlab"}) {
         tag.setText(QLatin1String(text));
@@ -438,7 +442,8 @@ TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
     choose("EditPaste");
     ASSERT_NE(stage->stageObjects(), front);
     EXPECT_EQ(stage->stageObjects()->getStudioWindow(), app->getStudioWindowByNumber(2));
-    EXPECT_NEAR(stage->stageObjects()->left() + stage->stageObjects()->width() / 2.0, 38 + 240, 1.0);
+    // Torsa, 31 wide, centred on the stage's middle, x 278: 278 - 15.5 cut to 262.
+    EXPECT_EQ(stage->stageObjects()->bounds(), QRect(262, 192, 31, 114));
     EXPECT_EQ(stage->dropPicture(), installed);
 }
 
@@ -548,7 +553,45 @@ TEST_F(BackdropTest, PressesOnTheStageClearTheSelectionsUnlessShiftOrLock)
     EXPECT_TRUE(enabled("BackdropPosition"));
 }
 
-TEST_F(BackdropTest, PositionExplainsAndGridDrawsLinesWithoutTouchingTheStage)
+TEST_F(BackdropTest, WorklightGridAndLockLeaveTheStageUnchangedWhilePansLevelsAndDoubleClicksMarkIt)
+{
+    scripted->tickCount = 1000;
+    const auto clickAt = [&](QPoint p) {
+        testinput::click(*stage, p);
+        scripted->tickCount += 10;
+    };
+    const winStage::cLight* first = stage->dropLight(1);
+    const QPoint onLight(first->left() + 5, first->top() + 5);
+    const PushButton* half = stage->levelButton(2);
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+        bool marks;
+    };
+    // Lock comes last: a locked backdrop takes no pan.
+    const Case cases[] = {
+        {"a pan", [&] { pressAt(20, 20), moveTo(30, 24), releaseAt(30, 24); }, true},
+        {"a level button with no drop light selected",
+         [&] { stage->clearLightSelection(), clickAt(QPoint(half->left() + 16, half->top() + 8)); }, true},
+        {"a double click on a drop light", [&] { clickAt(onLight), clickAt(onLight); }, true},
+        {"Backdrop > Worklight", [&] { choose("BackdropWorklight"); }, false},
+        {"Backdrop > Worklight again", [&] { choose("BackdropWorklight"); }, false},
+        {"Backdrop > Grid", [&] { choose("BackdropGrid"); }, false},
+        {"Backdrop > Lock", [&] { choose("BackdropLock"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        scripted->tickCount += 100;
+        recordScene(*stage);
+        c.act();
+        EXPECT_EQ(stage->dirtyStage(), c.marks);
+    }
+    EXPECT_TRUE(stage->showGrid());
+    EXPECT_TRUE(stage->dropLocked());
+    EXPECT_FALSE(stage->worklight());
+}
+
+TEST_F(BackdropTest, PositionExplainsAndGridDrawsLinesOverTheStage)
 {
     ASSERT_TRUE(choose("BackdropPosition"));
     EXPECT_EQ(scripted->messages, std::vector<QString>{"To position drop click and drag it.\r"
@@ -556,11 +599,9 @@ TEST_F(BackdropTest, PositionExplainsAndGridDrawsLinesWithoutTouchingTheStage)
                                                        "Use Lock command to prevent accidental adjustments."});
     ASSERT_TRUE(choose("BackdropWhite"));
     stage->setWorklight(true);
-    const bool dirty = stage->dirtyStage();
     ASSERT_TRUE(choose("BackdropGrid"));
     EXPECT_TRUE(stage->showGrid());
     EXPECT_TRUE(checked("BackdropGrid"));
-    EXPECT_EQ(stage->dirtyStage(), dirty);
     const PicturePtr shown = stage->getStagePicture(false);
     // Lines down the middle and every 90 pixels beside it, and across every 90 pixels
     // up from the bottom.

@@ -155,6 +155,7 @@ TEST_F(DropLightsTest, ADoubleClickTogglesBetweenOffAndFullWithOneClockForAllEig
 TEST_F(DropLightsTest, ADoubleClickLeavesTheWorklightOn)
 {
     stage->setWorklight(true);
+    recordScene(*stage);
     testinput::click(*stage, at(4));
     scripted->tickCount += 10;
     testinput::click(*stage, at(4));
@@ -183,13 +184,16 @@ TEST_F(DropLightsTest, OptionClickGivesThePickedColourToTheSelectionAsCust)
 
 TEST_F(DropLightsTest, AGelDroppedOnAnUnselectedLightGoesToItAloneAndOnASelectedOneToAll)
 {
+    recordScene(*stage);
     select({2, 3});
     dropText(paletteGel(QStringLiteral("G101"), Color(226, 130, 206)), light(5), at(5));
+    EXPECT_TRUE(stage->dirtyStage());
     EXPECT_EQ(stage->selectedCount(), 1);
     EXPECT_TRUE(light(5)->isSelected());
     EXPECT_EQ(light(5)->getColorName(), "G101");
     EXPECT_EQ(light(2)->getColorName(), "GRN");
 
+    recordScene(*stage);
     select({2, 3});
     dropText(paletteGel(QStringLiteral("G101"), Color(226, 130, 206)), light(3), at(3));
     EXPECT_EQ(light(2)->getColorName(), "G101");
@@ -327,12 +331,29 @@ TEST_F(DropLightsTest, TheFirstLevelChangeWithTheWorklightOnTurnsItOffWithOneMes
 
 TEST_F(DropLightsTest, WithNoLightSelectedLevelsChangeNoLightButStillRelightAndMarkTheStage)
 {
-    stage->clearLightSelection();
-    const std::vector<int> before = levels();
     const PushButton* full = stage->levelButton(4);
-    testinput::click(*stage, QPoint(full->left() + 16, full->top() + 8));
-    EXPECT_EQ(levels(), before);
-    EXPECT_TRUE(stage->dirtyStage());
+    const std::pair<const char*, QPoint> presses[] = {
+        {"the FL button", QPoint(full->left() + 16, full->top() + 8)},
+        {"a click on the strip", onStrip(50)},
+    };
+    for (auto [what, where] : presses) {
+        SCOPED_TRACE(what);
+        stage->clearLightSelection();
+        light(1)->haveLevel(0);
+        stage->dropLightingChanged();
+        stage->imageTheScene();
+        recordScene(*stage);
+        // Red light 1, off, is turned on without relighting: the lit backdrop's top still
+        // shows blue light 3 alone until something relights it.
+        light(1)->haveLevel(100);
+        ASSERT_EQ(litTop() >> 16, 0u);
+        const std::vector<int> before = levels();
+        testinput::click(*stage, where);
+        EXPECT_EQ(levels(), before);
+        EXPECT_GT(litTop() >> 16, 0xF0u) << "relit with red light 1";
+        EXPECT_GT(litTop() & 0xFF, 0xF0u);
+        EXPECT_TRUE(stage->dirtyStage());
+    }
 }
 
 TEST_F(DropLightsTest, EveryGelAndLevelChangeReachesEveryStudio)

@@ -8,10 +8,12 @@
 #include "lighting/ColorLibrary.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
+#include "platform/ListBox.h"
 #include "platform/Picture.h"
 #include "stage/winStage.h"
 #include "studio/winTVX.h"
 
+#include <QLineEdit> // the list box's editor
 #include <vector>
 
 class StageTest : public AppTest {
@@ -34,6 +36,17 @@ protected:
         return &app->stage();
     }
 
+
+    // Scene > Record, as a person records a scene, with its note left as it is: the stage
+    // then counts as unchanged. From start-up on it counts as changed (the face server's
+    // model is placed then), so a test starts here to see whether an action marks it.
+    static void recordScene(winStage& stage)
+    {
+        stage.bringToFront();
+        ASSERT_TRUE(bar().choose(QStringLiteral("SceneRecord")));
+        stage.ListBox1()->closeEditor();
+        ASSERT_FALSE(stage.dirtyStage());
+    }
 
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
 };

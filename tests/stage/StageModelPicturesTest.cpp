@@ -48,13 +48,14 @@ protected:
 
 TEST_F(StageModelPicturesTest, AModelIsDrawnAtThreeQuartersKeepingItsCentreAndBaseLine)
 {
-    const int bottom = model->top() + model->height();
-    const int centre = model->left() + (model->width() + 1) / 2;
+    // Torsa stands 31 x 114 at 262, 192: centred on x 278 (262 + 15.5 rounded up), its
+    // bottom 3 below the canvas's bottom edge at 303.
+    ASSERT_EQ(model->bounds(), QRect(262, 192, 31, 114));
     stage->studioLightingChanged(Picture::create(300, 178, Color(10, 200, 10)), torsa->winNum());
     stage->refreshStage();
-    EXPECT_EQ(QSize(model->width(), model->height()), QSize(225, 133));
-    EXPECT_EQ(model->top() + model->height(), bottom);
-    EXPECT_LE(std::abs(model->left() + 112 - centre), 1);
+    // 225 x 133 about the same centre and bottom: left 278 - 112.5 = 165.5, cut to 165;
+    // top 306 - 133.
+    EXPECT_EQ(model->bounds(), QRect(165, 173, 225, 133));
     // Drawn again with the same picture it keeps its place.
     const QRect placed = model->bounds();
     stage->refreshStage();
@@ -160,6 +161,7 @@ TEST_F(StageModelPicturesTest, ASceneCopyShowsItsSavedPictureUntilADoubleClickMa
     // A double click makes a new studio window, listed, lit as the model was saved.
     const int count = app->TVXwindowCount;
     const QPoint at(placed->left() + placed->width() / 2, placed->top() + placed->height() - 10);
+    recordScene(*stage);
     scripted->tickCount = 5000;
     testinput::click(*stage, at);
     scripted->tickCount += 10;

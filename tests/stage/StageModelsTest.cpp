@@ -205,6 +205,7 @@ TEST_F(StageModelsTest, DraggingMovesEverySelectedModelAndCountsTheVerticalMotio
     lineUp(2);
     stageObject* a = models()[0];
     stageObject* b = models()[1];
+    recordScene(*stage); // which deselects the models
     stage->stageObjects()->selectAll();
     const QRect aBefore = a->bounds();
     const QRect bBefore = b->bounds();
@@ -296,7 +297,7 @@ TEST_F(StageModelsTest, PastedStudioTagsAddAModelOnlyForAStudioTheStageMayShow)
             EXPECT_EQ(added->getStudioWindow(), torsa);
             EXPECT_FALSE(added->isSelected());
             EXPECT_TRUE(added->link()->isSelected());
-            EXPECT_EQ(added->left(), int(278 - added->width() / 2.0));
+            EXPECT_EQ(added->left(), 262); // Torsa, 31 wide, about x 278: 262.5 cut to 262
             EXPECT_EQ(added->basey(), 3);
         }
     }
@@ -319,7 +320,7 @@ TEST_F(StageModelsTest, AStudioTagDroppedOnTheStagePlacesTheModelUnderThePointer
     ASSERT_EQ(models().size(), before + 1);
     stageObject* added = stage->stageObjects();
     EXPECT_EQ(added->getStudioWindow(), torsa);
-    EXPECT_EQ(added->left(), int(150 - added->width() / 2.0));
+    EXPECT_EQ(added->left(), 134); // Torsa, 31 wide, about x 150: 134.5 cut to 134
     EXPECT_EQ(added->top() + added->height(), 306);
     // The picture that came with the refused tags did not become the backdrop.
     EXPECT_EQ(stage->dropNum(), 1);
@@ -337,8 +338,9 @@ TEST_F(StageModelsTest, ModelAddPlacesTheNewModelSelectedInTheMiddle)
     EXPECT_EQ(added->getInfo().modelName, "Sphere");
     EXPECT_TRUE(added->isSelected());
     EXPECT_FALSE(added->link()->isSelected());
-    EXPECT_LE(std::abs(added->left() + added->width() / 2 - 278), 1);
-    EXPECT_EQ(added->top() + added->height(), 306);
+    // The sphere shows 76 x 97, centred on x 278 (278 - 76 / 2) and standing 3 below the
+    // canvas's bottom edge at 303.
+    EXPECT_EQ(added->bounds(), QRect(240, 209, 76, 97));
     EXPECT_EQ(stage->watchDepth(), 0);
 }
 
@@ -389,6 +391,7 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
 TEST_F(StageModelsTest, FlipMirrorsTheModelAndASecondFlipMirrorsItBack)
 {
     stageObject* model = stage->stageObjects();
+    recordScene(*stage); // which deselects the models
     model->setSelected(true);
     const PicturePtr before = model->getPic();
     ASSERT_TRUE(choose(QStringLiteral("ModelFlip")));
