@@ -225,29 +225,88 @@ TEST(ScenePagesTest, ASceneWithoutAPictureIsABlackFrame)
     EXPECT_EQ(rgb(*pages[0], 308 + 124, 68), black);
 }
 
+// The smallest rectangle holding every pixel of `area` that is not white; empty when all are.
+QRect inkBox(const Picture& page, const QRect& area)
+{
+    QRect r;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (rgb(page, x, y) != white)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// The lines of text in `area`: the ink of each run of rows that hold ink, from the top.
+std::vector<QRect> inkLines(const Picture& page, const QRect& area)
+{
+    std::vector<QRect> lines;
+    int first = -1;
+    for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+        const bool ink = y <= area.bottom() && !inkBox(page, QRect(area.left(), y, area.width(), 1)).isEmpty();
+        if (ink && first < 0)
+            first = y;
+        if (!ink && first >= 0) {
+            lines.push_back(inkBox(page, QRect(area.left(), first, area.width(), y - first)));
+            first = -1;
+        }
+    }
+    return lines;
+}
+
+// Where the ink of `text` lies when it is drawn in upright 10-point type on one line,
+// starting at x with its baseline at y; and its width.
+QRect inkOf(const QString& text, int x, int y)
+{
+    const PicturePtr p = Picture::create(400, 40, colors::white);
+    {
+        Graphics g(*p);
+        g.textSize = 10;
+        g.drawString(text, 10, 30);
+    }
+    return inkBox(*p, p->bounds()).translated(x - 10, y - 30);
+}
+int widthOf(const QString& text)
+{
+    const PicturePtr p = Picture::create(1, 1, colors::white);
+    Graphics g(*p);
+    g.textSize = 10;
+    return g.stringWidth(text);
+}
+
 TEST(ScenePagesTest, NotesArePrintedUprightAndWrappedToTheirPicture)
 {
+    // A note of one word over and over: every full line holds as many words as fit in
+    // the picture's width of 248, the last line the rest.
+    const QString word = QStringLiteral("Scene");
+    constexpr int words = 17;
+    QStringList all;
+    for (int i = 0; i < words; ++i)
+        all << word;
+    int perLine = 1;
+    while (widthOf(all.mid(0, perLine + 1).join(' ')) <= 248)
+        ++perLine;
+    ASSERT_GE(perLine, 2);
+    ASSERT_GT(words, 2 * perLine) << "two full lines and a part";
+    const int lineCount = (words + perLine - 1) / perLine;
+    const QString full = all.mid(0, perLine).join(' ');
+    const QString rest = all.mid(0, words - (lineCount - 1) * perLine).join(' ');
+
     Scenes scenes(2);
-    const QString note = QStringLiteral("A long note that runs on past the width of its scene picture");
-    scenes.notes[1] = note;
+    scenes.notes[1] = all.join(' ');
     const std::vector<PicturePtr> pages = printed(scenes, portraitSetup());
     ASSERT_EQ(pages.size(), 1u);
-    const ScenePages layout(576, 734);
-    const QPoint at = layout.cellOrigin(1);
-    const int h = layout.pictureHeight();
-
-    // The note drawn as upright 10-point type, wrapped to the picture's width.
-    const PicturePtr upright = Picture::create(576, 734, colors::white);
-    {
-        Graphics g(*upright);
-        g.textSize = 10;
-        g.drawString(note, at.x(), at.y() + h + 20, layout.pictureWidth());
-    }
-    // Below the picture, down to the next row of cells.
-    for (int y = at.y() + h; y < 183; ++y)
-        for (int x = at.x(); x < 576; ++x)
-            ASSERT_EQ(rgb(*pages[0], x, y), rgb(*upright, x, y)) << x << ", " << y;
-    EXPECT_TRUE(anyBlack(*pages[0], QRect(at.x(), at.y() + h + 25, layout.pictureWidth(), 14))) << "a second line";
+    // The second cell's picture stands at (308, 0), 248 x 136; its note starts at
+    // x 308 with its first baseline at y 156, and runs down to the next row of cells at
+    // y 183.
+    const std::vector<QRect> lines = inkLines(*pages[0], QRect(308, 137, 576 - 308, 183 - 137));
+    ASSERT_EQ(int(lines.size()), lineCount);
+    EXPECT_EQ(lines[0], inkOf(full, 308, 156));
+    const int spacing = lines[1].top() - lines[0].top();
+    EXPECT_GT(spacing, lines[0].height());
+    for (int i = 1; i + 1 < lineCount; ++i)
+        EXPECT_EQ(lines[i], lines[0].translated(0, i * spacing)) << "line " << i;
+    EXPECT_EQ(lines.back(), inkOf(rest, 308, 156 + (lineCount - 1) * spacing));
+    EXPECT_LT(lines[0].right(), 308 + 248);
 }
 
 } // namespace
