@@ -248,18 +248,20 @@ TEST_F(AppCommandTest, WithAWindowOfNoHandlersInFrontOnlyTheApplicationsCommands
     for (int m = 0; m < bar().menuCount(); ++m)
         for (int i = 0; i < bar().menu(m)->count(); ++i) {
             MenuItem* item = bar().menu(m)->child(i);
-            if (item->isSeparator() || !item->autoEnable())
-                continue;
-            EXPECT_EQ(item->enabled(), app->menuHandlers().has(item->name())) << qPrintable(item->name());
-            if (item->enabled())
+            if (!item->isSeparator() && item->enabled())
                 on << item->name();
         }
-    // Quit is always there; Cut never is.
-    EXPECT_TRUE(on.contains("FileQuit"));
-    EXPECT_TRUE(on.contains("FilePageSetup"));
-    EXPECT_FALSE(on.contains("EditCut"));
-    EXPECT_TRUE(on.contains("FileSave"));
-    EXPECT_FALSE(on.contains("LightsSolo"));
+    // The items whose handler the application holds, and Quit, which quits when nothing
+    // else answers it. Every Lights, Model and Scene command and every stage or studio
+    // command (Cut has none anywhere) stays disabled.
+    QStringList expected{"FileOpen",          "FileAdd",          "FileSave",         "FileSaveAs",
+                         "FilePageSetup",     "FileQuit",         "BackdropWorklight", "BackdropWhite",
+                         "BackdropBlue",      "BackdropBlack",    "BackdropGrey",     "BackdropColors",
+                         "BackdropCustom",    "WindowsStage",     "WindowsSlideShow", "WindowsMagnify",
+                         "ApplePreferences",  "HelpHelpWindow",   "AppleAboutTarvex"};
+    on.sort();
+    expected.sort();
+    EXPECT_EQ(on, expected);
 }
 
 TEST_F(AppCommandTest, ACommandGoesToTheFrontWindowFirstThenToTheApplication)

@@ -1,7 +1,12 @@
 #include "AppFixture.h"
 
+#include "lighting/ColorLibrary.h"
+#include "stage/winStage.h"
+#include "studio/winTVX.h"
+
 #include <QAction>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QMenu>
 #include <QSet>
 
@@ -127,10 +132,55 @@ TEST_F(MenuBar1Test, WindowsMenuFixedItemsAndModelAddStartWithSphere)
     EXPECT_EQ(add->qAction()->menu(), add->qMenu());
 }
 
+// The action that a window's own Qt menu bar shows under the menu at `menu` for the item
+// of that caption, or null.
+QAction* shownIn(const Window& w, int menu, const QString& caption)
+{
+    const QList<QAction*> menus = w.qMenuBar()->actions();
+    if (menu >= menus.size() || !menus[menu]->menu())
+        return nullptr;
+    for (QAction* a : menus[menu]->menu()->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
 TEST_F(MenuBar1Test, OneInstanceForTheWholeRun)
 {
-    EXPECT_EQ(MenuBar1::instance(), &bar());
-    EXPECT_EQ(MenuBar1::instance(), MenuBar1::instance());
+    ColorLibrary::colorIsLoaded = false;
+    app->Open();
+    app->showDefaultWindow();
+    winStage* stage = winStage::existing();
+    winTVX* studio = app->getStudioWindowByNumber(2);
+    ASSERT_TRUE(stage && studio);
+    EXPECT_EQ(MenuBar1::instance(), &app->menuBar1());
+
+    // The stage and the studio show the application's bar itself: its menus, not copies.
+    QList<QAction*> menus;
+    for (int m = 0; m < bar().menuCount(); ++m)
+        menus << bar().menu(m)->qAction();
+    for (const Window* w : {static_cast<const Window*>(stage), static_cast<const Window*>(studio)}) {
+        SCOPED_TRACE(qPrintable(w->title()));
+        ASSERT_TRUE(w->qMenuBar());
+        EXPECT_EQ(w->qMenuBar()->actions(), menus);
+        EXPECT_EQ(w->menuItem(QStringLiteral("BackdropLock")), bar().item(QStringLiteral("BackdropLock")));
+    }
+
+    // A mark set with the studio in front shows in the stage's bar when it comes to the
+    // front; an element added to Model > Add with the stage in front shows in the studio's.
+    studio->bringToFront();
+    studio->checkMenuItem(QStringLiteral("BackdropLock"), true);
+    stage->bringToFront();
+    bar().update();
+    QAction* lock = shownIn(*stage, 4, QStringLiteral("Lock"));
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->isChecked());
+    modelAddName::appendTo(bar(), QStringLiteral("Late Model"));
+    studio->bringToFront();
+    bar().update();
+    QAction* add = shownIn(*studio, 3, QStringLiteral("Add"));
+    ASSERT_TRUE(add && add->menu());
+    EXPECT_EQ(add->menu()->actions().last()->text(), "Late Model");
 }
 
 } // namespace
