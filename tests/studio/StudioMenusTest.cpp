@@ -42,11 +42,16 @@ protected:
     static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
     MenuItem* item(const char* name) { return bar().item(QLatin1String(name)); }
 
-    // The window as the screen shows it, tool boxes and all, 800 x 390 like the export.
-    PicturePtr windowPicture()
+    // The window as the screen shows it, tool boxes and all, 800 x 390 like the export;
+    // or with the named controls hidden.
+    PicturePtr windowPicture(std::initializer_list<const char*> hidden = {})
     {
+        for (const char* name : hidden)
+            control(name)->setVisible(false);
         PicturePtr p = Picture::create(800, 390, colors::black);
         w->drawInto(*p, 0, 0);
+        for (const char* name : hidden)
+            control(name)->setVisible(true);
         return p;
     }
     void paintModelRed()
@@ -108,22 +113,34 @@ TEST_F(StudioMenusTest, TheBackdropMarksFollowTheStageWhateverTheyShowedBefore)
 {
     winStage* stage = winStage::existing();
     ASSERT_NE(stage, nullptr);
-    const char* kinds[] = {"BackdropWhite", "BackdropBlue", "BackdropBlack", "BackdropGrey", "BackdropColors"};
-    for (int kind = 1; kind <= 5; ++kind) {
-        SCOPED_TRACE(kind);
-        stage->dropSelect(kind);
+    const char* kinds[] = {"BackdropWhite", "BackdropBlue",   "BackdropBlack",
+                           "BackdropGrey",  "BackdropColors", "BackdropCustom"};
+    struct Case {
+        int kind;
+        bool customPicture; // the stage holds a custom backdrop (Image is enabled)
+        bool worklight;
+    };
+    const Case cases[] = {
+        {1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}, {5, false, false},
+        {3, false, true},  {6, true, false},  {2, true, false},  {6, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.customPicture ? ", a custom picture" : "")
+                                        << (c.worklight ? ", worklight on" : ""));
+        if (c.customPicture && !stage->anyDropCustom())
+            ASSERT_TRUE(stage->dropHaveCustom(Picture::create(96, 48, Color(30, 60, 90))));
+        stage->dropSelect(c.kind);
+        stage->setWorklight(c.worklight);
         w->bringToFront();
         // Marks left wrong by someone else are put right when a menu opens.
         for (const char* k : kinds)
-            item(k)->setChecked(true);
-        item("BackdropCustom")->setChecked(true);
-        item("BackdropWorklight")->setChecked(true);
+            item(k)->setChecked(k != kinds[c.kind - 1]);
+        item("BackdropWorklight")->setChecked(!c.worklight);
         bar().update();
-        for (int k = 1; k <= 5; ++k)
-            EXPECT_EQ(item(kinds[k - 1])->checked(), k == kind) << kinds[k - 1];
-        EXPECT_FALSE(item("BackdropCustom")->checked());
-        EXPECT_FALSE(item("BackdropWorklight")->checked()); // the stage's worklight is off
-        EXPECT_FALSE(item("BackdropCustom")->enabled());
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(item(kinds[k - 1])->checked(), k == c.kind) << kinds[k - 1];
+        EXPECT_EQ(item("BackdropWorklight")->checked(), c.worklight);
+        EXPECT_EQ(item("BackdropCustom")->enabled(), c.customPicture);
     }
 }
 
@@ -187,6 +204,15 @@ TEST_F(StudioMenusTest, TheExportPictureShowsTheRigTheModelAndThePaintColourWith
     EXPECT_TRUE(anyPixel(pic, QRect(753, 344, 26, 10), colors::white));  // "Model", baseline 353
     EXPECT_TRUE(anyPixel(pic, QRect(753, 354, 26, 9), colors::white));   // "color:", baseline 362
 
+    // Everywhere but at the legend, the picture is the window drawn with its tool boxes
+    // and its closed face view hidden.
+    const PicturePtr withoutTools = windowPicture({"lightBox", "goboBox", "paintBucket", "canFace"});
+    const QRect legend(752, 340, 37, 24);
+    int differing = 0;
+    for (int y = 0; y < 390; ++y)
+        for (int x = 0; x < 800; ++x)
+            differing += !legend.contains(x, y) && pic.pixel(x, y) != withoutTools->pixel(x, y);
+    EXPECT_EQ(differing, 0);
     // The tool boxes and the closed face view are on the screen but not in the picture,
     // and are shown again afterwards.
     for (const char* name : {"lightBox", "goboBox", "paintBucket", "canFace"}) {
