@@ -11,7 +11,9 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QDirIterator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 
@@ -264,27 +266,42 @@ TEST_F(HelpTest, ClosingTheStageHidesTheHelpWindow)
     EXPECT_EQ(questions.texts(), QStringList({"Discard STAGE changes?", "Discard STAGE changes?"}));
 }
 
-// The pages that come with the program: every one in the contents, and every link of
-// theirs leads to one of them.
+// The pages that come with the program, however many there are: every page file of the
+// folder stands in the contents, and every link of every page leads to one of them.
 TEST(ShippedHelp, EveryLinkLeadsToAPageOfTheFolder)
 {
     const QString folder = QDir(folders::appFolder()).filePath("Help");
     ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("001-Introduction.html"))) << qPrintable(folder);
-    std::vector<QString> pages;
+    // The page files as the folder holds them, hidden ones and sub-folders included.
+    QSet<QString> inFolder;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (helpPages::isPage(file))
+            inFolder.insert(QFileInfo(file).canonicalFilePath());
+    }
+    QSet<QString> listed;
     std::function<void(const std::vector<helpPages::Entry>&)> collect = [&](const auto& entries) {
         for (const helpPages::Entry& e : entries)
-            e.isCategory ? collect(e.children) : pages.push_back(e.path);
+            e.isCategory ? collect(e.children) : void(listed.insert(QFileInfo(e.path).canonicalFilePath()));
     };
     collect(helpPages::contents(folder));
-    EXPECT_EQ(pages.size(), 7u);
+    ASSERT_FALSE(inFolder.isEmpty());
+    for (const QString& page : inFolder)
+        EXPECT_TRUE(listed.contains(page)) << "not in the contents: " << qPrintable(page);
+    EXPECT_EQ(listed.size(), inFolder.size());
+
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     int links = 0;
-    for (const QString& page : pages) {
-        const QString text = QString::fromUtf8(*helpPages::read(page, folder));
-        for (const QRegularExpressionMatch& m : href.globalMatch(text)) {
+    for (const QString& page : inFolder) {
+        const std::optional<QByteArray> bytes = helpPages::read(page, folder);
+        ASSERT_TRUE(bytes) << qPrintable(page);
+        for (const QRegularExpressionMatch& m : href.globalMatch(QString::fromUtf8(*bytes))) {
             ++links;
             const helpLinks::Target t = helpLinks::classify(QUrl(m.captured(1)), QUrl::fromLocalFile(page), folder);
             EXPECT_EQ(int(t.kind), int(helpLinks::Kind::page)) << qPrintable(page) << " " << qPrintable(m.captured(1));
+            EXPECT_TRUE(inFolder.contains(QFileInfo(t.page.toLocalFile()).canonicalFilePath()))
+                << qPrintable(page) << " " << qPrintable(m.captured(1));
         }
     }
     EXPECT_GT(links, 5);
