@@ -1,13 +1,8 @@
 #include "app/winCancelOK.h"
-#include "Screenshots.h"
 #include "platform/LayerFixture.h"
 #include "platform/TestInput.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -167,30 +162,6 @@ TEST_F(CancelOKTest, TheQuestionNeverHoldsUpAQuitButTheUsersCancelDoes)
     EXPECT_TRUE(app.closed);
     EXPECT_TRUE(q->isClosing());
     EXPECT_TRUE(stage->isClosing());
-}
-
-// A picture of the question on a real screen, for people to look at: runs only when
-// TVX_SCREENSHOT_DIR names a folder, under an X server with a window manager, and
-// saves the screen there as confirmation.png.
-TEST_F(CancelOKTest, ScreenshotOfTheQuestion)
-{
-    const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
-    auto* stage = new TestWindow(QStringLiteral("Stage"), 520, 400);
-    stage->setPosition(100, 120);
-    showAndActivate(stage);
-    winCancelOK* q = winCancelOK::get();
-    q->setText(QStringLiteral("Discard STAGE changes?"));
-    QPixmap shot;
-    QTimer::singleShot(0, q, [&] {
-        letTheScreenSettle(1000);
-        shot = grabScreen();
-        q->pbCancel_Action();
-    });
-    q->showModalWithin(*stage);
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("confirmation.png"))));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // Colors, gels applied by double click, the drags they start, and the Quick Colors
 // taking, moving and deleting colours in every window at once.
 #include "SelectionFixture.h"
-#include "Screenshots.h"
 
 #include "lighting/ColorLibrary.h"
 #include "lighting/TVXDrag.h"
@@ -433,36 +432,6 @@ TEST_F(PaletteTest, ALightOfThisWindowDroppedOnTheMainPaletteLosesItsGel)
     dropLightRecord(w->winNum());
     EXPECT_EQ(light2().getColorName(), "NC");
     EXPECT_EQ(light2().getFilterColor(), colors::white);
-}
-
-// For people to look at: a studio whose Quick Colors took six gels by drags from the
-// main palette, long names among them; saved as quick-colors.png (the whole screen) and
-// quick-colors-list.png (the list enlarged). Runs only with TVX_SCREENSHOT_DIR under X.
-TEST_F(PaletteTest, ScreenshotOfQuickColorsWithNames)
-{
-    const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
-    ListBox* q = quickColors(w);
-    const int cw = q->columnWidth(0);
-    const QString names[] = {QStringLiteral("AP3500"), QStringLiteral("R27"), QStringLiteral("L201"),
-                             QStringLiteral("G880"), QStringLiteral("R4960"), QStringLiteral("L106")};
-    int slot = 0;
-    for (const QString& name : names) {
-        const int gel = cellOf(name);
-        if (gel < 0)
-            continue;
-        dropOnQuickColors(w, (slot % 2) * cw + 5, (slot / 2) * 15 + 5);
-        mainPalette(w)->setScrollPosition(gel / 8); // the gel's row in view, where a user drags from
-        dragFrom(w, mainPalette(w), gel / 8, gel % 8);
-        EXPECT_EQ(quickName(slot), name);
-        ++slot;
-    }
-    ASSERT_GE(slot, 4);
-    w->bringToFront();
-    letTheScreenSettle();
-    EXPECT_TRUE(grabScreen().save(QDir(folder).filePath(QStringLiteral("quick-colors.png"))));
-    EXPECT_TRUE(q->grab().scaled(q->width() * 3, q->height() * 3).save(QDir(folder).filePath(QStringLiteral("quick-colors-list.png"))));
 }
 
 } // namespace

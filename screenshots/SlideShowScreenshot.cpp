@@ -1,17 +1,14 @@
-// A picture of the slide show half way through a fade, for people to look at: runs only
-// when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves the
+// A picture of the slide show half way through a fade, for people to look at: the
 // slide show window fading from the stage as it starts to the stage on the colour-cell
-// backdrop as slideshow-fade.png there.
+// backdrop, as slideshow-fade.png.
 #include "Screenshots.h"
-#include "SlideShowFixture.h"
+#include "stage/SlideShowFixture.h"
 
 #include <QDir>
 
 TEST_F(StageTest, ScreenshotOfTheSlideShowHalfWayThroughAFade)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     TestScenes scenes;

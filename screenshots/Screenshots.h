@@ -1,6 +1,8 @@
 #pragma once
-// Screenshots for people to look at: taken only when TVX_SCREENSHOT_DIR names a folder
-// and the tests run on a real screen (an X server, e.g. xvfb-run), never offscreen.
+// Scenes of the program on a real screen, saved as pictures for people to look at. They
+// check nothing and are not tests: the program tarvex_screenshots runs them under an X
+// server (scripts/screenshots.sh starts one with a window manager) and saves what they
+// show into the folder that TVX_SCREENSHOT_DIR names.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,14 +11,10 @@
 #include <QScreen>
 #include <QString>
 
-// The folder to save screenshots in, made when missing; empty when this run takes none.
+// The folder the pictures go to; main() has made it before any scene runs.
 inline QString screenshotFolder()
 {
-    const QString folder = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen")
-        || !QDir().mkpath(folder))
-        return QString();
-    return folder;
+    return qEnvironmentVariable("TVX_SCREENSHOT_DIR");
 }
 
 // Lets the window system draw what was shown for a while.

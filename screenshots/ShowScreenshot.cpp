@@ -1,8 +1,7 @@
-// A picture of a reopened show on a real screen, for people to look at: runs only when
-// TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run). Two scenes of a lit
-// model in front of a custom backdrop are saved, the stage is cleared, and the show is
-// opened again; the stage window is saved as show-reopened.png there.
-#include "StageFixture.h"
+// A picture of a reopened show on a real screen, for people to look at. Two scenes of a
+// lit model in front of a custom backdrop are saved, the stage is cleared, and the show
+// is opened again; the stage window is saved as show-reopened.png.
+#include "stage/StageFixture.h"
 #include "Screenshots.h"
 
 #include "app/ShowFolder.h"
@@ -16,8 +15,6 @@
 TEST_F(StageTest, ScreenshotOfAReopenedShow)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     winTVX* torsa = app->getStudioWindowByNumber(2);

@@ -1,10 +1,9 @@
-// A picture of the stage on a real screen, for people to look at: runs only when
-// TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves the whole
-// screen there as stage-drop-gels.png after the drop lights took gels and levels from
-// the stage's palette and buttons: two of the top row a deep blue at full, two of the
-// ground row an amber at half, the others off. (Lights add up: many at full wash the
-// backdrop out to white.)
-#include "StageFixture.h"
+// A picture of the stage on a real screen, for people to look at: the whole screen as
+// stage-drop-gels.png after the drop lights took gels and levels from the stage's
+// palette and buttons: two of the top row a deep blue at full, two of the ground row an
+// amber at half, the others off. (Lights add up: many at full wash the backdrop out to
+// white.)
+#include "stage/StageFixture.h"
 #include "Screenshots.h"
 
 #include "platform/ListBox.h"
@@ -28,8 +27,6 @@ int cellOf(const char* name)
 TEST_F(StageTest, ScreenshotOfTheStageAfterGivingDropLightsGelsFromItsPalette)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     stage->bringToFront();

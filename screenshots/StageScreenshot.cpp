@@ -1,8 +1,7 @@
-// A picture of the stage and a studio on a real screen, for people to look at: runs
-// only when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves
-// the whole screen there as stage-colors.png after Backdrop > Colors with the drop
-// lights dimmed, and the studio's model view, enlarged, as studio-backdrop.png.
-#include "StageFixture.h"
+// A picture of the stage and a studio on a real screen, for people to look at: the
+// whole screen as stage-colors.png after Backdrop > Colors with the drop lights dimmed,
+// and the studio's model view, enlarged, as studio-backdrop.png.
+#include "stage/StageFixture.h"
 #include "Screenshots.h"
 
 #include <QDir>
@@ -14,8 +13,6 @@
 TEST_F(StageTest, ScreenshotOfTheStageAndAStudioAfterColorsWithTheDropLightsDimmed)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     stage->bringToFront();

@@ -1,9 +1,8 @@
-// A picture of a studio window on a real screen, for people to look at: runs only
-// when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves
-// the whole screen there as studio.png, the model view alone as model-view.png, and
-// the screen again with the beams shown as studio-beams.png, and the middle of the
-// window with the beams, enlarged, as rig-beams.png.
-#include "StudioFixture.h"
+// Pictures of a studio window on a real screen, for people to look at: the whole screen
+// as studio.png, the model view alone as model-view.png, the screen again with the
+// beams shown as studio-beams.png, and the middle of the window with the beams,
+// enlarged, as rig-beams.png.
+#include "studio/StudioFixture.h"
 #include "Screenshots.h"
 
 #include "platform/PictureNumbers.h"
@@ -19,8 +18,6 @@
 TEST_F(StudioTest, ScreenshotOfALitStudio)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     app->createModelsMenu();
     winTVX* w = winTVX::create(*app);
     w->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
@@ -58,8 +55,6 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
 TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     app->createModelsMenu();
     // The face server as start-up makes it.
     winTVX* server = winTVX::create(*app, false);

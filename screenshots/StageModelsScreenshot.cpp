@@ -1,8 +1,7 @@
-// A picture of the stage on a real screen, for people to look at: runs only when
-// TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and saves the stage
-// window with three models from two studios, the front one selected and showing its
-// colour key, as stage-models.png there.
-#include "StageFixture.h"
+// A picture of the stage on a real screen, for people to look at: the stage window with
+// three models from two studios, the front one selected and showing its colour key, as
+// stage-models.png, and the stage canvas enlarged as stage-canvas.png.
+#include "stage/StageFixture.h"
 #include "Screenshots.h"
 
 #include "studio/cLight.h"
@@ -15,8 +14,6 @@
 TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     winTVX* torsa = app->getStudioWindowByNumber(2);

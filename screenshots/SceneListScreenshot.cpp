@@ -1,8 +1,7 @@
 // A picture of the stage with its scene list on a real screen, for people to look at:
-// runs only when TVX_SCREENSHOT_DIR names a folder, under an X server (xvfb-run), and
-// saves the stage window after three scenes were recorded (each with another backdrop,
-// drop lighting or model) as stage-scenes.png there.
-#include "StageFixture.h"
+// the stage window after three scenes were recorded (each with another backdrop, drop
+// lighting or model) as stage-scenes.png, and the list enlarged as scene-list.png.
+#include "stage/StageFixture.h"
 #include "Screenshots.h"
 
 #include "platform/ListBox.h"
@@ -15,8 +14,6 @@
 TEST_F(StageTest, ScreenshotOfTheStageWithThreeRecordedScenes)
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TVX_SCREENSHOT_DIR and run under an X server";
     winStage* stage = start();
     ASSERT_TRUE(stage);
     winTVX* torsa = app->getStudioWindowByNumber(2);
