@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -16,6 +17,10 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
     *os << '}';
 }
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
+}
 inline void PrintTo(const Color& c, std::ostream* os)
 {
     *os << "RGB(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
