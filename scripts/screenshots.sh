@@ -16,8 +16,8 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebIn
 cmake --build "$root/build" -j"${JOBS:-$(nproc)}" --target tarvex_screenshots
 mkdir -p "$folder"
 
-# A display number nobody uses.
-display=90
+# A display number nobody uses (or TVX_SCREENSHOT_DISPLAY).
+display="${TVX_SCREENSHOT_DISPLAY:-90}"
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
   display=$((display + 1))
 done
