@@ -9,9 +9,9 @@
 #include "stage/ScriptedQuestions.h"
 #include "stage/winStage.h"
 
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>

@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 
 namespace {

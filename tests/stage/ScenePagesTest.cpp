@@ -254,7 +254,7 @@ std::vector<QRect> inkLines(const Picture& page, const QRect& area)
 }
 
 // Where the ink of `text` lies when it is drawn in upright 10-point type on one line,
-// starting at x with its baseline at y; and its width.
+// starting at x with its baseline at y.
 QRect inkOf(const QString& text, int x, int y)
 {
     const PicturePtr p = Picture::create(400, 40, colors::white);
@@ -265,6 +265,7 @@ QRect inkOf(const QString& text, int x, int y)
     }
     return inkBox(*p, p->bounds()).translated(x - 10, y - 30);
 }
+// The width of `text` in that type.
 int widthOf(const QString& text)
 {
     const PicturePtr p = Picture::create(1, 1, colors::white);

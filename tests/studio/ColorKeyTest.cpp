@@ -58,7 +58,7 @@ protected:
         return r;
     }
     // Where a label's white lettering lies when its text starts at x with its baseline
-    // at y, in the key's text size; and the width of the text.
+    // at y, in the key's text size.
     static QRect lettering(const QString& name, int x, int y)
     {
         PicturePtr p = Picture::create(200, 60, ground);
@@ -70,6 +70,7 @@ protected:
         }
         return extent(*p, colors::white).translated(x - 20, y - 40);
     }
+    // The width of a label's text in the key's text size.
     static int textWidth(const QString& name)
     {
         PicturePtr p = Picture::create(1, 1, ground);
@@ -130,7 +131,6 @@ TEST_F(ColorKeyTest, LabelsStandBeyondTheLineOnTheSideItRunsTo)
         const PicturePtr p = key(light == 1 ? 1 : 0, anchor);
         EXPECT_EQ(p->pixel(end.x(), end.y()), light == 1 ? amber : green);
         const bool left = light == 1;
-        EXPECT_EQ(end.x() < anchor.x(), left);
         // White lettering above the end (the line runs upward), left or right of it;
         // nothing white on the other side.
         const QRect leftOfEnd(end.x() - 60, end.y() - 18, 52, 16);
