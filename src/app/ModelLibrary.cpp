@@ -47,6 +47,10 @@ void ModelLibrary::createModelsMenu(const QString& modelsFolder)
         const QString name = stripExtension(file.fileName());
         if (name.toLower() == QLatin1String("sphere"))
             continue; // that file stands behind the fixed first item
+        // A show stores a model's name as one line of its file and finds the model
+        // again by it: a name with a line break could not come back.
+        if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+            continue;
         const QString group = groupOf(name);
         if (group.compare(previousGroup, Qt::CaseInsensitive) != 0)
             items_ << QStringLiteral("-");

@@ -14,7 +14,8 @@ public:
 
     // Lists the model files of `modelsFolder` after "Sphere", in name order ignoring
     // case, with a separator before each new group of names (the text before the first
-    // "-"). A missing folder lists "Cannot find Models folder" instead.
+    // "-"); files whose names hold a line break are left out. A missing folder lists
+    // "Cannot find Models folder" instead.
     void createModelsMenu(const QString& modelsFolder);
 
     const QStringList& items() const { return items_; }

@@ -169,12 +169,8 @@ void writeSpecialColors(TextWriter& out)
     out.writeLine(textnum::formatInt(specialCount));
     for (int slot = 0; slot < specialCount; ++slot) {
         const Color c = colorSpecialRGB[slot];
-        // A line break inside a name would split the slot's line and shift the rest
-        // of the show file.
-        QString name = colorSpecialName[slot];
-        name.replace(QLatin1Char('\r'), blank).replace(QLatin1Char('\n'), blank);
         out.writeLine(textnum::formatInt(c.red) + blank + textnum::formatInt(c.green) + blank
-                      + textnum::formatInt(c.blue) + blank + name);
+                      + textnum::formatInt(c.blue) + blank + colorSpecialName[slot]);
     }
 }
 

@@ -56,6 +56,16 @@ QString LineReader::readLine()
     return text_.mid(start, end - start);
 }
 
+void TextWriter::writeLine(const QString& line)
+{
+    const QLatin1Char cr('\r'), lf('\n'), blank(' ');
+    if (line.contains(cr) || line.contains(lf))
+        text_ += QString(line).replace(QStringLiteral("\r\n"), QString(blank)).replace(cr, blank).replace(lf, blank);
+    else
+        text_ += line;
+    text_ += lineEnd_;
+}
+
 bool TextWriter::saveTo(const QString& path) const
 {
     QSaveFile file(path);

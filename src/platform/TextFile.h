@@ -65,7 +65,9 @@ class TextWriter {
 public:
     explicit TextWriter(QString lineEnd = QStringLiteral("\n")) : lineEnd_(std::move(lineEnd)) {}
 
-    void writeLine(const QString& line) { text_ += line + lineEnd_; }
+    // Always one line: a line break inside `line` (CR, LF or CRLF) is written as a
+    // blank, so that no name or note splits in two and shifts every line after it.
+    void writeLine(const QString& line);
     void write(const QString& text) { text_ += text; }
     const QString& text() const { return text_; }
     // UTF-8, no byte-order mark. False when the file could not be written.

@@ -348,7 +348,7 @@ public:
     // The first line of a show: "TVX3", "format=" and the format number.
     static bool isShowHeader(const QString& line);
     // A note as one line of the file: every kind of line break becomes character 200,
-    // which reads back as a carriage return.
+    // which reads back as a carriage return; a typed character 200 reads back as itself.
     static QString noteToLine(const QString& note);
     static QString noteFromLine(QString line);
     static inline const QString showProblemsMessage = QStringLiteral("There were some problems opening the show.");

@@ -18,6 +18,9 @@ constexpr int firstFormatWithStage = 8;
 constexpr int lastSceneNumber = 1000;
 // Stands in a note's line breaks, so a note stays one line of the file.
 constexpr char16_t noteBreak = 200;
+// The same character typed in a note (a capital E grave) is written as E and a
+// combining grave accent, which shows alike, and read back as it was typed.
+const QString noteBreakTyped = QStringLiteral("E\u0300");
 
 QString field(const QStringList& fields, int n)
 {
@@ -44,12 +47,12 @@ bool winStage::isShowHeader(const QString& line)
 
 QString winStage::noteToLine(const QString& note)
 {
-    return oneLine(note, QChar(noteBreak));
+    return oneLine(QString(note).replace(QChar(noteBreak), noteBreakTyped), QChar(noteBreak));
 }
 
 QString winStage::noteFromLine(QString line)
 {
-    return line.replace(QChar(noteBreak), QChar(u'\r'));
+    return line.replace(QChar(noteBreak), QChar(u'\r')).replace(noteBreakTyped, QString(QChar(noteBreak)));
 }
 
 void winStage::doSave(TextWriter& out, imagefiles::JpegBatch& pics)
@@ -132,10 +135,16 @@ winStage::ShowReadResult winStage::doOpen(LineReader& in, imagefiles::PictureFol
     if (!read)
         return result;
 
-    // The count of backdrop names never sizes anything: at most the lines present are read.
-    const int backdrops = valInt(field(textnum::splitFields(in.readLine()), 0));
+    // A show has one custom backdrop or none: any other count is damage, and the lines
+    // after it would be taken for backdrop names.
+    const QString backdropCount = field(textnum::splitFields(in.readLine()), 0);
     if (endedEarly())
         return result;
+    read.note(in.lineNumber(),
+              textcheck::numberProblem(QStringLiteral("the count of custom backdrops"), backdropCount, 0, 1));
+    if (!read)
+        return result;
+    const int backdrops = valInt(backdropCount);
     for (int k = 0; k < backdrops; ++k) {
         const QString name = in.readLine();
         if (endedEarly())

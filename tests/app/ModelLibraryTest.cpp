@@ -115,6 +115,16 @@ TEST_F(ModelLibraryTest, OpensModelsByItem)
     EXPECT_EQ(lib.getModelIndexFromName("Nobody"), 0);
 }
 
+TEST_F(ModelLibraryTest, LeavesOutNamesThatCannotStandOnOneLine)
+{
+    // A show stores a model by its name on one line and finds it again by that name.
+    for (const char* n : {"Torsa\nTwo.tmd", "Torsa\rThree.tmd", "Torsa Four.tmd", "Torsa.tmd"})
+        picture(n);
+    ModelLibrary lib;
+    lib.createModelsMenu(models);
+    EXPECT_EQ(lib.items(), (QStringList{"Sphere", "-", "Torsa Four", "-", "Torsa"}));
+}
+
 TEST(ModelLibrary, StripExtension)
 {
     EXPECT_EQ(ModelLibrary::stripExtension("Torsa.tmd"), "Torsa");

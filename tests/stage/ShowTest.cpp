@@ -336,4 +336,73 @@ TEST_F(ShowTest, NamesThatLeaveThePicturesFolderAreMissingPictures)
     EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
 }
 
+TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)
+{
+    // Texts that come from outside the program: a gel or a Quick Color named by a dropped
+    // text, a model named by its file, a note typed or pasted.
+    torsa->light(12)->setHang(true);
+    torsa->light(12)->haveColor(Color(30, 60, 200), QStringLiteral("Deep\nBlue\r\nTwo"));
+    torsa->light(12)->haveLevel(70);
+    torsa->imageTheScene();
+    stage->dropLight(1)->haveColor(Color(200, 10, 10), QStringLiteral("Drop\rRed"));
+    stage->dropLight(1)->haveLevel(90);
+    stage->stageObjects()->setModelName(QStringLiteral("Torsa\nTwo"));
+    ColorLibrary::colorSpecialName[4] = QStringLiteral("Quick\r\nGreen");
+    ColorLibrary::colorSpecialRGB[4] = Color(10, 200, 10);
+    // A capital E grave is the character that stands for a note's line breaks in the file.
+    const QString note = QStringLiteral("\u00C9T\u00C9 \u00C0 \u00C8ZE\nsecond line \u00C8");
+    record(note, QStringLiteral("4"));
+    record(QStringLiteral("after"), QStringLiteral("6"));
+    const QString folder = dir.filePath(QStringLiteral("names"));
+    saveAs(folder);
+    ASSERT_TRUE(scripted->messages.empty());
+
+    ColorLibrary::colorSpecialName[4].clear();
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+    ASSERT_EQ(scenes().rowCount(), 2);
+    EXPECT_EQ(scenes().note(0), QStringLiteral("\u00C9T\u00C9 \u00C0 \u00C8ZE\rsecond line \u00C8"));
+    EXPECT_EQ(scenes().note(1), "after");
+    EXPECT_EQ(scenes().seconds(1), "6");
+    const stageSetup* first = scenes().sceneOfRow(0);
+    ASSERT_TRUE(first && first->theObjects());
+    // A line break in a name is written as a blank, so the name stays on its line.
+    const stageObjectInfo& model = first->theObjects()->getInfo();
+    EXPECT_EQ(model.modelName, "Torsa Two");
+    ASSERT_TRUE(model.theStudioSetup);
+    EXPECT_EQ(model.theStudioSetup->colorName[12], "Deep Blue Two");
+    EXPECT_EQ(model.theStudioSetup->filterColor[12], Color(30, 60, 200));
+    EXPECT_EQ(model.theStudioSetup->level[12], 70);
+    EXPECT_EQ(first->dropColorNames[1], "Drop Red");
+    EXPECT_EQ(first->dropLevels[1], 90);
+    EXPECT_EQ(ColorLibrary::colorSpecialName[4], "Quick Green");
+    EXPECT_EQ(ColorLibrary::colorSpecialRGB[4], Color(10, 200, 10));
+}
+
+TEST_F(ShowTest, ACustomBackdropCountOtherThanZeroOrOneIsDamage)
+{
+    const QString folder = smallShow();
+    const QStringList lines = linesOf(showIn(folder));
+    const qsizetype drops = lines.indexOf(QStringLiteral("1 #drops"));
+    ASSERT_GT(drops, 0);
+    const QString cut = QDir(folder).filePath(QStringLiteral("count.tvx"));
+    for (const char* count : {"2", "2147483647", "-1", "one"}) {
+        SCOPED_TRACE(count);
+        QStringList damagedLines = lines;
+        damagedLines[drops] = QLatin1String(count) + QStringLiteral(" #drops");
+        writeLines(cut, damagedLines);
+        stage->dropSelect(1);
+        ColorLibrary::colorSpecialName[0] = QStringLiteral("mine");
+        const PicturePtr backdrop = stage->originalDrop();
+        scripted->messages.clear();
+        open(cut);
+        EXPECT_EQ(scripted->messages, std::vector<QString>{damaged});
+        // The scenes before it stay; what follows it is not read.
+        EXPECT_EQ(scenes().rowCount(), 1);
+        EXPECT_EQ(stage->dropNum(), 1);
+        EXPECT_EQ(stage->originalDrop(), backdrop);
+        EXPECT_EQ(ColorLibrary::colorSpecialName[0], "mine");
+    }
+}
+
 } // namespace
