@@ -7,24 +7,13 @@
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
+#include "stage/stageSetup.h"
 #include "stage/winStage.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-// Every line of the show, and the mask name each line would have: the pictures the
-// show may name, decoded ahead on every core before the lines are read one by one.
-QStringList pictureNamesIn(LineReader lines)
-{
-    QStringList names;
-    while (!lines.atEnd()) {
-        const QString line = lines.readLine();
-        names << line << QLatin1Char('m') + line;
-    }
-    return names;
-}
 
 // An automatic busy cursor for the whole application.
 class BusyCursor {
@@ -96,23 +85,27 @@ void App::doOpen(bool add)
         services().openFile({QStringLiteral("show"), QStringLiteral("showExt")});
     if (!chosen)
         return;
-    const QFileInfo file(*chosen);
-    showFolder = file.absolutePath();
-    const QString pictures = showfolder::findPicturesFolder(showFolder);
+    // A show that is refused changes nothing: neither the scene list nor the show
+    // folder that File > Save writes into.
+    const QString folderOfShow = QFileInfo(*chosen).absolutePath();
+    const QString pictures = showfolder::findPicturesFolder(folderOfShow);
     if (pictures.isEmpty()) {
         services().messageBox(noPicturesFolderMessage);
         return;
     }
-    // The file is opened and its header checked before the scene list is touched.
-    std::optional<LineReader> in = LineReader::openFile(*chosen);
+    std::optional<LineReader> in = LineReader::openFile(*chosen, showfolder::largestShowFile);
     if (!in || !winStage::isShowHeader(LineReader(*in).readLine())) {
         services().messageBox(stageObjectInfo::readErrorMessage);
         return;
     }
+    showFolder = folderOfShow;
 
     BusyCursor busy(*this);
     imagefiles::PictureFolder folder(pictures);
-    folder.prefetch(pictureNamesIn(*in));
+    // Ahead only what a scene or a model may be: the custom backdrop, of any size, is
+    // decoded when it is reached.
+    folder.prefetch(showfolder::picturesNamedIn(*in, folder.fileNames()),
+                    QSize(stageSetup::pictureWidth, stageSetup::pictureHeight));
     winStage& s = stage();
     if (!add)
         s.clearScenes();

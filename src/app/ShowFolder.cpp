@@ -2,10 +2,12 @@
 
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -260,6 +262,38 @@ void Sweeper::wait()
     for (QFuture<void>& removal : removals_)
         removal.waitForFinished();
     removals_.clear();
+}
+
+QStringList picturesNamedIn(LineReader lines, const QStringList& held)
+{
+    QHash<QByteArray, QString> heldByBytes;
+    qsizetype longest = 0;
+    for (const QString& name : held)
+        if (const std::optional<QByteArray> bytes = lines.bytesOf(name)) {
+            heldByBytes.insert(*bytes, name);
+            longest = std::max(longest, bytes->size());
+        }
+    const QSet<QString> heldNames(held.begin(), held.end());
+    QSet<QString> taken;
+    QStringList names;
+    auto take = [&](const QString& name) {
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            names << name;
+        }
+    };
+    while (!heldByBytes.isEmpty() && !lines.atEnd()) {
+        const QByteArrayView line = lines.readLineBytes();
+        if (line.isEmpty() || line.size() > longest)
+            continue;
+        const auto found = heldByBytes.constFind(QByteArray::fromRawData(line.data(), line.size()));
+        if (found == heldByBytes.cend())
+            continue;
+        take(*found);
+        if (const QString mask = QLatin1Char('m') + *found; heldNames.contains(mask))
+            take(mask);
+    }
+    return names;
 }
 
 QString findPicturesFolder(const QString& showFolder)

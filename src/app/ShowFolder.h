@@ -6,11 +6,24 @@
 #include <QString>
 #include <vector>
 
+class LineReader;
+
 // A show on disk: a folder holding the show file and a folder of JPEG pictures.
 namespace showfolder {
 
 inline const QString showFileName = QStringLiteral("TVX3Show.tvx");
 inline const QString picturesFolderName = QStringLiteral("TVX3Pics");
+
+// No show comes near this size: a scene block with ten models, each lit from all 70
+// positions, takes about 30 KB, so even 10,000 such scenes fill less than a third of
+// it. A show file beyond it is refused before it is read.
+inline constexpr qint64 largestShowFile = qint64(1) << 30;
+
+// The pictures a show file may name, to be decoded ahead: the lines that name one of
+// the files `held` (the pictures folder's), each once, with the mask that goes with
+// each. Lines are compared as the file holds them, so a file of millions of lines
+// costs one pass over its bytes and no string for each line.
+QStringList picturesNamedIn(LineReader lines, const QStringList& held);
 
 // The pictures folder of a show folder, its name compared without regard to letter
 // case (the exact name first); empty when there is none.

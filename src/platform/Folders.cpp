@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -52,6 +53,23 @@ bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString resolvedFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+QString regularFileInside(const QString& resolved, const QString& name)
+{
+    if (resolved.isEmpty() || !isPlainFileName(name))
+        return QString();
+    const QString real = QFileInfo(QDir(resolved).filePath(name)).canonicalFilePath();
+    const QString within = resolved.endsWith(QLatin1Char('/')) ? resolved : resolved + QLatin1Char('/');
+    if (real.isEmpty() || !real.startsWith(within) || !QFileInfo(real).isFile())
+        return QString();
+    return real;
 }
 
 }

@@ -17,4 +17,11 @@ QString findChild(const QString& folder, const QString& name);
 // Whether a name read from a file is a plain file name: not empty, no separators,
 // not "." or "..". Only such names may be joined to a folder.
 bool isPlainFileName(const QString& name);
+// The folder with every symbolic link on its path followed; empty when it is missing.
+QString resolvedFolder(const QString& folder);
+// Where the file of plain name `name` in `resolved` (a folder from resolvedFolder)
+// really is, links followed, when that is a regular file inside `resolved`: a link
+// that leads out of the folder, or to anything but a regular file, gives "" as a
+// missing file does.
+QString regularFileInside(const QString& resolved, const QString& name);
 }

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 namespace imagefiles {
 
@@ -154,60 +155,125 @@ bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) cons
 
 namespace {
 
-// A picture file decoded off the main thread: Qt's own readers only.
-QImage decodeFile(const QString& path)
+bool largerThan(QSize size, QSize largest)
+{
+    return size.width() > largest.width() || size.height() > largest.height();
+}
+
+QImage scaledTo(QImage image, QSize size)
+{
+    if (image.isNull() || !size.isValid() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture of a file as RGB32; null when the file is no picture or says it is larger
+// than `largest`, which is known from its header before anything is decoded. At
+// `scaled` when that is valid: a file of another size is decoded straight at that size
+// where its format allows (a JPEG file at a fraction of its own size). A format Qt has
+// no reader for (PICT) is tried only with `otherFormats`, never off the main thread.
+QImage decodeFile(const QString& path, QSize largest, QSize scaled, bool otherFormats)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (!image.isNull() && image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    return image;
+    QImage image;
+    if (reader.canRead()) {
+        const QSize declared = reader.size();
+        if (declared.isValid() && largerThan(declared, largest))
+            return QImage();
+        if (scaled.isValid() && declared.isValid() && declared != scaled)
+            reader.setScaledSize(scaled);
+        image = reader.read();
+    } else if (otherFormats) {
+        if (const PicturePtr other = openPict(path))
+            image = other->image();
+    }
+    if (image.isNull() || largerThan(image.size(), largest))
+        return QImage();
+    image = scaledTo(std::move(image), scaled);
+    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
+
+const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 
 } // namespace
 
+PictureFolder::PictureFolder(QString path) : path_(std::move(path)), resolved_(folders::resolvedFolder(path_)) {}
+
 bool PictureFolder::contains(const QString& name) const
 {
-    if (path_.isEmpty() || !folders::isPlainFileName(name))
-        return false;
-    const QFileInfo file(QDir(path_).filePath(name));
-    return file.isFile();
+    return !folders::regularFileInside(resolved_, name).isEmpty();
 }
 
-void PictureFolder::prefetch(const QStringList& names)
+QStringList PictureFolder::fileNames() const
 {
-    // The folder is listed once: looking each name up on disk would cost more than
-    // the decoding saves.
-    const QDir dir(path_);
-    const QStringList entries = path_.isEmpty() ? QStringList() : dir.entryList(QDir::Files | QDir::Hidden);
-    const QSet<QString> present(entries.begin(), entries.end());
-    std::vector<std::pair<QString, QImage>> work;
+    return resolved_.isEmpty() ? QStringList() : QDir(resolved_).entryList(QDir::Files | QDir::Hidden);
+}
+
+void PictureFolder::prefetch(const QStringList& names, QSize largest)
+{
+    struct Work {
+        QString name;
+        QImage image;
+    };
+    std::vector<Work> work;
     QSet<QString> queued;
     for (const QString& name : names)
-        if (present.contains(name) && !decoded_.count(name) && !queued.contains(name)
-            && folders::isPlainFileName(name)) {
+        if (!decoded_.count(name) && !queued.contains(name)) {
             queued.insert(name);
-            work.emplace_back(name, QImage());
+            work.push_back({name, QImage()});
         }
-    QtConcurrent::blockingMap(work, [&dir](std::pair<QString, QImage>& item) {
-        item.second = decodeFile(dir.filePath(item.first));
+    const QString folder = resolved_;
+    QtConcurrent::blockingMap(work, [&folder, largest](Work& item) {
+        const QString file = folders::regularFileInside(folder, item.name);
+        if (!file.isEmpty())
+            item.image = decodeFile(file, largest, QSize(), false);
     });
-    for (auto& [name, image] : work)
-        if (!image.isNull())
-            decoded_.emplace(name, std::move(image));
+    for (Work& item : work)
+        if (!item.image.isNull())
+            decoded_.emplace(item.name, std::move(item.image));
+}
+
+QImage PictureFolder::takeDecoded(const QString& name)
+{
+    auto it = decoded_.find(name);
+    if (it == decoded_.end())
+        return QImage();
+    QImage image = std::move(it->second);
+    decoded_.erase(it);
+    return image;
 }
 
 PicturePtr PictureFolder::open(const QString& name)
 {
-    if (!contains(name))
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
         return nullptr;
-    if (auto it = decoded_.find(name); it != decoded_.end()) {
-        PicturePtr pic = Picture::fromImage(it->second);
-        decoded_.erase(it);
-        return pic;
-    }
-    return openPicture(QDir(path_).filePath(name));
+    if (QImage ahead = takeDecoded(name); !ahead.isNull())
+        return Picture::fromImage(std::move(ahead));
+    return openPicture(file);
+}
+
+PicturePtr PictureFolder::openScaled(const QString& name, QSize size)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return nullptr;
+    QImage image = takeDecoded(name);
+    if (image.isNull())
+        image = decodeFile(file, anySize, size, true);
+    return Picture::fromImage(scaledTo(std::move(image), size));
+}
+
+PicturePtr PictureFolder::openWithin(const QString& name, QSize largest)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return nullptr;
+    QImage image = takeDecoded(name);
+    if (image.isNull())
+        image = decodeFile(file, largest, QSize(), true);
+    return largerThan(image.size(), largest) ? nullptr : Picture::fromImage(std::move(image));
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,23 +53,39 @@ private:
 };
 
 // The pictures of one folder, opened by plain file name only: a name with a folder in
-// it, or "." or "..", opens nothing. Pictures can be decoded ahead on every core; each
-// is handed out once from there, later opens decode the file again.
+// it, or "." or "..", opens nothing, and neither does a link that leads out of the
+// folder (the folder's own path may run through links) or to anything but a regular
+// file. Pictures can be decoded ahead on every core; each is handed out once from
+// there, later opens decode the file again.
 class PictureFolder {
 public:
-    explicit PictureFolder(QString path = QString()) : path_(std::move(path)) {}
+    explicit PictureFolder(QString path = QString());
     const QString& path() const { return path_; }
 
-    // Decodes, on every core, those of the named files that the folder holds.
-    void prefetch(const QStringList& names);
-    // The named file's picture; null when the name is not plain, or the file is
-    // missing or no picture.
+    // Decodes, on every core, those of the named pictures that the folder holds and
+    // whose files say they are no larger than `largest`: what is larger is decoded only
+    // when it is opened, as what it is.
+    void prefetch(const QStringList& names, QSize largest);
+    // The named file's picture; null when the name is not plain, or the file is missing,
+    // outside the folder or no picture.
     PicturePtr open(const QString& name);
-    // Whether the folder holds a file of that plain name.
+    // The same at exactly `size`: a picture of another size is scaled to it as it is
+    // decoded, so a file claiming any size costs no more than a picture of `size`.
+    PicturePtr openScaled(const QString& name, QSize size);
+    // The same when the picture is no larger than `largest`; a larger one is not
+    // decoded and opens nothing.
+    PicturePtr openWithin(const QString& name, QSize largest);
+    // Whether the folder holds a picture file of that plain name that it would open.
     bool contains(const QString& name) const;
+    // The plain names of the folder's entries.
+    QStringList fileNames() const;
 
 private:
+    // The picture decoded ahead under that name, handed over once; null when none is.
+    QImage takeDecoded(const QString& name);
+
     QString path_;
+    QString resolved_;
     std::map<QString, QImage> decoded_;
 };
 }

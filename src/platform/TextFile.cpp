@@ -2,58 +2,120 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-QString decode(const QByteArray& bytes)
+
+const QByteArrayView utf8Bom("\xEF\xBB\xBF");
+
+bool isLineEnd(char c)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
+    return c == '\r' || c == '\n';
 }
 
-LineReader::LineReader(const QByteArray& bytes) : text_(decode(bytes)) {}
-
-LineReader::LineReader(const QString& text) : text_(text) {}
-
-std::optional<LineReader> LineReader::openFile(const QString& path)
+// The file's bytes, read from a descriptor opened on it; null when they cannot be read
+// or are more than maxBytes. A file may grow while it is read, so its size on disk is
+// only where reading starts.
+std::optional<QByteArray> readAtMost(int fd, qint64 expected, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    // One byte more than expected, to see whether the file goes on.
+    qint64 capacity = std::min(expected, maxBytes) + 1;
+    qint64 got = 0;
+    bytes.resize(qsizetype(capacity));
+    for (;;) {
+        if (got == capacity) {
+            if (capacity > maxBytes)
+                return std::nullopt;
+            capacity = std::min(capacity * 2, maxBytes + 1);
+            bytes.resize(qsizetype(capacity));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(capacity - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+} // namespace
+
+LineReader::LineReader(const QByteArray& bytes)
+    : bytes_(bytes), utf8_(QByteArrayView(bytes).isValidUtf8())
+{
+    // A byte-order mark is no part of the first line.
+    if (utf8_ && bytes_.startsWith(utf8Bom))
+        pos_ = utf8Bom.size();
+}
+
+LineReader::LineReader(const QString& text) : bytes_(text.toUtf8()) {}
+
+std::optional<LineReader> LineReader::openFile(const QString& path, qint64 maxBytes)
+{
+    // Opened without waiting for a writer, so a FIFO cannot hold the program; then only
+    // a regular file is read, what the descriptor stands on, not what the path named.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return LineReader(file.readAll());
+    struct stat status {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes)
+        bytes = readAtMost(fd, status.st_size, maxBytes);
+    ::close(fd);
+    if (!bytes)
+        return std::nullopt;
+    return LineReader(*bytes);
 }
 
-QString LineReader::readLine()
+QByteArrayView LineReader::readLineBytes()
 {
     if (atEnd()) {
         if (!readPastEnd_)
             ++lineNumber_;
         readPastEnd_ = true;
-        return QString();
+        return QByteArrayView();
     }
     ++lineNumber_;
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
     const qsizetype start = pos_;
-    const qsizetype size = text_.size();
-    const QChar* data = text_.constData();
     qsizetype end = start;
-    while (end < size && data[end] != QLatin1Char('\r') && data[end] != QLatin1Char('\n'))
+    while (end < size && !isLineEnd(data[end]))
         ++end;
     pos_ = end;
-    if (pos_ < size) {
-        if (data[pos_] == QLatin1Char('\r') && pos_ + 1 < size && data[pos_ + 1] == QLatin1Char('\n'))
-            pos_ += 2;
-        else
-            pos_ += 1;
-    }
-    return text_.mid(start, end - start);
+    if (pos_ < size)
+        pos_ += data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n' ? 2 : 1;
+    return QByteArrayView(data + start, end - start);
+}
+
+QString LineReader::readLine()
+{
+    const QByteArrayView line = readLineBytes();
+    return utf8_ ? QString::fromUtf8(line) : QString::fromLatin1(line);
+}
+
+std::optional<QByteArray> LineReader::bytesOf(const QString& text) const
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    if (utf8_)
+        return text.toUtf8();
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    return text.toLatin1();
 }
 
 void TextWriter::writeLine(const QString& line)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -7,19 +8,29 @@
 #include <optional>
 
 // Reads a text line by line. Lines end at CR, LF or CRLF; a final line end adds no
-// empty line. Bytes that are valid UTF-8 are decoded as such, anything else as
-// Latin-1 (byte 0xC8 and U+00C8 both stand for code 200).
+// empty line. A text that is valid UTF-8 is decoded as such, anything else as Latin-1
+// (byte 0xC8 and U+00C8 both stand for code 200). The text is kept as its bytes and
+// each line decoded when it is read, so a large text costs its own size and no more.
 class LineReader {
 public:
     explicit LineReader(const QByteArray& bytes);
     explicit LineReader(const QString& text);
-    // Null when the file cannot be read.
-    static std::optional<LineReader> openFile(const QString& path);
+    // Null when the file cannot be read, is no regular file (a FIFO or a device is never
+    // waited on) or holds more than maxBytes.
+    static std::optional<LineReader> openFile(const QString& path,
+                                              qint64 maxBytes = std::numeric_limits<qint64>::max());
 
     // True exactly when every character has been consumed.
-    bool atEnd() const { return pos_ >= text_.size(); }
+    bool atEnd() const { return pos_ >= bytes_.size(); }
     // The next line without its line end; "" past the end, which also sets readPastEnd.
     QString readLine();
+    // The next line's bytes as the text holds them, not decoded: for a scan that looks
+    // for known texts through a large text without making a string of every line.
+    // Empty past the end, which also sets readPastEnd.
+    QByteArrayView readLineBytes();
+    // How a line holding exactly `text` is held in this text's bytes, to compare with
+    // readLineBytes; null when no line of this text can hold it.
+    std::optional<QByteArray> bytesOf(const QString& text) const;
     // Whether a read was attempted at the end, so block readers can stop instead of looping.
     bool readPastEnd() const { return readPastEnd_; }
     // The 1-based number of the line readLine gave last, for reports of damaged text;
@@ -27,7 +38,8 @@ public:
     int lineNumber() const { return lineNumber_; }
 
 private:
-    QString text_;
+    QByteArray bytes_;
+    bool utf8_ = true;
     qsizetype pos_ = 0;
     bool readPastEnd_ = false;
     int lineNumber_ = 0;

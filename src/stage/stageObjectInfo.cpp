@@ -1,6 +1,7 @@
 // A model's record in a show file, with its picture and mask files, and its copy.
 #include "stage/stageObject.h"
 
+#include "lighting/cModel.h"
 #include "lighting/studioSetup.h"
 #include "platform/ImageFiles.h"
 #include "platform/TextFile.h"
@@ -156,9 +157,12 @@ ReadResult stageObjectInfo::read(LineReader& in, imagefiles::PictureFolder& pics
     const QString name = in.readLine();
     if (ReadResult r = ended(); !r)
         return r;
-    pic = pics.open(name);
+    // A model's picture is cut from its studio's picture: a file claiming more is no
+    // model picture, and is not decoded.
+    const QSize studioPicture(cModel::viewWidth, cModel::viewHeight);
+    pic = pics.openWithin(name, studioPicture);
     if (pic) {
-        if (PicturePtr maskFile = pics.open(QLatin1Char('m') + name))
+        if (PicturePtr maskFile = pics.openWithin(QLatin1Char('m') + name, studioPicture))
             applyMaskFile(*pic, *maskFile);
     } else {
         // The record stays readable; the model shows nothing until its studio lights it.

@@ -96,7 +96,9 @@ ReadResult stageSetup::doRead(LineReader& in, imagefiles::PictureFolder& pics, w
     const QString name = in.readLine();
     if (in.readPastEnd())
         return endedInside(in);
-    scenePicture_ = pics.open(name);
+    // Every scene picture is a stage picture: one of another size is made one as it is
+    // read, so a scene costs the same whatever size its file claims.
+    scenePicture_ = pics.openScaled(name, QSize(pictureWidth, pictureHeight));
 
     const QStringList drop = splitFields(in.readLine());
     if (in.readPastEnd())

@@ -7,6 +7,7 @@
 #include "app/ShowFolder.h"
 #include "platform/MenuNames.h"
 #include "platform/ScriptedServices.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -235,4 +236,26 @@ INSTANTIATE_TEST_SUITE_P(, ShowSaveMoveTest,
                                            FailedMove{"replaceThird", false, false, 5}),
                          [](const auto& info) { return std::string(info.param.path); });
 
+TEST(ShowFolderReadAhead, TakesOnlyTheLinesThatNameAPictureOfTheFolderEachOnce)
+{
+    const QStringList held{QStringLiteral("tvxpic000001.jpg"), QStringLiteral("mtvxpic000001.jpg"),
+                           QStringLiteral("tvxpic000002.jpg"), QStringLiteral("unnamed.jpg"),
+                           QString::fromUtf8("caf\xC3\xA9.jpg")};
+    // A show followed by hundreds of thousands of line breaks and short lines, in UTF-8
+    // and in Latin-1 (which the byte 0xE9 alone makes it).
+    for (const QByteArray& cafe : {QByteArray("caf\xC3\xA9.jpg"), QByteArray("caf\xE9.jpg")}) {
+        SCOPED_TRACE(cafe.toStdString());
+        QByteArray show("TVX3 format= 8 1\n1 scenes\n0 scene#\n5\nnote naming tvxpic000002.jpg\ntvxpic000001.jpg\n"
+                        "1 240 132 1 -W drop\nobject\nTorsa\ntvxpic000002.jpg\n");
+        show += QByteArray(300000, '\n');
+        for (int i = 0; i < 100000; ++i)
+            show += "x\n";
+        show += "tvxpic000001.jpg\r\nmtvxpic000002.jpg\n" + cafe + "\n";
+        const QStringList named = showfolder::picturesNamedIn(LineReader(show), held);
+        EXPECT_EQ(named, (QStringList{QStringLiteral("tvxpic000001.jpg"), QStringLiteral("mtvxpic000001.jpg"),
+                                      QStringLiteral("tvxpic000002.jpg"), QString::fromUtf8("caf\xC3\xA9.jpg")}));
+    }
+}
+
 } // namespace
+

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(PictureFolderTest, NamesThatLeaveTheFolderOpenNothingEvenWhenTheFileExists)
     for (bool ahead : {false, true}) {
         imagefiles::PictureFolder pics(dir.filePath(QStringLiteral("pics")));
         if (ahead)
-            pics.prefetch(hostile + QStringList{QStringLiteral("in.jpg")});
+            pics.prefetch(hostile + QStringList{QStringLiteral("in.jpg")}, QSize(480, 264));
         for (const QString& name : hostile) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_FALSE(pics.contains(name));
@@ -86,9 +87,98 @@ TEST(PictureFolderTest, AFileThatIsNoPictureOpensAsNothing)
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.filePath(QStringLiteral("bad.jpg")), "not a picture");
     imagefiles::PictureFolder pics(dir.path());
-    pics.prefetch({QStringLiteral("bad.jpg")});
+    pics.prefetch({QStringLiteral("bad.jpg")}, QSize(480, 264));
     EXPECT_TRUE(pics.contains(QStringLiteral("bad.jpg")));
     EXPECT_EQ(pics.open(QStringLiteral("bad.jpg")), nullptr);
+}
+
+TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir top(dir.path());
+    // The folder itself is reached through a link, as a user may have made it.
+    ASSERT_TRUE(top.mkpath(QStringLiteral("real/sub")));
+    ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("real")), top.filePath(QStringLiteral("pics"))));
+    const QDir real(top.filePath(QStringLiteral("real")));
+    const QByteArray red = imagefiles::encodeJpeg(solid(Color(255, 0, 0))->image());
+    writeFile(top.filePath(QStringLiteral("x.jpg")), red);
+    writeFile(real.filePath(QStringLiteral("in.jpg")), red);
+    writeFile(real.filePath(QStringLiteral("sub/deep.jpg")), red);
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {{"link-in.jpg", QStringLiteral("in.jpg")},
+                 {"link-deep.jpg", QStringLiteral("sub/deep.jpg")},
+                 {"link-parent.jpg", QStringLiteral("../x.jpg")},
+                 {"link-absolute.jpg", top.filePath(QStringLiteral("x.jpg"))},
+                 {"link-back-in.jpg", QStringLiteral("../pics/in.jpg")},
+                 {"link-device.jpg", QStringLiteral("/dev/zero")},
+                 {"link-folder.jpg", QStringLiteral("sub")},
+                 {"link-dangling.jpg", QStringLiteral("nothing.jpg")}};
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(link.target, real.filePath(QLatin1String(link.name))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(real.filePath(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
+
+    const QStringList inside{"in.jpg", "link-in.jpg", "link-deep.jpg", "link-back-in.jpg"};
+    const QStringList outside{"link-parent.jpg", "link-absolute.jpg", "link-device.jpg",
+                              "link-folder.jpg", "link-dangling.jpg", "fifo.jpg"};
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        imagefiles::PictureFolder pics(top.filePath(QStringLiteral("pics")));
+        if (ahead)
+            pics.prefetch(inside + outside, QSize(480, 264));
+        for (const QString& name : outside) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(pics.contains(name));
+            EXPECT_EQ(pics.open(name), nullptr);
+            EXPECT_EQ(pics.openScaled(name, QSize(480, 264)), nullptr);
+            EXPECT_EQ(pics.openWithin(name, QSize(300, 200)), nullptr);
+        }
+        for (const QString& name : inside) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(pics.contains(name));
+            const PicturePtr p = pics.open(name);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->bounds(), QRect(0, 0, 48, 32));
+        }
+    }
+}
+
+TEST(PictureFolderTest, APictureIsScaledToTheSizeAskedForOrRefusedWhenLargerThanAllowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("big.jpg")),
+              imagefiles::encodeJpeg(Picture::create(2000, 1500, Color(255, 0, 0))->image()));
+    writeFile(dir.filePath(QStringLiteral("small.jpg")), imagefiles::encodeJpeg(solid(Color(0, 0, 255))->image()));
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        imagefiles::PictureFolder pics(dir.path());
+        const QStringList both{QStringLiteral("big.jpg"), QStringLiteral("small.jpg")};
+        auto prefetch = [&] {
+            if (ahead)
+                pics.prefetch(both, QSize(480, 264));
+        };
+        prefetch();
+        for (const QString& name : both) {
+            const PicturePtr scaled = pics.openScaled(name, QSize(480, 264));
+            ASSERT_TRUE(scaled);
+            EXPECT_EQ(scaled->bounds(), QRect(0, 0, 480, 264));
+        }
+        prefetch();
+        EXPECT_NEAR(int(centre(*pics.openScaled(QStringLiteral("big.jpg"), QSize(480, 264))) >> 16), 255, 4);
+        EXPECT_NEAR(int(centre(*pics.openScaled(QStringLiteral("small.jpg"), QSize(480, 264))) & 0xFF), 255, 4);
+        prefetch();
+        EXPECT_EQ(pics.openWithin(QStringLiteral("big.jpg"), QSize(300, 200)), nullptr);
+        const PicturePtr within = pics.openWithin(QStringLiteral("small.jpg"), QSize(300, 200));
+        ASSERT_TRUE(within);
+        EXPECT_EQ(within->bounds(), QRect(0, 0, 48, 32));
+        // Opened as it is, a picture keeps its own size.
+        const PicturePtr whole = pics.open(QStringLiteral("big.jpg"));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->bounds(), QRect(0, 0, 2000, 1500));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +69,48 @@ TEST(LineReader, DecodesUtf8ElseLatin1)
     EXPECT_EQ(utf8.readLine(), QString::fromUtf8("Caf\xC3\xA9"));
     LineReader latin1(QByteArray("\xC8 bleu"));
     EXPECT_EQ(latin1.readLine().at(0).unicode(), 200);
+}
+
+TEST(LineReader, GivesEachLineAsItsBytesAndTellsHowATextIsHeld)
+{
+    LineReader utf8(QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9\r\n\nx"));
+    EXPECT_EQ(utf8.readLineBytes(), QByteArrayView("Caf\xC3\xA9")); // the byte-order mark is no part of it
+    EXPECT_EQ(utf8.readLineBytes(), QByteArrayView(""));
+    EXPECT_EQ(utf8.readLine(), "x");
+    EXPECT_TRUE(utf8.readLineBytes().isEmpty());
+    EXPECT_TRUE(utf8.readPastEnd());
+    EXPECT_EQ(utf8.bytesOf(QString::fromUtf8("Caf\xC3\xA9")), QByteArray("Caf\xC3\xA9"));
+    EXPECT_EQ(utf8.bytesOf(QStringLiteral("two\nlines")), std::nullopt);
+
+    LineReader latin1(QByteArray("Caf\xE9\n"));
+    EXPECT_EQ(latin1.bytesOf(QString::fromUtf8("Caf\xC3\xA9")), QByteArray("Caf\xE9"));
+    EXPECT_EQ(latin1.bytesOf(QStringLiteral("\u20AC")), std::nullopt);
+    EXPECT_EQ(latin1.readLine(), QString::fromUtf8("Caf\xC3\xA9"));
+}
+
+TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("ten.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("1234\n6789\n"), 10);
+    file.close();
+    ASSERT_TRUE(LineReader::openFile(path, 10).has_value());
+    EXPECT_EQ(readAll(*LineReader::openFile(path, 10)), (QStringList{"1234", "6789"}));
+    EXPECT_FALSE(LineReader::openFile(path, 9).has_value());
+
+    // Nothing that is not a regular file is waited on or read: a FIFO no one writes to,
+    // a link to a device without end, a folder.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = dir.filePath("endless");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    for (const QString& notAFile : {fifo, endless, dir.path()}) {
+        SCOPED_TRACE(notAFile.toStdString());
+        EXPECT_FALSE(LineReader::openFile(notAFile).has_value());
+    }
 }
 
 TEST(TextWriter, WritesChosenLineEndsAndReadsBack)

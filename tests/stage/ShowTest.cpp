@@ -7,6 +7,7 @@
 
 #include "app/ShowFolder.h"
 #include "lighting/studioSetup.h"
+#include "platform/ImageFiles.h"
 #include "platform/MenuNames.h"
 #include "platform/TextFile.h"
 #include "stage/SceneList.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +40,25 @@ void writeLines(const QString& path, const QStringList& lines)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     for (const QString& line : lines)
         f.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A JPEG file of one colour and any size, standing in a show's pictures folder.
+void writePicture(const QString& path, int width, int height, Color c)
+{
+    QFile::remove(path);
+    const PicturePtr p = Picture::create(width, height, c);
+    ASSERT_TRUE(p && imagefiles::saveJpeg(*p, path));
+}
+
+uint32_t centreOf(const Picture& p)
+{
+    return p.row(p.height() / 2)[p.width() / 2] & 0x00FFFFFFu;
 }
 
 class ShowTest : public StageTest {
@@ -204,7 +225,7 @@ TEST_F(ShowTest, OpenShowNumbersFromOneAndAddShowGoesOnAfterTheRowsListed)
     EXPECT_TRUE(scripted->messages.empty());
 }
 
-TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadButTheFolderBecomesTheShowFolder)
+TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)
 {
     record(QStringLiteral("kept"), QStringLiteral("5"));
     const QString folder = dir.filePath(QStringLiteral("bare"));
@@ -213,7 +234,7 @@ TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadButTheFolderBecomesTheSho
     open(showIn(folder));
     EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Cannot find TVX3pics folder with show file.")});
     EXPECT_EQ(scenes().rowCount(), 1);
-    EXPECT_EQ(app->showFolder, folder);
+    EXPECT_TRUE(app->showFolder.isEmpty());
 
     // A pictures folder of any letter case is found.
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("tvx3pics")));
@@ -379,6 +400,157 @@ TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)
     EXPECT_EQ(ColorLibrary::colorSpecialRGB[4], Color(10, 200, 10));
 }
 
+TEST_F(ShowTest, ARefusedShowChangesNeitherTheScenesNorTheShowFolderNorFileSave)
+{
+    const QString noPictures = QStringLiteral("Cannot find TVX3pics folder with show file.");
+    auto showFolderWithPictures = [&](const QString& name) {
+        const QString folder = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(QDir(folder).filePath(showfolder::picturesFolderName)));
+        return folder;
+    };
+    const QString bare = dir.filePath(QStringLiteral("bare"));
+    ASSERT_TRUE(QDir().mkdir(bare));
+    writeLines(showIn(bare), {QStringLiteral("TVX3 format= 7 1"), QStringLiteral("0 scenes"), QStringLiteral("0 #drops")});
+    const QString notAShow = showFolderWithPictures(QStringLiteral("not a show"));
+    writeLines(showIn(notAShow), {QStringLiteral("TVX2 format= 8 1"), QStringLiteral("0 scenes")});
+    // A FIFO would hold a reader waiting for a writer that never comes.
+    const QString fifo = showFolderWithPictures(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(showIn(fifo)).constData(), 0600), 0);
+    // A device that never ends.
+    const QString endless = showFolderWithPictures(QStringLiteral("endless"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), showIn(endless)));
+    // A show that begins well but is larger than any show: refused before it is read
+    // (the file is sparse, so it takes no room on the disk).
+    const QString huge = showFolderWithPictures(QStringLiteral("huge"));
+    writeLines(showIn(huge), {QStringLiteral("TVX3 format= 7 1"), QStringLiteral("0 scenes"), QStringLiteral("0 #drops")});
+    ASSERT_TRUE(QFile::resize(showIn(huge), showfolder::largestShowFile + 1));
+    const struct {
+        QString folder;
+        QString message;
+    } refused[] = {{bare, noPictures}, {notAShow, damaged}, {fifo, damaged}, {endless, damaged}, {huge, damaged}};
+    const QByteArray notAShowBytes = bytesOf(showIn(notAShow));
+
+    record(QStringLiteral("kept"), QStringLiteral("5"));
+    auto tryEach = [&](const QString& showFolder, bool saveEnabled) {
+        for (const auto& r : refused) {
+            for (bool add : {false, true}) {
+                SCOPED_TRACE((r.folder + (add ? " added" : " opened")).toStdString());
+                scripted->messages.clear();
+                open(showIn(r.folder), add);
+                EXPECT_EQ(scripted->messages, std::vector<QString>{r.message});
+                ASSERT_EQ(scenes().rowCount(), 1);
+                EXPECT_EQ(scenes().note(0), "kept");
+                EXPECT_EQ(app->showFolder, showFolder);
+                EXPECT_EQ(enabled(QString(menuitem::FileSave)), saveEnabled);
+            }
+        }
+    };
+    // Before any show folder is chosen, and with one.
+    tryEach(QString(), false);
+    const QString mine = dir.filePath(QStringLiteral("mine"));
+    saveAs(mine);
+    tryEach(mine, true);
+
+    // File > Save writes into the show's own folder, never over the file that was refused.
+    scenes().setNote(0, QStringLiteral("kept, changed"));
+    scripted->messages.clear();
+    EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(bytesOf(showIn(notAShow)), notAShowBytes);
+    EXPECT_TRUE(linesOf(showIn(mine)).contains(QStringLiteral("kept, changed")));
+}
+
+TEST_F(ShowTest, APictureOutsideThePicturesFolderIsMissingThoughALinkLeadsThere)
+{
+    const QString folder = smallShow();
+    // The pictures folder itself a link the user made: the pictures live elsewhere.
+    const QString pics = showfolder::findPicturesFolder(folder);
+    const QString elsewhere = dir.filePath(QStringLiteral("pictures elsewhere"));
+    ASSERT_TRUE(QDir().rename(pics, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, pics));
+    const QDir in(elsewhere);
+    // A picture on the user's disk, outside the show, of a size no picture of the show has.
+    const QString outside = dir.filePath(QStringLiteral("private.jpg"));
+    writePicture(outside, 100, 60, Color(250, 0, 250));
+    // The scene, the model and the backdrop link out, by absolute and by relative path;
+    // the stage's picture links to a file inside, which is kept.
+    const QStringList lines = linesOf(showIn(folder));
+    ASSERT_EQ(lines[5], "tvxpic000001.jpg");
+    ASSERT_TRUE(lines.contains("tvxpic000002.jpg") && lines.contains("tvxpic000003.jpg"));
+    ASSERT_EQ(lines[lines.indexOf("tvxpic000003.jpg") - 1], "1 #drops");
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {{"tvxpic000001.jpg", outside},
+                 {"tvxpic000002.jpg", QStringLiteral("../private.jpg")},
+                 {"tvxpic000003.jpg", QStringLiteral("../private.jpg")}};
+    for (const auto& link : links) {
+        ASSERT_TRUE(QFile::remove(in.filePath(link.name)));
+        ASSERT_TRUE(QFile::link(link.target, in.filePath(link.name)));
+    }
+    ASSERT_TRUE(QFile::rename(in.filePath("tvxpic000004.jpg"), in.filePath("stage.jpg")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("stage.jpg"), in.filePath("tvxpic000004.jpg")));
+
+    stage->dropSelect(1);
+    scripted->messages.clear();
+    open(showIn(folder));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{winStage::showProblemsMessage});
+    ASSERT_EQ(scenes().rowCount(), 1);
+    const stageSetup* scene = scenes().sceneOfRow(0);
+    EXPECT_FALSE(scene->getScenePicture());
+    ASSERT_EQ(scene->modelCount(), 1);
+    EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+    ASSERT_TRUE(stage->originalDrop());
+    EXPECT_NE(stage->originalDrop()->bounds(), QRect(0, 0, 100, 60));
+    // The stage's picture, linked inside the folder, was read: the show's stage came back.
+    ASSERT_TRUE(stage->stageObjects());
+
+    // The next save copies none of it into the show: opened again, the scene is black.
+    scripted->messages.clear();
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+    ASSERT_EQ(scenes().rowCount(), 1);
+    const PicturePtr again = scenes().sceneOfRow(0)->getScenePicture();
+    ASSERT_TRUE(again);
+    EXPECT_LT(int(centreOf(*again) >> 16), 30);
+}
+
+TEST_F(ShowTest, ASceneOrModelPictureOfAnotherSizeCostsNoMoreThanItsOwn)
+{
+    record(QStringLiteral("a"), QStringLiteral("5"));
+    record(QStringLiteral("b"), QStringLiteral("5"));
+    const QString folder = dir.filePath(QStringLiteral("sizes"));
+    saveAs(folder);
+    const QStringList lines = linesOf(showIn(folder));
+    const QDir pics(showfolder::findPicturesFolder(folder));
+    // Scene a's picture claims far more than a stage picture, scene b's less; scene a's
+    // model picture claims more than a studio picture.
+    ASSERT_EQ(lines[5], "tvxpic000001.jpg");
+    const QString modelPicture = lines[lines.indexOf(QStringLiteral("canvas"), 5) + 1];
+    const qsizetype second = lines.indexOf(QStringLiteral("1 scene#"));
+    ASSERT_GT(second, 5);
+    const QString secondPicture = lines[second + 3];
+    ASSERT_EQ(secondPicture, "tvxpic000003.jpg");
+    writePicture(pics.filePath(QStringLiteral("tvxpic000001.jpg")), 2000, 1500, Color(250, 0, 0));
+    writePicture(pics.filePath(secondPicture), 48, 30, Color(0, 0, 250));
+    writePicture(pics.filePath(QStringLiteral("tvxpic000002.jpg")), 2000, 1500, Color(0, 250, 0));
+
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+    ASSERT_EQ(scenes().rowCount(), 2);
+    const PicturePtr a = scenes().sceneOfRow(0)->getScenePicture();
+    const PicturePtr b = scenes().sceneOfRow(1)->getScenePicture();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->bounds(), QRect(0, 0, 480, 264));
+    EXPECT_EQ(b->bounds(), QRect(0, 0, 480, 264));
+    EXPECT_GT(int(centreOf(*a) >> 16), 200);
+    EXPECT_GT(int(centreOf(*b) & 0xFF), 200);
+    ASSERT_EQ(scenes().sceneOfRow(0)->modelCount(), 1);
+    EXPECT_EQ(scenes().sceneOfRow(0)->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10));
+    EXPECT_NE(scenes().sceneOfRow(1)->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10));
+}
+
 TEST_F(ShowTest, ACustomBackdropCountOtherThanZeroOrOneIsDamage)
 {
     const QString folder = smallShow();
@@ -406,3 +578,4 @@ TEST_F(ShowTest, ACustomBackdropCountOtherThanZeroOrOneIsDamage)
 }
 
 } // namespace
+
