@@ -21,20 +21,21 @@ bool isLineEnd(char c)
 }
 
 // The file's bytes, read from a descriptor opened on it; null when they cannot be read
-// or are more than maxBytes. A file may grow while it is read, so its size on disk is
-// only where reading starts.
+// or are more than maxBytes. A file may grow while it is read, so its size on disk,
+// `expected`, is only where reading starts.
 std::optional<QByteArray> readAtMost(int fd, qint64 expected, qint64 maxBytes)
 {
-    QByteArray bytes;
-    // One byte more than expected, to see whether the file goes on.
-    qint64 capacity = std::min(expected, maxBytes) + 1;
+    // Room for one byte beyond what is allowed shows that the file goes on.
+    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
+    qint64 capacity = std::min(expected + 1, limit);
     qint64 got = 0;
+    QByteArray bytes;
     bytes.resize(qsizetype(capacity));
     for (;;) {
         if (got == capacity) {
-            if (capacity > maxBytes)
+            if (capacity >= limit)
                 return std::nullopt;
-            capacity = std::min(capacity * 2, maxBytes + 1);
+            capacity = capacity > limit / 2 ? limit : capacity * 2;
             bytes.resize(qsizetype(capacity));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(capacity - got));
