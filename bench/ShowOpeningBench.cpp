@@ -149,16 +149,22 @@ SavedShow& showOfThreeScenes()
     return show;
 }
 
-void openPadded(benchmark::State& state, const QByteArray& line, const char* what)
+SavedShow::Cost measureOpen(benchmark::State& state, SavedShow& show)
 {
-    SavedShow& show = showOfThreeScenes();
-    const int megabytes = int(state.range(0));
-    show.pad(megabytes, line);
     SavedShow::Cost cost;
     for (auto _ : state)
         cost = show.open();
     state.counters["open_ms"] = cost.seconds * 1000;
     state.counters["peak_added_MB"] = cost.addedMegabytes;
+    return cost;
+}
+
+void openPadded(benchmark::State& state, const QByteArray& line, const char* what)
+{
+    SavedShow& show = showOfThreeScenes();
+    const int megabytes = int(state.range(0));
+    show.pad(megabytes, line);
+    const SavedShow::Cost cost = measureOpen(state, show);
     std::printf("show of 3 scenes + %d MB of %s: open %.0f ms, peak memory added %.0f MB, %d rows read%s "
                 "(goal at 100 MB: under 2000 ms and 300 MB)\n",
                 megabytes, what, cost.seconds * 1000, cost.addedMegabytes, cost.rows,
@@ -184,11 +190,7 @@ static void BM_Show_OpenScenesNamingAHugePicture(benchmark::State& state)
     const int scenes = int(state.range(0));
     SavedShow show(scenes);
     show.nameOnePictureInEveryScene(5000, 5000);
-    SavedShow::Cost cost;
-    for (auto _ : state)
-        cost = show.open();
-    state.counters["open_ms"] = cost.seconds * 1000;
-    state.counters["peak_added_MB"] = cost.addedMegabytes;
+    const SavedShow::Cost cost = measureOpen(state, show);
     std::printf("show of %d scenes naming one 5000 x 5000 JPEG: open %.0f ms, peak memory added %.0f MB, "
                 "%.0f MB resident after, %d rows read%s\n",
                 scenes, cost.seconds * 1000, cost.addedMegabytes, cost.residentMegabytes, cost.rows,

@@ -254,25 +254,23 @@ PicturePtr PictureFolder::open(const QString& name)
     return openPicture(file);
 }
 
-PicturePtr PictureFolder::openScaled(const QString& name, QSize size)
+QImage PictureFolder::decoded(const QString& name, QSize largest, QSize scaled)
 {
     const QString file = folders::regularFileInside(resolved_, name);
     if (file.isEmpty())
-        return nullptr;
-    QImage image = takeDecoded(name);
-    if (image.isNull())
-        image = decodeFile(file, anySize, size, true);
-    return Picture::fromImage(scaledTo(std::move(image), size));
+        return QImage();
+    QImage ahead = takeDecoded(name);
+    return ahead.isNull() ? decodeFile(file, largest, scaled, true) : ahead;
+}
+
+PicturePtr PictureFolder::openScaled(const QString& name, QSize size)
+{
+    return Picture::fromImage(scaledTo(decoded(name, anySize, size), size));
 }
 
 PicturePtr PictureFolder::openWithin(const QString& name, QSize largest)
 {
-    const QString file = folders::regularFileInside(resolved_, name);
-    if (file.isEmpty())
-        return nullptr;
-    QImage image = takeDecoded(name);
-    if (image.isNull())
-        image = decodeFile(file, largest, QSize(), true);
+    QImage image = decoded(name, largest, QSize());
     return largerThan(image.size(), largest) ? nullptr : Picture::fromImage(std::move(image));
 }
 

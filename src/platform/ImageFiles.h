@@ -83,6 +83,9 @@ public:
 private:
     // The picture decoded ahead under that name, handed over once; null when none is.
     QImage takeDecoded(const QString& name);
+    // The picture decoded ahead, or else the file decoded as decodeFile does; null
+    // when the name opens nothing.
+    QImage decoded(const QString& name, QSize largest, QSize scaled);
 
     QString path_;
     QString resolved_;
