@@ -452,6 +452,8 @@ void ListBox::editCell(int row, int column)
     editor_ = ed;
     editRow_ = row;
     editColumn_ = column;
+    // Presses elsewhere in the window end the editing (see eventFilter).
+    qApp->installEventFilter(this);
     placeEditor();
     ed->show();
     ed->setFocus(Qt::OtherFocusReason);
@@ -478,12 +480,24 @@ void ListBox::closeEditor()
     editRow_ = -1;
     editColumn_ = -1;
     ed->removeEventFilter(this);
+    qApp->removeEventFilter(this);
+    // The keys go back to the window at once, not to the editor waiting for deletion.
+    ed->clearFocus();
     ed->hide();
     ed->deleteLater(); // it may be the editor whose own event is running
 }
 
 bool ListBox::eventFilter(QObject* watched, QEvent* e)
 {
+    if (editor_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        // A press anywhere else in this window ends the editing before the press does
+        // its work, so the keys that follow go to the window again rather than into the
+        // cell. The text typed is already in the cell.
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (pressed && pressed->window() == window() && pressed != editor_ && !editor_->isAncestorOf(pressed))
+            closeEditor();
+        return false;
+    }
     if (!editor_ || watched != editor_)
         return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress) {

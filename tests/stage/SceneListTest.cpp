@@ -3,14 +3,17 @@
 // double click, in-cell editing with its keys, thumbnails and the change flags.
 #include "ScriptedQuestions.h"
 #include "StageFixture.h"
+#include "TypedKeys.h"
 
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
 #include "stage/SceneList.h"
 #include "stage/stageSetup.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSet>
+#include <functional>
 #include <algorithm>
 #include <string>
 
@@ -339,6 +342,58 @@ TEST_F(SceneListTest, ThumbnailsShowTheScenePictureOrBlack)
     // A scene without a picture is black; a row without a scene shows the list's white.
     EXPECT_EQ(at(1, 30, 30), 0u);
     EXPECT_EQ(at(2, 30, 30), 0xFFFFFFu);
+}
+
+// A press anywhere else in the stage window ends the editing of a note, keeping what
+// was typed, so the keys that follow reach the stage's command line: "3" puts the
+// selected drop light at 30 %.
+TEST_F(SceneListTest, APressElsewhereInTheStageEndsTheNoteSoTypedLevelsReachTheDropLights)
+{
+    // The stage is the window a person types into.
+    stage->bringToFront();
+    QApplication::setActiveWindow(stage);
+    scripted->tickCount = 1000;
+    const auto windowPoint = [this](QWidget* control, QPoint local) {
+        return control->mapTo(stage->content(), local);
+    };
+    struct Place {
+        const char* name;
+        std::function<QPoint()> point;
+    };
+    const Place places[] = {
+        {"drop light 2", [&] { return windowPoint(stage->dropLight(2), QPoint(5, 5)); }},
+        {"stage canvas", [&] { return windowPoint(stage->stageCanvas1(), QPoint(40, 20)); }},
+        {"main palette", [&] { return windowPoint(stage->lbColorSel(), QPoint(20, 40)); }},
+        {"level strip", [&] { return windowPoint(stage->canvLevel(), QPoint(15, 50)); }},
+        {"another row's note", [&] {
+             const QRect cell = list->cellRect(0, SceneList::noteColumn);
+             return windowPoint(list, cell.center());
+         }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(choose("SceneRecord"));
+        const int row = scenes().rowCount() - 1;
+        ASSERT_TRUE(list->isEditing());
+        typeKeys(*stage, QStringLiteral("sunset"));
+        ASSERT_EQ(scenes().note(row), "sunset");
+        stage->clearLightSelection();
+        testinput::click(*stage, place.point());
+        scripted->tickCount += 100;
+        EXPECT_FALSE(list->isEditing());
+        EXPECT_EQ(scenes().note(row), "sunset");
+        EXPECT_TRUE(stage->dirtyScenes());
+
+        // The drop light pressed is selected by its click; otherwise light 2 is selected here.
+        if (!stage->dropLight(2)->isSelected()) {
+            stage->dropLight(2)->setSelected(true);
+            stage->lightSelectionChanged();
+        }
+        stage->dropLight(2)->haveLevel(0);
+        typeKeys(*stage, QStringLiteral("3"));
+        EXPECT_EQ(stage->dropLight(2)->getLevel(), 30);
+        EXPECT_EQ(scenes().note(row), "sunset");
+    }
 }
 
 } // namespace
