@@ -66,6 +66,12 @@ Services::Exchange Services::exchangeFiles(const QString& a, const QString& b)
 #endif
 }
 
+Modifiers modifiersFrom(Qt::KeyboardModifiers keys)
+{
+    return Modifiers{keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier),
+                     keys.testFlag(Qt::AltModifier) || keys.testFlag(Qt::MetaModifier)};
+}
+
 QtServices::QtServices() : random_(std::random_device{}())
 {
     clock_.start();
@@ -148,8 +154,7 @@ PicturePtr QtServices::clipboardPicture()
 
 Modifiers QtServices::modifiers()
 {
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-    return Modifiers{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+    return modifiersFrom(QGuiApplication::keyboardModifiers());
 }
 
 bool QtServices::mouseButtonDown()

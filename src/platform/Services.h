@@ -15,12 +15,16 @@ class DragItem;
 class PrintSurface;
 
 // Keyboard modifiers as the program asks for them. Command and Control are one key
-// here (Ctrl); Option is Alt.
+// here (Ctrl). Option is Alt or Super (Qt's Meta): window managers take one of them
+// with the mouse for moving windows (most take Alt, GNOME and Plasma 6 take Super), so
+// the other one always reaches the program.
 struct Modifiers {
     bool shift = false;
     bool control = false; // also "Command"
-    bool option = false;
+    bool option = false;  // Alt or Super
 };
+// The program's modifiers for the keys Qt reports held.
+Modifiers modifiersFrom(Qt::KeyboardModifiers keys);
 
 // Everything that blocks on the user or depends on the machine, behind one interface,
 // so tests can script the answers and read what the program said.

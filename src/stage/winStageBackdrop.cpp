@@ -27,7 +27,7 @@ const Color plainKindColors[] = {Color(0xFF, 0xFF, 0xFF), Color(0x98, 0xFE, 0xFE
 const QStringList backdropFileTypes = {QStringLiteral("image/jpeg"), QStringLiteral("image/pict"),
                                        QStringLiteral("image/tiff")};
 const QString positionHint = QStringLiteral("To position drop click and drag it.\r"
-                                            "To resize hold the option key while dragging.\r"
+                                            "To resize hold the option key (Alt or Super) while dragging.\r"
                                             "Use Lock command to prevent accidental adjustments.");
 
 } // namespace

@@ -595,7 +595,7 @@ TEST_F(BackdropTest, PositionExplainsAndGridDrawsLinesOverTheStage)
 {
     ASSERT_TRUE(choose("BackdropPosition"));
     EXPECT_EQ(scripted->messages, std::vector<QString>{"To position drop click and drag it.\r"
-                                                       "To resize hold the option key while dragging.\r"
+                                                       "To resize hold the option key (Alt or Super) while dragging.\r"
                                                        "Use Lock command to prevent accidental adjustments."});
     ASSERT_TRUE(choose("BackdropWhite"));
     stage->setWorklight(true);
