@@ -226,7 +226,8 @@ void App::initTVX()
     showWatch(true);
     const QPointer<winAbout> splash = winAbout::get();
     splash->startingUp(true);
-    splash->bringToFront();
+    // Start-up runs before the event loop: the splash is painted now or never.
+    splash->bringToFrontPainted();
 
     showApollo = showCXI = showGAM = showLEE = showPermacolor = showRoscolux = true;
     defaultFadeTime = QStringLiteral("5");

@@ -5,11 +5,14 @@
 #include "platform/MenuBar.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -183,6 +186,20 @@ void Window::bringToFront()
         raise();
     activateWindow();
     windows::moveToFront(this);
+}
+
+void Window::bringToFrontPainted()
+{
+    bringToFront();
+    // The window system shows a window some time after show(); only then can it be
+    // painted. Input waits meanwhile; the timer wakes the wait when nothing else comes.
+    QTimer tick;
+    tick.start(20);
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    repaint();
 }
 
 void Window::showModal()

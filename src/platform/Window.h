@@ -63,6 +63,10 @@ public:
 
     // Shows the window and makes it the front window.
     void bringToFront();
+    // The same, and returns only once the window stands painted on the screen (or the
+    // window system has not shown it within a second): for a window that must be seen
+    // while the program works without its event loop, as the splash at start-up.
+    void bringToFrontPainted();
     // Shows the window application-modal and returns when it is hidden or closed.
     void showModal();
 

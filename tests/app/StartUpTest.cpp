@@ -12,6 +12,8 @@
 #include "studio/winTVX.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QWindow>
 #include <QTimer>
 
 namespace {
@@ -118,10 +120,15 @@ TEST_F(StartUpTest, PreferencesReadAtStartUpKeepAFamilyOutOfTheFirstPalette)
 TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
 {
     scripted->crossFade = false;
-    // The user reads the explanation and presses its Quit button.
+    // The user reads the explanation, once it is shown, and presses its Quit button.
     QString shown;
-    QTimer::singleShot(0, [&] {
-        winNoQT* w = winNoQT::get();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        const std::vector<winNoQT*> shownNow = all<winNoQT>();
+        if (shownNow.empty() || !shownNow[0]->isVisible())
+            return;
+        answer.stop();
+        winNoQT* w = shownNow[0];
         shown = w->StaticText1->text();
         // The splash still says it is starting up.
         EXPECT_TRUE(winAbout::get()->isVisible());
@@ -130,6 +137,7 @@ TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
         EXPECT_TRUE(app->faceServer == nullptr);
         w->pbQuit_Action();
     });
+    answer.start(0);
     start();
     EXPECT_EQ(shown, "QuickTime not detected.");
     EXPECT_TRUE(app->isQuitting());
@@ -219,6 +227,55 @@ TEST_F(StartUpTest, EveryBoundMenuHandlerNamesAMenuItem)
     for (const QPointer<Window>& w : windows::list())
         if (w && !w->menuHandlers().names().isEmpty())
             expectItems(w->menuHandlers(), w->title());
+}
+
+// Services that look at the splash while start-up asks whether the cross-fade runs,
+// after the splash was shown and before the studio windows are made: whether the
+// window system shows it, and which of its lines were painted by then.
+class SplashWatchingServices : public ScriptedServices, public QObject {
+public:
+    SplashWatchingServices() { qApp->installEventFilter(this); }
+    bool splashShown = false;
+    QStringList linesPainted;
+    QStringList linesPaintedWhenAsked;
+
+    bool crossFadeAvailable() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<Window>& w : windows::list())
+            if (dynamic_cast<winAbout*>(w.data()) && w->isVisible())
+                splashShown = w->windowHandle() && w->windowHandle()->isExposed();
+        linesPaintedWhenAsked = linesPainted;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (e->type() == QEvent::Paint && label && dynamic_cast<winAbout*>(label->window())
+            && !linesPainted.contains(label->text()))
+            linesPainted << label->text();
+        return false;
+    }
+};
+
+// Start-up runs before the event loop: the splash must have been painted on the screen
+// by then, with its title, version and "Starting up..." lines.
+TEST_F(StartUpTest, TheSplashIsOnTheScreenWithItsThreeLinesWhileStartUpRuns)
+{
+    auto watching = std::make_unique<SplashWatchingServices>();
+    SplashWatchingServices* services = watching.get();
+    std::unique_ptr<Services> old = installServices(std::move(watching));
+    start();
+    const QString version = all<winAbout>().at(0)->stVersion->text();
+    EXPECT_TRUE(services->splashShown);
+    QStringList painted = services->linesPaintedWhenAsked;
+    painted.sort();
+    QStringList expected{"Tarvex 3", version, "Starting up..."};
+    expected.sort();
+    EXPECT_EQ(painted, expected);
+    installServices(std::move(old));
 }
 
 } // namespace
