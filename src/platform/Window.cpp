@@ -23,6 +23,13 @@ std::vector<Window*>& registry()
     return list;
 }
 
+// The window the program last brought to the front.
+QPointer<Window>& lastBroughtToFront()
+{
+    static QPointer<Window> w;
+    return w;
+}
+
 // The content area: draws the window's Paint and takes part in the press protocol
 // for presses no control took.
 class WindowContent : public QWidget, public mouse::Target {
@@ -48,6 +55,32 @@ private:
     Window* owner_;
 };
 }
+
+// Watches a window that was shown but is not yet on the screen: when the window system
+// puts it there, the window brought to the front meanwhile comes to the front again,
+// unless another was brought there since.
+class FrontAfterAppearing : public QObject {
+public:
+    FrontAfterAppearing(QWindow* appearing, Window* front) : QObject(appearing), front_(front)
+    {
+        appearing->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* appearing, QEvent* e) override
+    {
+        if (e->type() != QEvent::Expose)
+            return false;
+        appearing->removeEventFilter(this);
+        deleteLater();
+        if (front_ && front_ == lastBroughtToFront() && front_->isVisible())
+            front_->raiseAndActivate();
+        return false;
+    }
+
+private:
+    QPointer<Window> front_;
+};
 
 Window::Window(int width, int height, const QString& title)
 {
@@ -181,6 +214,17 @@ void Window::checkMenuItem(const QString& name, bool on) const
 void Window::bringToFront()
 {
     show();
+    raiseAndActivate();
+    lastBroughtToFront() = this;
+    // A window shown just before this one may reach the screen only now: the window
+    // manager would put it over this one and give it the focus.
+    for (Window* other : registry())
+        if (other != this && other->isVisible() && other->windowHandle() && !other->windowHandle()->isExposed())
+            new FrontAfterAppearing(other->windowHandle(), this);
+}
+
+void Window::raiseAndActivate()
+{
     // The offscreen platform of the tests has no stacking and says so for every raise.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         raise();

@@ -129,6 +129,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    friend class FrontAfterAppearing;
+    // Raises the window over the others and gives it the focus.
+    void raiseAndActivate();
     int menuBarHeight() const;
     void layoutChildren();
 

@@ -3,8 +3,11 @@
 #include "platform/Graphics.h"
 #include "platform/MenuBar.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QExposeEvent>
+#include <QWindow>
 
 namespace {
 
@@ -310,6 +313,52 @@ TEST_F(WindowTest, ResizedRunsWhenTheContentChangesSize)
     QCoreApplication::processEvents();
     ASSERT_FALSE(w->sizes.empty());
     EXPECT_EQ(w->sizes.back(), QSize(300, 150));
+}
+
+// The window system puts a newly shown window on the screen some time after show(),
+// and a window manager then puts it over the others and gives it the focus. A window
+// brought to the front meanwhile stays in front: it comes to the front again when the
+// late window appears.
+TEST_F(WindowTest, AWindowBroughtToTheFrontStaysThereWhenAWindowShownBeforeItAppearsLater)
+{
+    auto* front = new TestWindow(QStringLiteral("front"), 200, 100);
+    front->open();
+    front->bringToFront();
+    auto* late = new TestWindow(QStringLiteral("late"), 200, 100);
+    late->open();
+    // The test plays the window system's part for this window.
+    late->setAttribute(Qt::WA_DontShowOnScreen);
+    late->bringToFront();
+    front->bringToFront();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), front);
+
+    // The window manager shows the late window: the focus (which makes it the front
+    // window of the list), then the first exposure.
+    const auto appears = [](Window* w) {
+        QApplication::setActiveWindow(w);
+        QExposeEvent shown(QRegion(0, 0, w->width(), w->height()));
+        QCoreApplication::sendEvent(w->windowHandle(), &shown);
+        QCoreApplication::processEvents();
+    };
+    appears(late);
+    EXPECT_EQ(windows::front(), front);
+
+    // Once it has appeared, bringing another window to the front is final; a window
+    // brought to the front after the late one was shown is not undone by it.
+    late->bringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windows::front(), late);
+
+    auto* third = new TestWindow(QStringLiteral("third"), 200, 100);
+    third->open();
+    third->setAttribute(Qt::WA_DontShowOnScreen);
+    third->bringToFront();
+    front->bringToFront();
+    late->bringToFront();
+    QCoreApplication::processEvents();
+    appears(third);
+    EXPECT_NE(windows::front(), front);
 }
 
 } // namespace
