@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <QScreen>
 #include <algorithm>
+#include <functional>
 
 namespace {
 // The registry: every window, front to back.
@@ -28,6 +30,39 @@ QPointer<Window>& lastBroughtToFront()
 {
     static QPointer<Window> w;
     return w;
+}
+
+// Runs `then` once, when the window system first puts a window on the screen (the
+// window manager has framed it by then).
+class OnFirstExposure : public QObject {
+public:
+    OnFirstExposure(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* window, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose) {
+            window->removeEventFilter(this);
+            deleteLater();
+            then_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+// The frame that a window being shown will get: that of a window on the screen.
+QMargins likelyFrameMargins(const QWidget* window)
+{
+    for (Window* w : registry())
+        if (w != window && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+            return w->windowHandle()->frameMargins();
+    return {};
 }
 
 // The content area: draws the window's Paint and takes part in the press protocol
@@ -55,32 +90,6 @@ private:
     Window* owner_;
 };
 }
-
-// Watches a window that was shown but is not yet on the screen: when the window system
-// puts it there, the window brought to the front meanwhile comes to the front again,
-// unless another was brought there since.
-class FrontAfterAppearing : public QObject {
-public:
-    FrontAfterAppearing(QWindow* appearing, Window* front) : QObject(appearing), front_(front)
-    {
-        appearing->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* appearing, QEvent* e) override
-    {
-        if (e->type() != QEvent::Expose)
-            return false;
-        appearing->removeEventFilter(this);
-        deleteLater();
-        if (front_ && front_ == lastBroughtToFront() && front_->isVisible())
-            front_->raiseAndActivate();
-        return false;
-    }
-
-private:
-    QPointer<Window> front_;
-};
 
 Window::Window(int width, int height, const QString& title)
 {
@@ -217,10 +226,15 @@ void Window::bringToFront()
     raiseAndActivate();
     lastBroughtToFront() = this;
     // A window shown just before this one may reach the screen only now: the window
-    // manager would put it over this one and give it the focus.
+    // manager would put it over this one and give it the focus. This one then comes to
+    // the front again, unless another was brought there meanwhile.
+    const QPointer<Window> self(this);
     for (Window* other : registry())
         if (other != this && other->isVisible() && other->windowHandle() && !other->windowHandle()->isExposed())
-            new FrontAfterAppearing(other->windowHandle(), this);
+            new OnFirstExposure(other->windowHandle(), [self] {
+                if (self && self == lastBroughtToFront() && self->isVisible())
+                    self->raiseAndActivate();
+            });
 }
 
 void Window::raiseAndActivate()
@@ -334,10 +348,48 @@ void Window::resizeEvent(QResizeEvent* e)
         guarded([&] { Resized(); });
 }
 
+void Window::placeInLowerRightCorner(int margin)
+{
+    cornerMargin_ = margin;
+    placeOnScreen(likelyFrameMargins(this));
+}
+
+void Window::placeOnScreen(const QMargins& frameMargins)
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    QRect frame = geometry().marginsAdded(frameMargins);
+    if (cornerMargin_)
+        frame.moveBottomRight(area.bottomRight() - QPoint(*cornerMargin_, *cornerMargin_));
+    // Within the area; a frame larger than the area keeps its title bar on it.
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    const QPoint client = frame.topLeft() + QPoint(frameMargins.left(), frameMargins.top());
+    if (client != geometry().topLeft())
+        setGeometry(QRect(client, geometry().size()));
+}
+
 void Window::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     windows::moveToFront(this);
+    if (e->spontaneous() || !windowHandle() || windowHandle()->isExposed())
+        return;
+    // The frame is known once the window is on the screen: the window then moves so
+    // that the frame stands within the screen's available area.
+    if (cornerMargin_)
+        placeOnScreen(likelyFrameMargins(this));
+    const QPointer<Window> self(this);
+    new OnFirstExposure(windowHandle(), [self] {
+        if (!self || !self->windowHandle())
+            return;
+        self->placeOnScreen(self->windowHandle()->frameMargins());
+        self->cornerMargin_.reset(); // placed in its corner once; the user may move it
+    });
 }
 
 void Window::hideEvent(QHideEvent* e)

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class Graphics;
@@ -43,6 +44,11 @@ public:
     int left() const;
     int top() const;
     void setPosition(int left, int top);
+    // Places the window so that its frame (title bar and borders) stands `margin`
+    // pixels from the lower right corner of the screen's available area, the first time
+    // the window system shows it. Every window's frame is kept within that area when
+    // the window is shown.
+    void placeInLowerRightCorner(int margin);
     QString title() const { return windowTitle(); }
     void setTitle(const QString& title) { QWidget::setWindowTitle(title); }
     void setBackgroundColor(Color c);
@@ -129,9 +135,11 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    friend class FrontAfterAppearing;
     // Raises the window over the others and gives it the focus.
     void raiseAndActivate();
+    // Moves the window so that its frame, of these margins, stands within the screen's
+    // available area (and in its corner, when one was asked for).
+    void placeOnScreen(const QMargins& frameMargins);
     int menuBarHeight() const;
     void layoutChildren();
 
@@ -146,6 +154,7 @@ private:
     QSize minimumContent_{0, 0};
     int watchDepth_ = 0;
     class QEventLoop* modalLoop_ = nullptr;
+    std::optional<int> cornerMargin_;
 };
 
 // The program's windows, shown or hidden, front to back.

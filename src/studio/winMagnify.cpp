@@ -8,12 +8,10 @@
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
-// The window keeps this far from the right and bottom edges of the main screen.
+// The window keeps this far from the right and bottom edges of the screen.
 constexpr int screenMargin = 4;
 // The part of the studio picture that is enlarged.
 const QRect shownPart(0, 0, winMagnify::magnifiedWidth / 2, winMagnify::magnifiedHeight / 2);
@@ -65,11 +63,7 @@ void winMagnify::Open()
 {
     canvas1_->setBounds(0, 0, magnifiedWidth, magnifiedHeight);
     setContentSize(magnifiedWidth, magnifiedHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        setPosition(area.right() + 1 - magnifiedWidth - screenMargin,
-                    area.bottom() + 1 - magnifiedHeight - screenMargin);
-    }
+    placeInLowerRightCorner(screenMargin);
 }
 
 void winMagnify::havePicture(const PicturePtr& pic, const QString& name)

@@ -361,4 +361,43 @@ TEST_F(WindowTest, AWindowBroughtToTheFrontStaysThereWhenAWindowShownBeforeItApp
     EXPECT_NE(windows::front(), front);
 }
 
+// Windows are placed by their frame, which the window system gives them once they are
+// on the screen: a window placed partly past the screen's edges moves within its
+// available area, and one larger than the area keeps its title bar on it.
+TEST_F(WindowTest, AWindowShownPartlyOffTheScreenMovesWithinItsAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint contentAt;
+        QSize size;
+        QPoint frameAt; // where the frame's top-left lands, from the area's top-left
+    };
+    const Case cases[] = {
+        {"past the lower right", area.bottomRight() - QPoint(100, 50), {200, 100}, {-1, -1}},
+        {"past the upper left", area.topLeft() - QPoint(30, 30), {200, 100}, {0, 0}},
+        {"larger than the area", area.topLeft() + QPoint(40, 40), area.size() + QSize(100, 100), {0, 0}},
+        {"within the area", area.topLeft() + QPoint(60, 70), {200, 100}, {-2, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = new TestWindow(QStringLiteral("w"), c.size.width(), c.size.height());
+        w->open();
+        w->setPosition(c.contentAt.x(), c.contentAt.y());
+        w->bringToFront();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->windowHandle()->isExposed());
+        const QMargins m = w->windowHandle()->frameMargins();
+        const QRect frame = w->geometry().marginsAdded(m);
+        if (c.frameAt == QPoint(-1, -1)) {
+            EXPECT_EQ(frame.bottomRight(), area.bottomRight());
+        } else if (c.frameAt == QPoint(-2, -2)) {
+            EXPECT_EQ(QPoint(w->left(), w->top()), c.contentAt); // left where it was
+        } else {
+            EXPECT_EQ(frame.topLeft(), area.topLeft() + c.frameAt);
+        }
+        delete w;
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -45,8 +46,13 @@ TEST_F(MagnifierTest, MagnifyShowsTheStudiosPictureAtTwiceItsSizeInTheScreensCor
     EXPECT_EQ(windows::front(), m);
     EXPECT_EQ(m->title(), QStringLiteral("Magnify ") + w->title());
     EXPECT_EQ(QSize(m->contentWidth(), m->contentHeight()), QSize(600, 400));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(QPoint(m->left(), m->top()), QPoint(screen.width() - 604, screen.height() - 404));
+    // Once on the screen, its frame stands 4 pixels from the available area's corner.
+    QCoreApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(m->windowHandle()->isExposed());
+    const QRect frame = m->geometry().marginsAdded(m->windowHandle()->frameMargins());
+    EXPECT_GT(frame.height(), 400); // the window system's frame, counted
+    EXPECT_EQ(frame.bottomRight(), area.bottomRight() - QPoint(4, 4));
     // The studio's displayed picture itself, not a copy.
     EXPECT_EQ(m->picture(), w->renderBuffer(1));
 
