@@ -184,8 +184,13 @@ void winTVX::printStudio()
     const int h = int(pw * (double(grid->height()) / grid->width()));
     g.drawPicture(*grid, QRect(0, 0, pw, h), grid->bounds());
     g.textSize = legendTextSize;
+    // The label stands on the rig's last rows, which are black: on a white ground of
+    // its own it can be read.
+    const QString label = QStringLiteral("Model color:");
+    g.foreColor = colors::white;
+    g.fillRect(pw - 81, h - g.textAscent() - 1, g.stringWidth(label) + 2, g.textAscent() + 1);
     g.foreColor = colors::black;
-    g.drawString(QStringLiteral("Model color:"), pw - 80, h);
+    g.drawString(label, pw - 80, h);
     g.foreColor = modelColor_;
     g.fillRect(pw - 11, h - 10, 10, 10);
     g.foreColor = colors::black;

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -26,6 +29,33 @@ bool anyPixel(const Picture& p, const QRect& r, Color c)
             if (p.pixel(x, y) == c)
                 return true;
     return false;
+}
+
+// The words of a PDF file with their boxes in points from the page's top-left corner,
+// as pdftotext (poppler-utils) reads them; empty, with the reason in `error`, on failure.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<PdfWord> pdfWords(const QString& pdf, std::string& error)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (pdftotext.isEmpty() || !p.waitForFinished(60000) || p.exitCode() != 0) {
+        error = "pdftotext failed: " + p.readAllStandardError().toStdString();
+        return {};
+    }
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 bool samePixels(const Picture& a, const Picture& b, const QRect& r)
@@ -293,9 +323,18 @@ TEST_F(StudioMenusTest, PrintLightingPrintsTheRigWithPrintedLampsAndThePaintColo
     EXPECT_EQ(page.pixel(288, 194), w->renderBuffer(1)->pixel(150, 99));
     // Below the rig the page stays white, but for the paint colour's framed square.
     EXPECT_EQ(page.pixel(300, h + 5), colors::white);
+    // The square at the rig's lower right: red inside, and framed in black where the
+    // fill would be red too.
     EXPECT_EQ(page.pixel(pw - 6, h - 5), red);
-    EXPECT_EQ(page.pixel(pw - 11, h - 10), colors::black);
-    EXPECT_EQ(page.pixel(pw - 2, h - 1), colors::black);
+    for (QPoint frame : {QPoint(pw - 11, h - 10), QPoint(pw - 2, h - 1), QPoint(pw - 11, h - 5), QPoint(pw - 6, h - 1)})
+        EXPECT_EQ(page.pixel(frame.x(), frame.y()), colors::black) << frame.x() << "," << frame.y();
+    // "Model color:" stands on the rig's last rows, from pw - 80 to the left of the
+    // square, where the rig is black: it is drawn to be read there, black letters on
+    // white.
+    const QRect label(pw - 80, h - 9, 50, 9);
+    EXPECT_FALSE(anyPixel(page, QRect(pw - 100, h - 9, 15, 9), colors::white)); // the rig beside it
+    EXPECT_TRUE(anyPixel(page, label, colors::white));
+    EXPECT_TRUE(anyPixel(page, label, colors::black));
     // The hung light 2 in print colours: its lamp picture is white where the screen's
     // rig is black.
     const cLight* lamp = w->light(2);
@@ -355,6 +394,45 @@ TEST_F(StudioMenusTest, APrintedStudioInAPdfFileShowsTheRigAndThePaintColour)
     EXPECT_TRUE(near(at(576 - 6, 273 - 5), red, 30));
     EXPECT_TRUE(near(at(10, 10), colors::black, 30)); // the rig's background
     EXPECT_TRUE(near(at(300, 400), colors::white, 5));
+    // The square's black frame around the red, and the label readable on the rig's
+    // black: white ground and black letters where the rig beside it is black.
+    for (QPoint frame : {QPoint(576 - 11, 273 - 10), QPoint(576 - 2, 273 - 1)})
+        EXPECT_TRUE(near(at(frame.x(), frame.y()), colors::black, 30)) << frame.x() << "," << frame.y();
+    int white = 0;
+    int black = 0;
+    for (int y = 273 - 9; y < 273; ++y)
+        for (int x = 576 - 80; x < 576 - 30; ++x) {
+            white += near(at(x, y), colors::white, 30);
+            black += near(at(x, y), colors::black, 110); // the renderer smooths the letters
+        }
+    EXPECT_GT(white, 50);
+    EXPECT_GT(black, 20);
+    EXPECT_TRUE(near(at(576 - 90, 273 - 5), colors::black, 30));
+
+    // The page's texts, each at its place: "Model color:" from x pw - 80 with its
+    // baseline on the rig's foot (h = 273), the footer 12 points above the page's foot.
+    const std::vector<PdfWord> words = pdfWords(pdf, error);
+    ASSERT_FALSE(words.empty()) << error;
+    const auto find = [&](const char* text) -> const PdfWord* {
+        for (const PdfWord& w : words)
+            if (w.text == QLatin1String(text))
+                return &w;
+        return nullptr;
+    };
+    const PdfWord* model = find("Model");
+    const PdfWord* color = find("color:");
+    const PdfWord* footer = find("Tarvex");
+    ASSERT_TRUE(model && color && footer);
+    EXPECT_NEAR(model->box.left(), 18 + 576 - 80, 1.5);
+    EXPECT_GT(color->box.left(), model->box.right());
+    EXPECT_LT(color->box.right(), 18 + 576 - 11); // left of the square
+    for (const PdfWord* w : {model, color}) {
+        EXPECT_LT(w->box.top(), 29 + 273 - 6) << w->text.toStdString();
+        EXPECT_GT(w->box.bottom(), 29 + 273 - 1) << w->text.toStdString(); // the box reaches below the baseline
+        EXPECT_LT(w->box.bottom(), 29 + 273 + 4) << w->text.toStdString();
+    }
+    EXPECT_NEAR(footer->box.left(), 18 + 2, 1.5);
+    EXPECT_NEAR(footer->box.bottom(), 29 + 734 - 12, 4);
     const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
     if (!shots.isEmpty() && QDir().mkpath(shots))
         page.save(QDir(shots).filePath(QStringLiteral("studio-print.png")));
