@@ -1,6 +1,7 @@
 #include "platform/QtServices.h"
 #include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
+#include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QDrag>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -194,13 +194,11 @@ void QtServices::runDrag(DragItem& item)
 
 std::optional<QPageLayout> QtServices::pageSetupDialog(const QPageLayout& start)
 {
-    QPrinter printer;
-    printer.setPageLayout(start);
-    QPageSetupDialog dialog(&printer);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QDialog> dialog = pagesetup::makeDialog(start);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return printer.pageLayout();
+    return pagesetup::chosenLayout(*dialog);
 }
 
 std::unique_ptr<PrintSurface> QtServices::printDialog(const QPageLayout& setup)

@@ -1,9 +1,15 @@
 #include "LayerFixture.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
+#include "PdfPrinting.h"
+#include "QtMessages.h"
 
+#include <QComboBox>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -128,6 +134,56 @@ TEST_F(PrintingTest, PrintingToAFileWritesAPdf)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}
+
+// With no printer installed printing goes to PDF files. Page Setup then offers the page
+// sizes and the orientation without a warning from Qt, and what is chosen there is
+// the page of the next PDF printed.
+TEST_F(PrintingTest, PageSetupWithoutAPrinterChoosesThePageOfTheNextPdf)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    QPageLayout chosen;
+    {
+        QtMessageCapture qt;
+        const std::unique_ptr<QDialog> dialog = pagesetup::makeDialog(printing::defaultPageSetup());
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(qt.messages.empty()) << qt.messages.front().toStdString();
+        auto* size = dialog->findChild<QComboBox*>(QStringLiteral("pageSize"));
+        auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_TRUE(size && landscape);
+        EXPECT_EQ(pagesetup::chosenLayout(*dialog).pageSize().id(), QPageSize::Letter); // as it starts
+        EXPECT_EQ(pagesetup::chosenLayout(*dialog).orientation(), QPageLayout::Portrait);
+        size->setCurrentIndex(size->findData(int(QPageSize::A4)));
+        landscape->click();
+        dialog->accept();
+        chosen = pagesetup::chosenLayout(*dialog);
+        EXPECT_TRUE(qt.messages.empty());
+    }
+    EXPECT_EQ(chosen.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(chosen.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(chosen.margins(), printing::defaultPageSetup().margins());
+
+    // Page Setup keeps it; the next print is a landscape A4 page.
+    scripted->pageSetupAnswers.push_back(chosen);
+    ASSERT_TRUE(printing::runPageSetup());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageLayout(*app.printerSetup);
+    {
+        PrinterSurface surface(std::move(printer));
+        EXPECT_EQ(surface.width(), 842 - 18 - 18);
+        EXPECT_EQ(surface.height(), 595 - 29 - 29);
+    }
+    if (pdfpages::pdftoppm().isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    std::string error;
+    const std::vector<QImage> pages = pdfpages::render(path, dir.path(), error);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    EXPECT_EQ(pages[0].size(), QSize(842, 595)); // A4 across, at a pixel a point
 }
 
 } // namespace
