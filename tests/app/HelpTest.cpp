@@ -307,4 +307,32 @@ TEST(ShippedHelp, EveryLinkLeadsToAPageOfTheFolder)
     EXPECT_GT(links, 5);
 }
 
+// A person who wonders how to end a typed entry, how to resize the backdrop or which key
+// is Option searches the help for the word, and the page that answers is among those
+// found.
+TEST(ShippedHelp, SearchingForAKeyOrAGestureFindsThePageThatAnswers)
+{
+    const QString folder = QDir(folders::appFolder()).filePath("Help");
+    const std::vector<helpPages::Entry> contents = helpPages::contents(folder);
+    helpPages::Search search(folder, false);
+    struct Case {
+        const char* word;
+        const char* page; // path inside the help folder
+    };
+    const Case cases[] = {
+        {"escape", "002-Lighting Studio/002-Typed Commands.html"}, // ends a typed gel name or code
+        {"escape", "003-Stage/001-Stage and Scenes.html"},          // ends the editing of a note
+        {"resize", "003-Stage/001-Stage and Scenes.html"},          // the backdrop
+        {"option", "001-Introduction.html"},                        // which key it is
+        {"option", "002-Lighting Studio/001-The Studio Window.html"},
+        {"super", "001-Introduction.html"},
+    };
+    for (const Case& c : cases) {
+        QStringList found;
+        for (const helpPages::Entry* e : search.find(contents, QString::fromLatin1(c.word)))
+            found << QDir(folder).relativeFilePath(e->path);
+        EXPECT_TRUE(found.contains(QString::fromLatin1(c.page))) << c.word << " found " << qPrintable(found.join(", "));
+    }
+}
+
 }
