@@ -11,9 +11,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QScreen>
 #include <algorithm>
 #include <functional>
 

@@ -8,7 +8,6 @@
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
 
-
 namespace {
 
 // The window keeps this far from the right and bottom edges of the screen.
