@@ -157,8 +157,9 @@ TEST_F(StudioMenusTest, TheBackdropMarksFollowTheStageWhateverTheyShowedBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.customPicture ? ", a custom picture" : "")
                                         << (c.worklight ? ", worklight on" : ""));
-        if (c.customPicture && !stage->anyDropCustom())
+        if (c.customPicture && !stage->anyDropCustom()) {
             ASSERT_TRUE(stage->dropHaveCustom(Picture::create(96, 48, Color(30, 60, 90))));
+        }
         stage->dropSelect(c.kind);
         stage->setWorklight(c.worklight);
         w->bringToFront();
