@@ -50,7 +50,8 @@ void App::bindShowHandlers()
 
 void App::doFileSaveAs()
 {
-    const std::optional<QString> chosen = services().saveFile(QStringLiteral("folder"), QStringLiteral("my show"));
+    const std::optional<QString> chosen =
+        services().saveFile(QStringLiteral("folder"), QStringLiteral("my show"), QStringLiteral("Save Show As"));
     if (!chosen)
         return;
     // A folder that exists already is saved into; a file of that name makes the save fail.
@@ -82,7 +83,8 @@ bool App::doFileSave()
 void App::doOpen(bool add)
 {
     const std::optional<QString> chosen =
-        services().openFile({QStringLiteral("show"), QStringLiteral("showExt")});
+        services().openFile({QStringLiteral("show"), QStringLiteral("showExt")},
+                            add ? QStringLiteral("Add Show") : QStringLiteral("Open Show"));
     if (!chosen)
         return;
     // A show that is refused changes nothing: neither the scene list nor the show

@@ -5,13 +5,13 @@
 
 namespace {
 constexpr std::array<FileType, 7> kTypes{{
-    {"text", "R*ch", "TEXT", ""},
-    {"model", "TXMD", "TXMD", ".tmd"},
-    {"image/tiff", "????", "TIFF", ".jfx;.tif;.tiff"},
-    {"image/pict", "ttxt", "PICT", ".pict;.pic;.pct"},
-    {"image/jpeg", "prvw", "JPEG", ".jfif;.jpe;.jpeg;.jpg"},
-    {"show", "TVX3", "TVX3", ".tvx"},
-    {"showExt", "", "", ".tvx"},
+    {"text", "R*ch", "TEXT", "", "Text files"},
+    {"model", "TXMD", "TXMD", ".tmd", "Models"},
+    {"image/tiff", "????", "TIFF", ".jfx;.tif;.tiff", "TIFF pictures"},
+    {"image/pict", "ttxt", "PICT", ".pict;.pic;.pct", "PICT pictures"},
+    {"image/jpeg", "prvw", "JPEG", ".jfif;.jpe;.jpeg;.jpg", "JPEG pictures"},
+    {"show", "TVX3", "TVX3", ".tvx", "Shows"},
+    {"showExt", "", "", ".tvx", "Shows"},
 }};
 }
 
@@ -34,15 +34,66 @@ QStringList extensions(const QString& name)
     return out;
 }
 
+namespace {
+
+const QString allFiles = QStringLiteral("All files (*)");
+
+QStringList patterns(const QString& name)
+{
+    QStringList out;
+    for (const QString& e : extensions(name))
+        out << QStringLiteral("*.") + e;
+    return out;
+}
+
+QString filter(const QString& label, const QStringList& patterns)
+{
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
 QString dialogFilter(const QString& name)
 {
+    const FileType* type = find(name);
+    const QStringList typePatterns = patterns(name);
+    if (!type || typePatterns.isEmpty())
+        return allFiles;
+    return filter(QString::fromLatin1(type->label), typePatterns);
+}
+
+QStringList dialogFilters(const QStringList& names)
+{
+    QStringList perType, together;
+    bool allPictures = true;
+    for (const QString& name : names) {
+        const QString f = dialogFilter(name);
+        if (f == allFiles || perType.contains(f))
+            continue;
+        perType << f;
+        for (const QString& p : patterns(name))
+            if (!together.contains(p))
+                together << p;
+        allPictures = allPictures && name.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
+    }
+    QStringList out;
+    if (perType.size() > 1 && allPictures)
+        out << filter(QStringLiteral("All pictures"), together);
+    return out << perType << allFiles;
+}
+
+QString defaultExtension(const QString& name)
+{
     const QStringList exts = extensions(name);
-    if (exts.isEmpty())
-        return name + QStringLiteral(" (*)");
-    QStringList patterns;
-    for (const QString& e : exts)
-        patterns << QStringLiteral("*.") + e;
-    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return exts.isEmpty() ? QString() : exts.last();
+}
+
+QString withDefaultExtension(const QString& path, const QString& name)
+{
+    const QString extension = defaultExtension(name);
+    if (extension.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + extension;
 }
 
 bool matches(const QString& path, const QString& name)

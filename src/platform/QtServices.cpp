@@ -1,6 +1,7 @@
 #include "platform/QtServices.h"
 #include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
+#include "platform/FolderChooser.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
 
@@ -87,23 +88,34 @@ void QtServices::messageBox(const QString& text)
     box.exec();
 }
 
-std::optional<QString> QtServices::openFile(const QStringList& typeNames)
+std::optional<QString> QtServices::openFile(const QStringList& typeNames, const QString& title)
 {
-    QStringList filters;
-    for (const QString& name : typeNames)
-        filters << filetypes::dialogFilter(name);
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filters.join(QStringLiteral(";;")));
+    const QString filters = filetypes::dialogFilters(typeNames).join(QStringLiteral(";;"));
+    const QString path = QFileDialog::getOpenFileName(nullptr, title, QString(), filters);
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-std::optional<QString> QtServices::saveFile(const QString& typeName, const QString& defaultName)
+std::optional<QString> QtServices::saveFile(const QString& typeName, const QString& defaultName, const QString& title)
 {
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), defaultName, filetypes::dialogFilter(typeName));
-    if (path.isEmpty())
+    if (typeName == QLatin1String("folder")) {
+        FolderChooser chooser(title, defaultName);
+        chooser.setWindowModality(Qt::ApplicationModal);
+        if (chooser.exec() != QDialog::Accepted || chooser.chosenFolder().isEmpty())
+            return std::nullopt;
+        return chooser.chosenFolder();
+    }
+    QFileDialog dialog(nullptr, title, QString(), filetypes::dialogFilter(typeName));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without extension gets the type's, before the dialog asks whether
+    // to replace a file of that name.
+    dialog.setDefaultSuffix(filetypes::defaultExtension(typeName));
+    dialog.selectFile(defaultName);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().first();
 }
 
 std::optional<Color> QtServices::pickColor(const QString& prompt, Color start)

@@ -10,8 +10,9 @@ public:
     QtServices();
 
     void messageBox(const QString& text) override;
-    std::optional<QString> openFile(const QStringList& typeNames) override;
-    std::optional<QString> saveFile(const QString& typeName, const QString& defaultName) override;
+    std::optional<QString> openFile(const QStringList& typeNames, const QString& title) override;
+    std::optional<QString> saveFile(const QString& typeName, const QString& defaultName,
+                                    const QString& title) override;
     std::optional<Color> pickColor(const QString& prompt, Color start) override;
     int64_t ticks() override;
     int64_t microseconds() override;

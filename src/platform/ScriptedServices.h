@@ -34,10 +34,17 @@ public:
     QString clipText;
     PicturePtr clipPicture;
 
+    std::vector<QString> dialogTitles; // of each open and save dialog, in order
+
     void messageBox(const QString& text) override { messages.push_back(text); }
-    std::optional<QString> openFile(const QStringList&) override { return pop(openAnswers); }
-    std::optional<QString> saveFile(const QString& typeName, const QString& defaultName) override
+    std::optional<QString> openFile(const QStringList&, const QString& title) override
     {
+        dialogTitles.push_back(title);
+        return pop(openAnswers);
+    }
+    std::optional<QString> saveFile(const QString& typeName, const QString& defaultName, const QString& title) override
+    {
+        dialogTitles.push_back(title);
         saveRequests.push_back(typeName + QLatin1Char('|') + defaultName);
         return pop(saveAnswers);
     }

@@ -34,10 +34,14 @@ public:
 
     // A message box with an OK button. CR in the text breaks lines.
     virtual void messageBox(const QString& text) = 0;
-    // An open dialog offering files of the named file types; nothing when cancelled.
-    virtual std::optional<QString> openFile(const QStringList& typeNames) = 0;
-    // A save dialog for a file of the named type, starting with a default name.
-    virtual std::optional<QString> saveFile(const QString& typeName, const QString& defaultName) = 0;
+    // An open dialog titled with what it does, offering files of the named file types;
+    // nothing when cancelled.
+    virtual std::optional<QString> openFile(const QStringList& typeNames, const QString& title) = 0;
+    // A save dialog titled with what it does, for a file of the named type, starting with
+    // a default name. For the type "folder" a folder chooser, which takes an existing
+    // folder or the name of a new one that the caller makes.
+    virtual std::optional<QString> saveFile(const QString& typeName, const QString& defaultName,
+                                            const QString& title) = 0;
     // The system colour picker, titled with the prompt; nothing when cancelled.
     virtual std::optional<Color> pickColor(const QString& prompt, Color start) = 0;
 

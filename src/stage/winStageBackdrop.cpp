@@ -215,7 +215,7 @@ PicturePtr winStage::openBackdropFile(const QString& path)
 
 void winStage::doImportBackdrop()
 {
-    if (const std::optional<QString> path = services().openFile(backdropFileTypes))
+    if (const std::optional<QString> path = services().openFile(backdropFileTypes, QStringLiteral("Import Image")))
         dropHaveCustom(openBackdropFile(*path));
 }
 

@@ -2,6 +2,7 @@
 // a black frame as a JPEG file or on the clipboard, and printed.
 #include "stage/winStage.h"
 
+#include "platform/FileTypes.h"
 #include "platform/Graphics.h"
 #include "platform/ImageFiles.h"
 #include "platform/MenuNames.h"
@@ -77,11 +78,14 @@ PicturePtr winStage::getFramedPicture()
 
 void winStage::doSaveStagePicture()
 {
-    const std::optional<QString> path = services().saveFile(QStringLiteral("image/jpeg"), QStringLiteral("TVX stage"));
+    const QString jpeg = QStringLiteral("image/jpeg");
+    const std::optional<QString> path =
+        services().saveFile(jpeg, QStringLiteral("TVX stage"), QStringLiteral("Save Picture As"));
     if (!path)
         return;
     const PicturePtr pic = getFramedPicture();
-    if (!pic || !imagefiles::saveJpeg(*pic, *path))
+    // A name given without extension is saved as a JPEG file should be, with ".jpg".
+    if (!pic || !imagefiles::saveJpeg(*pic, filetypes::withDefaultExtension(*path, jpeg)))
         services().messageBox(QStringLiteral("Cannot save the picture."));
 }
 

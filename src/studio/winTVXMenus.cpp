@@ -5,6 +5,7 @@
 
 #include "lighting/Globals.h"
 #include "platform/Canvas.h"
+#include "platform/FileTypes.h"
 #include "platform/Graphics.h"
 #include "platform/ImageFiles.h"
 #include "platform/MenuBar.h"
@@ -129,12 +130,14 @@ PicturePtr winTVX::getExportPicture()
 
 void winTVX::doSavePicture()
 {
+    const QString jpeg = QStringLiteral("image/jpeg");
     const std::optional<QString> path =
-        services().saveFile(QStringLiteral("image/jpeg"), title() + QStringLiteral(".jpg"));
+        services().saveFile(jpeg, title() + QStringLiteral(".jpg"), QStringLiteral("Save Picture As"));
     if (!path)
         return;
     const PicturePtr pic = getExportPicture();
-    if (!pic || !imagefiles::saveJpeg(*pic, *path))
+    // A name given without extension is saved as a JPEG file should be, with ".jpg".
+    if (!pic || !imagefiles::saveJpeg(*pic, filetypes::withDefaultExtension(*path, jpeg)))
         services().messageBox(QStringLiteral("Cannot save the picture."));
 }
 

@@ -223,6 +223,8 @@ TEST_F(ShowTest, OpenShowNumbersFromOneAndAddShowGoesOnAfterTheRowsListed)
     EXPECT_EQ(scenes().sceneNumber(3), 4);
     EXPECT_EQ(scenes().seconds(3), "6");
     EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(scripted->dialogTitles,
+              (std::vector<QString>{QStringLiteral("Save Show As"), QStringLiteral("Open Show"), QStringLiteral("Add Show")}));
 }
 
 TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)

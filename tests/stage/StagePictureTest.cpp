@@ -211,13 +211,15 @@ TEST_F(StagePictureTest, TheSnapshotIsTheStageWithoutKeysScaled)
 
 TEST_F(StagePictureTest, SaveStageAsPictureWritesTheFramedStageAsAJpeg)
 {
-    const QString path = dir.filePath(QStringLiteral("my stage"));
-    scripted->saveAnswers.push_back(path);
+    // A name typed without extension gets ".jpg".
+    scripted->saveAnswers.push_back(dir.filePath(QStringLiteral("my stage")));
     ASSERT_TRUE(choose("FileSaveStagePicture"));
     ASSERT_EQ(scripted->saveRequests.size(), 1u);
     EXPECT_EQ(scripted->saveRequests[0], QStringLiteral("image/jpeg|TVX stage"));
+    EXPECT_EQ(scripted->dialogTitles, std::vector<QString>{QStringLiteral("Save Picture As")});
     EXPECT_TRUE(scripted->messages.empty());
 
+    const QString path = dir.filePath(QStringLiteral("my stage.jpg"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(3).startsWith("\xFF\xD8\xFF"));
@@ -239,7 +241,7 @@ TEST_F(StagePictureTest, SaveStageAsPictureWritesTheFramedStageAsAJpeg)
 
     // Cancelled: nothing written.
     ASSERT_TRUE(choose("FileSaveStagePicture"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("my stage")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("my stage.jpg")});
 }
 
 TEST_F(StagePictureTest, AStagePictureThatCannotBeWrittenIsReportedAndLeavesNoFile)

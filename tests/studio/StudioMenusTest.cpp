@@ -266,6 +266,7 @@ TEST_F(StudioMenusTest, SaveLightingAsPictureWritesTheExportPictureAsAJpeg)
     EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
     ASSERT_EQ(scripted->saveRequests.size(), 1u);
     EXPECT_EQ(scripted->saveRequests[0], QStringLiteral("image/jpeg|") + w->title() + QStringLiteral(".jpg"));
+    EXPECT_EQ(scripted->dialogTitles, std::vector<QString>{QStringLiteral("Save Picture As")});
     EXPECT_TRUE(scripted->messages.empty());
 
     QFile file(path);
@@ -279,9 +280,15 @@ TEST_F(StudioMenusTest, SaveLightingAsPictureWritesTheExportPictureAsAJpeg)
     const Color model = w->renderBuffer(1)->pixel(insideX, insideY);
     EXPECT_TRUE(near(back->pixel(250 + insideX, 171 + insideY), model, 24));
 
+    // A name typed without extension gets ".jpg"; one with an extension keeps it.
+    scripted->saveAnswers.push_back(dir.filePath(QStringLiteral("lit")));
+    EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
+    EXPECT_TRUE(imagefiles::openPicture(dir.filePath(QStringLiteral("lit.jpg"))));
+
     // Cancelled: nothing written.
     EXPECT_TRUE(choose("FileSaveLightingAsPicture"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.jpg")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("lit.jpg"), QStringLiteral("out.jpg")}));
 }
 
 TEST_F(StudioMenusTest, AJpegThatCannotBeWrittenIsReportedAndLeavesNoFile)
