@@ -14,6 +14,7 @@
 #include "studio/winTVX.h"
 
 #include <Magick++.h>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,14 +180,31 @@ void backdropSeeds()
     QFile file(jpeg);
     FUZZ_REQUIRE(file.open(QIODevice::ReadOnly));
     seed("backdrop_picture", QStringLiteral("jpeg"), file.readAll());
-    // Old Macintosh pictures, which only ImageMagick reads.
+    // The other types, and old Macintosh pictures of each kind of pixel map, as
+    // ImageMagick writes them.
     Magick::InitializeMagick(nullptr);
-    Magick::Image image(Magick::Geometry(16, 12), Magick::Color("steelblue"));
-    Magick::Blob blob;
-    image.magick("PICT");
-    image.write(&blob);
-    seed("backdrop_picture", QStringLiteral("pict"),
-         QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+    struct Kind {
+        const char* name;
+        const char* format;
+        std::function<void(Magick::Image&)> set;
+    };
+    const Kind kinds[] = {
+        {"png", "PNG", [](Magick::Image&) {}},
+        {"tiff", "TIFF", [](Magick::Image& i) { i.compressType(Magick::LZWCompression); }},
+        {"pict", "PICT", [](Magick::Image&) {}},
+        {"pict-palette", "PICT", [](Magick::Image& i) { i.type(Magick::PaletteType); }},
+        {"pict-quicktime", "PICT", [](Magick::Image& i) { i.compressType(Magick::JPEGCompression); }},
+    };
+    for (const Kind& k : kinds) {
+        Magick::Image image(Magick::Geometry(16, 12), Magick::Color("steelblue"));
+        image.pixelColor(3, 4, Magick::Color("white"));
+        k.set(image);
+        image.magick(k.format);
+        Magick::Blob blob;
+        image.write(&blob);
+        seed("backdrop_picture", QLatin1String(k.name),
+             QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+    }
 }
 
 // A show saved by File > Save As, and its scenes' blocks on their own. The targets save

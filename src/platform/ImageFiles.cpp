@@ -2,9 +2,12 @@
 
 #include "platform/Folders.h"
 
-#include <Magick++.h>
+#include "platform/PictureDecoders.h"
+#include "platform/PictureCheck.h"
+
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -13,62 +16,138 @@
 #include <QSaveFile>
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imagefiles {
 
 namespace {
 
-// As large as Qt's reader takes by default (256 MB of 32-bit pixels).
-constexpr qint64 maxPixels = 64LL * 1024 * 1024;
-constexpr ssize_t maxSide = 32768;
+using picturecheck::Format;
+using picturecheck::maxPixels;
 
-// Old Macintosh PICT files, which Qt has no reader for, through ImageMagick. Only
-// that one format is asked for, so ImageMagick never guesses at other files.
-PicturePtr openPict(const QString& path)
+// The largest file read as a picture: the largest picture, 64 Mi pixels, of 16-bit
+// RGBA stored without compression, with room for its notes.
+constexpr qint64 maxFileBytes = 640LL * 1024 * 1024;
+
+// The bytes of a regular file, or of one of the program's own resources; nothing for a
+// folder, a FIFO, a device or a socket. Those are never opened for reading: a FIFO
+// would hold the reader for good, and a device may never end.
+std::optional<QByteArray> readRegularFile(const QString& path)
 {
-    static const bool initialised = [] {
-        Magick::InitializeMagick(nullptr);
-        MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, maxSide);
-        MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, maxSide);
-        MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, MagickCore::MagickSizeType(maxPixels));
-        return true;
-    }();
-    (void)initialised;
-    try {
-        Magick::Image image;
-        image.quiet(true);
-        image.read("PICT:" + path.toStdString());
-        const qint64 w = qint64(image.columns());
-        const qint64 h = qint64(image.rows());
-        if (w <= 0 || h <= 0 || w * h > maxPixels)
-            return nullptr;
-        QImage out(int(w), int(h), QImage::Format_RGB32);
-        if (out.isNull())
-            return nullptr;
-        // BGRA bytes are the 0xAARRGGBB words of RGB32 on this little-endian machine, and
-        // RGB32 rows follow one another without padding: one call takes the whole
-        // picture (a tiny file may describe tens of millions of pixels).
-        image.write(0, 0, size_t(w), size_t(h), "BGRA", Magick::CharPixel, out.bits());
-        auto* px = reinterpret_cast<uint32_t*>(out.bits());
-        for (qint64 i = 0, n = w * h; i < n; ++i)
-            px[i] |= 0xFF000000u;
-        return Picture::fromImage(std::move(out));
-    } catch (const std::exception&) {
-        return nullptr;
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly) || resource.size() > maxFileBytes)
+            return std::nullopt;
+        return resource.readAll();
     }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before;
+    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxFileBytes)
+        return std::nullopt;
+    // What is opened may no longer be what was looked at: it is looked at again, and
+    // opened so that a FIFO put there meanwhile does not block.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened;
+    QFile file;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxFileBytes
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(qint64(opened.st_size));
+    // A file cut short while it was read gives fewer bytes: it is refused as damaged.
+    if (bytes.size() != qint64(opened.st_size))
+        return std::nullopt;
+    return bytes;
+}
+
+// Qt's readers take the largest picture in their widest form (four channels of 32-bit
+// floats) and no more: beyond their default, which refuses a 35-megapixel photo, yet
+// bounded. The checks before them keep each picture far below.
+bool limitQtReaders()
+{
+    QImageReader::setAllocationLimit(int(maxPixels * 16 / (1024 * 1024)));
+    return true;
+}
+
+// PNG and TIFF through Qt's readers, told the format the file was found to hold.
+QImage decodeWithQt(const QByteArray& bytes, const char* format, QSize expected)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    if (reader.size() != expected)
+        return QImage();
+    QImage image = reader.read();
+    if (image.size() != expected)
+        return QImage();
+    return image;
+}
+
+bool largerThan(QSize size, QSize largest)
+{
+    return size.width() > largest.width() || size.height() > largest.height();
+}
+
+QImage scaledTo(QImage image, QSize size)
+{
+    if (image.isNull() || !size.isValid() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+
+// A picture file decoded as RGB32, on any thread: null when the file is not a regular
+// file, not a picture of one of the formats the program opens, damaged, larger than the
+// largest picture, or larger than `largest`. Whether it is a picture, and its size, are
+// decided from the bytes before any pixel is decoded; then the decoder must find every
+// pixel whole. At `scaled` when that is valid: a JPEG of another size is decoded
+// straight at a fraction of its own size, and every picture is then scaled to it.
+QImage decodeFile(const QString& path, QSize largest, QSize scaled)
+{
+    static const bool limited = limitQtReaders();
+    (void)limited;
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        return QImage();
+    const std::optional<picturecheck::Layout> layout = picturecheck::examine(*bytes);
+    if (!layout || largerThan(layout->size, largest))
+        return QImage();
+    QImage image;
+    switch (layout->format) {
+    case Format::jpeg:
+        image = decodeJpeg(*bytes, layout->size, scaled);
+        break;
+    case Format::png:
+        image = decodeWithQt(*bytes, "png", layout->size);
+        break;
+    case Format::tiff:
+        image = decodeWithQt(*bytes, "tiff", layout->size);
+        break;
+    case Format::pict:
+        image = decodePict(*bytes, layout->size);
+        break;
+    }
+    image = scaledTo(std::move(image), scaled);
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 } // namespace
 
 PicturePtr openPicture(const QString& path)
 {
-    QImageReader reader(path);
-    // Model files end in ".tmd", which names no format Qt knows.
-    reader.setDecideFormatFromContent(true);
-    if (PicturePtr pic = Picture::fromImage(reader.read()))
-        return pic;
-    return openPict(path);
+    return Picture::fromImage(decodeFile(path, anySize, QSize()));
 }
 
 namespace {
@@ -153,51 +232,6 @@ bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) cons
     return taken;
 }
 
-namespace {
-
-bool largerThan(QSize size, QSize largest)
-{
-    return size.width() > largest.width() || size.height() > largest.height();
-}
-
-QImage scaledTo(QImage image, QSize size)
-{
-    if (image.isNull() || !size.isValid() || image.size() == size)
-        return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// The picture of a file as RGB32; null when the file is no picture or says it is larger
-// than `largest`, which is known from its header before anything is decoded. At
-// `scaled` when that is valid: a file of another size is decoded straight at that size
-// where its format allows (a JPEG file at a fraction of its own size). A format Qt has
-// no reader for (PICT) is tried only with `otherFormats`, never off the main thread.
-QImage decodeFile(const QString& path, QSize largest, QSize scaled, bool otherFormats)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image;
-    if (reader.canRead()) {
-        const QSize declared = reader.size();
-        if (declared.isValid() && largerThan(declared, largest))
-            return QImage();
-        if (scaled.isValid() && declared.isValid() && declared != scaled)
-            reader.setScaledSize(scaled);
-        image = reader.read();
-    } else if (otherFormats) {
-        if (const PicturePtr other = openPict(path))
-            image = other->image();
-    }
-    if (image.isNull() || largerThan(image.size(), largest))
-        return QImage();
-    image = scaledTo(std::move(image), scaled);
-    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-}
-
-const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
-
-} // namespace
-
 PictureFolder::PictureFolder(QString path) : path_(std::move(path)), resolved_(folders::resolvedFolder(path_)) {}
 
 bool PictureFolder::contains(const QString& name) const
@@ -227,7 +261,7 @@ void PictureFolder::prefetch(const QStringList& names, QSize largest)
     QtConcurrent::blockingMap(work, [&folder, largest](Work& item) {
         const QString file = folders::regularFileInside(folder, item.name);
         if (!file.isEmpty())
-            item.image = decodeFile(file, largest, QSize(), false);
+            item.image = decodeFile(file, largest, QSize());
     });
     for (Work& item : work)
         if (!item.image.isNull())
@@ -260,7 +294,7 @@ QImage PictureFolder::decoded(const QString& name, QSize largest, QSize scaled)
     if (file.isEmpty())
         return QImage();
     QImage ahead = takeDecoded(name);
-    return ahead.isNull() ? decodeFile(file, largest, scaled, true) : ahead;
+    return ahead.isNull() ? decodeFile(file, largest, scaled) : ahead;
 }
 
 PicturePtr PictureFolder::openScaled(const QString& name, QSize size)

@@ -11,8 +11,10 @@
 #include <vector>
 
 namespace imagefiles {
-// Opens a picture file by its content, whatever its name ends with; null when the
-// file is missing, not a picture Qt can decode, or too large to hold.
+// Opens a JPEG, PNG, TIFF or PICT picture file by its content, whatever its name ends
+// with; null when the file is missing, no regular file, of another format, damaged in
+// any part (cut short, a header claiming more than the file holds, data the decoder
+// finds bad), or larger than the largest picture (picturecheck::maxPixels).
 PicturePtr openPicture(const QString& path);
 // Writes the colour pixels as a JPEG file of fixed quality; false on failure, which
 // leaves no partial file.

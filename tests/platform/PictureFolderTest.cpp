@@ -1,5 +1,6 @@
 // Pictures encoded together into JPEG bytes, and a folder of pictures opened by plain
 // name only, decoded ahead or one by one with the same result.
+#include "PictureFiles.h"
 #include "QtMessages.h"
 #include "platform/ImageFiles.h"
 
@@ -81,15 +82,35 @@ TEST(PictureFolderTest, NamesThatLeaveTheFolderOpenNothingEvenWhenTheFileExists)
     }
 }
 
-TEST(PictureFolderTest, AFileThatIsNoPictureOpensAsNothing)
+TEST(PictureFolderTest, AFileThatIsNoPictureOrIsDamagedOpensAsNothingDecodedAheadOrNot)
 {
+    using namespace picturefiles;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    writeFile(dir.filePath(QStringLiteral("bad.jpg")), "not a picture");
-    imagefiles::PictureFolder pics(dir.path());
-    pics.prefetch({QStringLiteral("bad.jpg")}, QSize(480, 264));
-    EXPECT_TRUE(pics.contains(QStringLiteral("bad.jpg")));
-    EXPECT_EQ(pics.open(QStringLiteral("bad.jpg")), nullptr);
+    const QByteArray whole = encode(photo(64, 48), Type::jpeg);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"bad.jpg", "not a picture"},
+        {"cut.jpg", whole.left(whole.size() * 6 / 10)},
+        {"lying.png", claimLarger(encode(photo(16, 16), Type::png), Type::png, 300)},
+    };
+    QStringList names;
+    for (const auto& [name, bytes] : files) {
+        writeFile(dir.filePath(QLatin1String(name)), bytes);
+        names << QLatin1String(name);
+    }
+    const QtMessageCapture decoderComplaints;
+    for (bool ahead : {false, true}) {
+        imagefiles::PictureFolder pics(dir.path());
+        if (ahead)
+            pics.prefetch(names, QSize(480, 264));
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(pics.contains(name));
+            EXPECT_EQ(pics.open(name), nullptr);
+            EXPECT_EQ(pics.openScaled(name, QSize(32, 24)), nullptr);
+            EXPECT_EQ(pics.openWithin(name, QSize(480, 264)), nullptr);
+        }
+    }
 }
 
 TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)

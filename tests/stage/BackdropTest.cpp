@@ -1,6 +1,7 @@
 // The stage's backdrop: the six kinds and their check marks, how a picture is fitted
 // and cut into the view, the drop lights' gradient and the lit backdrop, the worklight,
 // pictures imported, dropped and pasted, and panning and zooming with the mouse.
+#include "PictureFiles.h"
 #include "QtMessages.h"
 #include "platform/MenuNames.h"
 #include "StageFixture.h"
@@ -331,7 +332,7 @@ TEST_F(BackdropTest, ImportingAJpegMakesItTheCustomBackdrop)
     EXPECT_EQ(stage->dropPicture(), installed);
 }
 
-TEST_F(BackdropTest, ImportingAPictFileReadsItThroughImageMagick)
+TEST_F(BackdropTest, ImportingAPictFileWrittenByImageMagickInstallsItsPixels)
 {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("old.pict");
@@ -347,29 +348,123 @@ TEST_F(BackdropTest, ImportingAPictFileReadsItThroughImageMagick)
     EXPECT_EQ(view(240, 132), 0x0000FFu);
 }
 
-TEST_F(BackdropTest, ADamagedFileIsRefusedWithAMessageAndNothingChanges)
+// Picture files of every type the program opens, whole and damaged, each imported in
+// turn: a whole one is installed at its size; a damaged one is refused with the message
+// and the stage's backdrop stays as it was, pixel for pixel.
+struct PictureFileCase {
+    QString name;
+    QByteArray bytes;
+    QSize size; // empty: refused
+};
+
+std::vector<PictureFileCase> pictureFileCases()
+{
+    using namespace picturefiles;
+    std::vector<PictureFileCase> out;
+    // Files that are no pictures at all.
+    out.push_back({"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 26), {}});
+    out.push_back({"empty.pict", QByteArray(), {}});
+    for (Type t : {Type::jpeg, Type::png, Type::tiff, Type::pict}) {
+        const QString ext = extension(t);
+        const QByteArray whole = encode(photo(300, 200), t);
+        out.push_back({"whole." + ext, whole, {300, 200}});
+        out.push_back({"dot." + ext, encode(plain(1, 1, qRgb(0, 0, 255)), t), {1, 1}});
+        // Named as another type: opened by what it holds.
+        out.push_back({QStringLiteral("misnamed-%1.%2").arg(ext, t == Type::jpeg ? "tif" : "jpg"), whole, {300, 200}});
+        for (int percent : {1, 10, 50, 60, 90})
+            out.push_back({QStringLiteral("cut-%1.%2").arg(percent).arg(ext), whole.left(whole.size() * percent / 100), {}});
+        out.push_back({"one-byte-short." + ext, whole.chopped(1), {}});
+        out.push_back({"header-only." + ext, headerOnly(whole, t), {}});
+        // A small picture whose header claims 300 times its width and height: 24 megapixels
+        // that its few bytes cannot fill.
+        out.push_back({"claims-more." + ext, claimLarger(encode(photo(16, 16), t), t, 300), {}});
+    }
+    // Damage inside a JPEG's data: a restart marker where none belongs.
+    QByteArray stray = encode(photo(300, 200), Type::jpeg);
+    stray.insert(stray.indexOf(QByteArray("\xFF\xDA", 2)) + 200, QByteArray("\xFF\xD3", 2));
+    out.push_back({"stray-marker.jpg", stray, {}});
+    return out;
+}
+
+TEST_F(BackdropTest, ImportedPicturesOfEveryTypeAreInstalledWholeOrRefusedWithNothingChanged)
 {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(choose("BackdropColors"));
-    const PicturePtr installed = stage->dropPicture();
-    const PicturePtr before = stage->getDropImage()->clone();
-    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 26));
-    const QString empty = writeFile("empty.pict", QByteArray());
-    scripted->openAnswers.push_back(damaged);
-    QtMessageCapture jpegReader; // Qt's JPEG reader complains of the damage
-    ASSERT_TRUE(choose("BackdropImport"));
-    scripted->openAnswers.push_back(empty);
-    ASSERT_TRUE(choose("BackdropImport"));
-    EXPECT_EQ(scripted->messages, (std::vector<QString>{"Cannot open damaged.jpg as a picture.",
-                                                        "Cannot open empty.pict as a picture."}));
-    EXPECT_EQ(stage->dropNum(), 5);
-    EXPECT_EQ(stage->dropPicture(), installed);
-    EXPECT_FALSE(stage->anyDropCustom());
-    EXPECT_TRUE(checked("BackdropColors"));
-    for (int y = 0; y < 264; y += 3)
-        for (int x = 0; x < 480; x += 3)
-            ASSERT_EQ(lit(x, y), rgb(*before, x, y));
+    const QtMessageCapture decoderComplaints; // Qt's readers say what damage they found
+    for (const PictureFileCase& c : pictureFileCases()) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = writeFile(c.name, c.bytes);
+        const int kind = stage->dropNum();
+        const bool custom = stage->anyDropCustom();
+        const PicturePtr installed = stage->dropPicture();
+        const PicturePtr before = stage->getDropImage()->clone();
+        scripted->messages.clear();
+        scripted->openAnswers.push_back(path);
+        ASSERT_TRUE(choose("BackdropImport"));
+        if (!c.size.isEmpty()) {
+            EXPECT_TRUE(scripted->messages.empty());
+            EXPECT_EQ(stage->dropNum(), 6);
+            EXPECT_TRUE(checked("BackdropCustom"));
+            ASSERT_NE(stage->dropPicture(), installed);
+            EXPECT_EQ(stage->dropPicture()->bounds(), QRect(QPoint(0, 0), c.size));
+            continue;
+        }
+        EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot open " + c.name + " as a picture."});
+        EXPECT_EQ(stage->dropNum(), kind);
+        EXPECT_EQ(stage->anyDropCustom(), custom);
+        EXPECT_EQ(stage->dropPicture(), installed);
+        EXPECT_TRUE(checked(kind == 5 ? "BackdropColors" : "BackdropCustom"));
+        int changedPixels = 0;
+        for (int y = 0; y < 264; ++y)
+            for (int x = 0; x < 480; ++x)
+                changedPixels += lit(x, y) != rgb(*before, x, y);
+        EXPECT_EQ(changedPixels, 0);
+    }
+    EXPECT_EQ(scripted->dialogTitles.back(), "Import Image");
 }
+
+// Photos of a 35- and a 61-megapixel camera, made here, in every type the program opens.
+struct BigPhoto {
+    picturefiles::Type type;
+    int w, h;
+};
+
+class BigPhotoImportTest : public BackdropTest, public testing::WithParamInterface<BigPhoto> {};
+
+TEST_P(BigPhotoImportTest, IsInstalledAtItsSizeWithItsPixels)
+{
+    ASSERT_TRUE(dir.isValid());
+    const BigPhoto p = GetParam();
+    const QString path = writeFile(QStringLiteral("photo.") + picturefiles::extension(p.type),
+                                   picturefiles::encode(picturefiles::photo(p.w, p.h), p.type));
+    scripted->openAnswers.push_back(path);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(stage->dropNum(), 6);
+    const PicturePtr installed = stage->dropPicture();
+    ASSERT_EQ(installed->bounds(), QRect(0, 0, p.w, p.h));
+    // JPEG keeps each pixel near (its fine ripple blurred); the others keep it exactly.
+    const int tolerance = p.type == picturefiles::Type::jpeg ? 20 : 0;
+    for (int y = 0; y < p.h; y += 397)
+        for (int x = 0; x < p.w; x += 211) {
+            const Color expected = Color::fromRgb32(picturefiles::photoPixel(x, y, p.w, p.h));
+            const Color got = installed->pixel(x, y);
+            ASSERT_LE(std::abs(got.red - expected.red), tolerance) << x << "," << y;
+            ASSERT_LE(std::abs(got.green - expected.green), tolerance) << x << "," << y;
+            ASSERT_LE(std::abs(got.blue - expected.blue), tolerance) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, BigPhotoImportTest,
+                         testing::Values(BigPhoto{picturefiles::Type::jpeg, 7000, 5000},
+                                         BigPhoto{picturefiles::Type::jpeg, 9504, 6336},
+                                         BigPhoto{picturefiles::Type::png, 9504, 6336},
+                                         BigPhoto{picturefiles::Type::tiff, 9504, 6336},
+                                         BigPhoto{picturefiles::Type::pict, 9504, 6336}),
+                         [](const testing::TestParamInfo<BigPhoto>& info) {
+                             return std::string(picturefiles::name(info.param.type)) + "_"
+                                 + std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddModels)
 {

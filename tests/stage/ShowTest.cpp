@@ -2,6 +2,8 @@
 // back whole; saves that fail leave the folder as it was; damaged or hostile show files
 // are read as far as they are whole, with one message, and the program goes on.
 #include "FolderContents.h"
+#include "PictureFiles.h"
+#include "QtMessages.h"
 #include "ScriptedQuestions.h"
 #include "StageFixture.h"
 
@@ -330,6 +332,39 @@ TEST_F(ShowTest, AShowCutAtAnyLineIsReadAsFarAsItIsWholeWithOneMessage)
     open(cut, true);
     EXPECT_EQ(scripted->messages, std::vector<QString>{damaged});
     EXPECT_EQ(scenes().rowCount(), 1);
+}
+
+TEST_F(ShowTest, DamagedPicturesCountAsMissing)
+{
+    using namespace picturefiles;
+    const QString folder = smallShow(); // a scene, its model and a 64 x 48 custom backdrop
+    const QDir pics(showfolder::findPicturesFolder(folder));
+    const QStringList lines = linesOf(showIn(folder));
+    ASSERT_EQ(lines[5], "tvxpic000001.jpg");                    // the scene picture
+    ASSERT_TRUE(lines.contains(QStringLiteral("tvxpic000002.jpg"))); // its model's picture
+    ASSERT_EQ(lines[lines.indexOf(QStringLiteral("1 #drops")) + 1], "tvxpic000003.jpg");
+    // Each replaced by a damaged picture of another size.
+    const auto replace = [&](const char* name, const QByteArray& bytes) {
+        QFile f(pics.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QByteArray other = encode(photo(200, 100), Type::jpeg);
+    replace("tvxpic000001.jpg", other.left(other.size() * 6 / 10));
+    replace("tvxpic000002.jpg", claimLarger(encode(photo(16, 16), Type::jpeg), Type::jpeg, 300));
+    replace("tvxpic000003.jpg", other.chopped(1));
+
+    const QtMessageCapture decoderComplaints;
+    open(showIn(folder));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
+    ASSERT_EQ(scenes().rowCount(), 1);
+    const stageSetup* scene = scenes().sceneOfRow(0);
+    EXPECT_FALSE(scene->getScenePicture());
+    ASSERT_EQ(scene->modelCount(), 1);
+    EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+    // The stage's custom backdrop is still the one it had.
+    EXPECT_EQ(stage->dropNum(), 6);
+    EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 64, 48));
 }
 
 TEST_F(ShowTest, NamesThatLeaveThePicturesFolderAreMissingPictures)

@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArrayView>
+#include <QSize>
+#include <optional>
+
+// What a picture file holds, judged from its bytes before a single pixel is decoded:
+// its format and its size, given only when the file is whole (every part it announces
+// is there, up to its end mark) and its data can fill the size its header claims. A
+// picture refused here costs no decoding: a small file that claims millions of pixels
+// is refused in the time it takes to read its headers.
+namespace picturecheck {
+
+enum class Format { jpeg, png, tiff, pict };
+
+struct Layout {
+    Format format;
+    QSize size;
+};
+
+// The largest picture opened: 64 Mi pixels (a 64-megapixel camera's photo, or a
+// 9504 x 6336 one of 61 megapixels, fits), and no side beyond what JPEG can hold.
+constexpr qint64 maxPixels = 64LL * 1024 * 1024;
+constexpr int maxSide = 65535;
+
+// The layout of a JPEG, PNG, TIFF or PICT file (the PICT with its 512-byte file
+// header); nothing for any other file, a damaged one, or one beyond the largest size.
+std::optional<Layout> examine(QByteArrayView bytes);
+
+// Each format on its own: the size the file's header gives, when the file is whole and
+// its data plausible; nothing otherwise. Sides are held to the largest side here, areas
+// to nothing.
+std::optional<QSize> jpegSize(QByteArrayView bytes);
+std::optional<QSize> pngSize(QByteArrayView bytes);
+std::optional<QSize> tiffSize(QByteArrayView bytes);
+std::optional<QSize> pictSize(QByteArrayView bytes);
+
+// Where the picture of a PICT file begins: after the file's header of 512 bytes.
+constexpr qsizetype pictFileHeader = 512;
+
+}

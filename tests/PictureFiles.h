@@ -1,0 +1,294 @@
+#pragma once
+// Picture files of every type the program opens, made at test time: whole ones like a
+// camera's photo, and the same files damaged as files get damaged (cut short, headers
+// that claim more than the file holds, a lying name). Nothing of this is committed.
+#include <Magick++.h>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+#include <QtEndian>
+#include <vector>
+
+namespace picturefiles {
+
+enum class Type { jpeg, png, tiff, pict };
+
+inline const char* name(Type t)
+{
+    switch (t) {
+    case Type::jpeg:
+        return "jpeg";
+    case Type::png:
+        return "png";
+    case Type::tiff:
+        return "tiff";
+    case Type::pict:
+        return "pict";
+    }
+    return "";
+}
+
+inline QString extension(Type t)
+{
+    switch (t) {
+    case Type::jpeg:
+        return QStringLiteral("jpg");
+    case Type::png:
+        return QStringLiteral("png");
+    case Type::tiff:
+        return QStringLiteral("tif");
+    case Type::pict:
+        return QStringLiteral("pct");
+    }
+    return QString();
+}
+
+// A picture like a photo: smooth gradients under fine ripples, so that encoders give
+// files of about a photo's size for its pixels.
+inline QRgb photoPixel(int x, int y, int w, int h)
+{
+    const uint32_t r = uint32_t(x) * 255 / uint32_t(w);
+    const uint32_t g = uint32_t(y) * 255 / uint32_t(h);
+    const uint32_t ripple = uint32_t((x * 7 + y * 13) % 23);
+    return 0xFF000000u | (r << 16) | (g << 8) | ((r + g) * 2 / 5 + ripple);
+}
+
+inline QImage photo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = photoPixel(x, y, w, h);
+    }
+    return image;
+}
+
+// A picture of one colour.
+inline QImage plain(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+namespace detail {
+
+inline QByteArray withQt(const QImage& image, const char* format, int quality = -1, int compression = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (compression >= 0)
+        writer.setCompression(compression);
+    if (!writer.write(image))
+        return QByteArray();
+    return bytes;
+}
+
+inline void put16(QByteArray& out, int v)
+{
+    out.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+}
+inline void put32(QByteArray& out, uint32_t v)
+{
+    put16(out, int(v >> 16));
+    put16(out, int(v & 0xFFFF));
+}
+inline void putRect(QByteArray& out, int top, int left, int bottom, int right)
+{
+    put16(out, top);
+    put16(out, left);
+    put16(out, bottom);
+    put16(out, right);
+}
+
+// PackBits: runs of one byte repeated, and literal stretches, of up to 128 bytes each.
+inline QByteArray packBits(const uint8_t* in, int n)
+{
+    QByteArray out;
+    int i = 0;
+    while (i < n) {
+        int run = 1;
+        while (i + run < n && run < 128 && in[i + run] == in[i])
+            ++run;
+        if (run >= 3) {
+            out.append(char(1 - run)).append(char(in[i]));
+            i += run;
+            continue;
+        }
+        int literal = 0;
+        while (i + literal < n && literal < 128
+               && !(i + literal + 2 < n && in[i + literal] == in[i + literal + 1]
+                    && in[i + literal] == in[i + literal + 2]))
+            ++literal;
+        out.append(char(literal - 1)).append(reinterpret_cast<const char*>(in + i), literal);
+        i += literal;
+    }
+    return out;
+}
+
+// A PICT version 2 of 32-bit pixels, as ImageMagick writes one, but in stripes side by
+// side: a PICT row holds at most 4095 such pixels, fewer than a photo's width.
+inline QByteArray pictInStripes(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    QByteArray out(512, '\0');
+    put16(out, 0);
+    putRect(out, 0, 0, h, w);
+    out.append("\x00\x11\x02\xFF\x0C\x00", 6);
+    put32(out, 0xFFFE0000u);
+    put32(out, 0x00480000u);
+    put32(out, 0x00480000u);
+    putRect(out, 0, 0, h, w);
+    put32(out, 0);
+    std::vector<uint8_t> planes;
+    for (int left = 0; left < w; left += 4000) {
+        const int sw = std::min(4000, w - left);
+        put16(out, 0x9A);
+        put32(out, 0xFF);
+        put16(out, 0x8000 | (sw * 4));
+        putRect(out, 0, left, h, left + sw);
+        put16(out, 0);      // version
+        put16(out, 4);      // packed a component at a time
+        put32(out, 0);      // pack size
+        put32(out, 0x00480000u);
+        put32(out, 0x00480000u);
+        put16(out, 16);     // direct pixels
+        put16(out, 32);
+        put16(out, 3);
+        put16(out, 8);
+        put32(out, 0);
+        put32(out, 0);
+        put32(out, 0);
+        putRect(out, 0, left, h, left + sw); // source
+        putRect(out, 0, left, h, left + sw); // destination
+        put16(out, 0x40);   // ditherCopy
+        planes.resize(size_t(sw) * 3);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + left;
+            for (int x = 0; x < sw; ++x) {
+                planes[size_t(x)] = uint8_t(row[x] >> 16);
+                planes[size_t(sw + x)] = uint8_t(row[x] >> 8);
+                planes[size_t(2 * sw + x)] = uint8_t(row[x]);
+            }
+            const QByteArray packed = packBits(planes.data(), int(planes.size()));
+            put16(out, int(packed.size()));
+            out.append(packed);
+        }
+        if (out.size() & 1)
+            out.append('\0');
+    }
+    put16(out, 0xFF);
+    return out;
+}
+
+} // namespace detail
+
+// The file of the picture in the type, as the usual writers of the type write it:
+// Qt's for JPEG, PNG and TIFF, ImageMagick's for PICT (wider than one PICT row holds,
+// stripes written here the way ImageMagick writes one).
+inline QByteArray encode(const QImage& image, Type t)
+{
+    switch (t) {
+    case Type::jpeg:
+        return detail::withQt(image, "jpeg", 90);
+    case Type::png:
+        return detail::withQt(image, "png", 90); // light compression, quick to write
+    case Type::tiff:
+        return detail::withQt(image, "tiff", -1, 1); // LZW
+    case Type::pict: {
+        if (image.width() > 4000)
+            return detail::pictInStripes(image);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        Magick::InitializeMagick(nullptr);
+        Magick::Image written(size_t(rgb.width()), size_t(rgb.height()), "BGRA", Magick::CharPixel,
+                              rgb.constBits());
+        written.magick("PICT");
+        Magick::Blob blob;
+        written.write(&blob);
+        return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    }
+    }
+    return QByteArray();
+}
+
+// The file's headers and its end mark, with no picture data between them (a TIFF: its
+// first header alone, naming a directory past its end).
+inline QByteArray headerOnly(const QByteArray& bytes, Type t)
+{
+    switch (t) {
+    case Type::jpeg: {
+        const qsizetype sos = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+        const int length = uchar(bytes[sos + 2]) << 8 | uchar(bytes[sos + 3]);
+        return bytes.left(sos + 2 + length) + QByteArray("\xFF\xD9", 2);
+    }
+    case Type::png:
+        return bytes.left(8 + 25) + QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    case Type::tiff:
+        return bytes.left(8);
+    case Type::pict:
+        // File header, length, frame, version, header opcode: then the end code.
+        return bytes.left(512 + 2 + 8 + 4 + 2 + 24) + QByteArray("\x00\xFF", 2);
+    }
+    return QByteArray();
+}
+
+// A header that claims `factor` times the width and height the data was made for: the
+// file holds no more than before, so its data cannot fill what the header claims.
+inline QByteArray claimLarger(QByteArray bytes, Type t, int factor)
+{
+    auto scale16 = [&](qsizetype at) {
+        const int v = (uchar(bytes[at]) << 8 | uchar(bytes[at + 1])) * factor;
+        bytes[at] = char((v >> 8) & 0xFF);
+        bytes[at + 1] = char(v & 0xFF);
+    };
+    switch (t) {
+    case Type::jpeg: {
+        // The frame header (SOF0 from Qt's writer): height, then width.
+        const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+        scale16(sof + 5);
+        scale16(sof + 7);
+        break;
+    }
+    case Type::png: {
+        // IHDR's width and height; its CRC is put right too, so only the size lies.
+        auto* p = reinterpret_cast<uchar*>(bytes.data());
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(p + 16) * uint32_t(factor), p + 16);
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(p + 20) * uint32_t(factor), p + 20);
+        qToBigEndian<quint32>(quint32(qChecksum(QByteArrayView(bytes.constData() + 12, 17), Qt::ChecksumItuV41)),
+                              p + 29);
+        break;
+    }
+    case Type::tiff: {
+        // Qt writes a little-endian TIFF: ImageWidth and ImageLength as the first entries.
+        auto* p = reinterpret_cast<uchar*>(bytes.data());
+        const quint32 ifd = qFromLittleEndian<quint32>(p + 4);
+        const quint16 entries = qFromLittleEndian<quint16>(p + ifd);
+        for (quint16 i = 0; i < entries; ++i) {
+            uchar* e = p + ifd + 2 + 12 * i;
+            const quint16 tag = qFromLittleEndian<quint16>(e);
+            if (tag != 256 && tag != 257)
+                continue;
+            if (qFromLittleEndian<quint16>(e + 2) == 3)
+                qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(e + 8) * factor), e + 8);
+            else
+                qToLittleEndian<quint32>(qFromLittleEndian<quint32>(e + 8) * quint32(factor), e + 8);
+        }
+        break;
+    }
+    case Type::pict:
+        // The frame, after the file header and the picture's length word.
+        scale16(512 + 2 + 4);
+        scale16(512 + 2 + 6);
+        break;
+    }
+    return bytes;
+}
+
+}
