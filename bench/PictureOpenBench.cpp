@@ -1,4 +1,5 @@
 #include "BenchApplication.h"
+#include "PeakMemory.h"
 #include "platform/ImageFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,9 @@
 //       10 MB) opened by the program: read, checked whole, decoded;
 //   (q) the same file decoded by a plain QImageReader;
 // and reports o / q (goal: at most 1.2); then the refusal of a 554-byte PICT whose frame
-// claims 8000 x 8000 pixels (goal: under 0.1 s).
+// claims 8000 x 8000 pixels (goal: under 0.1 s); then what opening a 61-megapixel photo
+// (9504 x 6336, about 20 MB of JPEG) takes in time and at its peak in memory, measured
+// as PeakMemory.h says (the picture itself is 9504 x 6336 x 4 bytes, 230 MB).
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -68,24 +71,31 @@ QByteArray lyingPict()
     return out;
 }
 
+void writeJpeg(const QString& path, const QImage& image)
+{
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.write(image);
+}
+
 class PictureFiles {
 public:
     PictureFiles()
     {
         ensureBenchApplication();
         jpeg = dir_.filePath(QStringLiteral("photo24mp.jpg"));
-        QImageWriter writer(jpeg, "jpeg");
-        writer.setQuality(90);
-        writer.write(grainyPhoto(6000, 4000));
+        writeJpeg(jpeg, grainyPhoto(6000, 4000));
+        photo61 = dir_.filePath(QStringLiteral("photo61mp.jpg"));
+        writeJpeg(photo61, grainyPhoto(9504, 6336));
         pict = dir_.filePath(QStringLiteral("lying.pct"));
         QFile file(pict);
         file.open(QIODevice::WriteOnly);
         file.write(lyingPict());
         file.close();
-        std::fprintf(stderr, "photo24mp.jpg: %lld bytes; lying.pct: %lld bytes\n", QFile(jpeg).size(),
-                     QFile(pict).size());
+        std::fprintf(stderr, "photo24mp.jpg: %lld bytes; photo61mp.jpg: %lld bytes; lying.pct: %lld bytes\n",
+                     QFile(jpeg).size(), QFile(photo61).size(), QFile(pict).size());
     }
-    QString jpeg, pict;
+    QString jpeg, photo61, pict;
 
 private:
     QTemporaryDir dir_;
@@ -131,5 +141,24 @@ void BM_PictureOpen_RefuseLyingPict(benchmark::State& state)
             state.SkipWithError("the lying PICT was opened");
 }
 BENCHMARK(BM_PictureOpen_RefuseLyingPict)->Unit(benchmark::kMicrosecond);
+
+void BM_PictureOpen_Photo61MpPeakMemory(benchmark::State& state)
+{
+    const PictureFiles& f = files();
+    double seconds = 0, added = 0;
+    for (auto _ : state) {
+        const long before = bench::statusKiloBytes("VmRSS");
+        if (!bench::resetPeak())
+            state.SkipWithError("the peak resident set cannot be reset here");
+        PicturePtr opened;
+        seconds = secondsOf([&] { opened = imagefiles::openPicture(f.photo61); });
+        added = double(bench::statusKiloBytes("VmHWM") - before) / 1024.0;
+        if (!opened)
+            state.SkipWithError("the 61-megapixel photo was not opened");
+    }
+    state.counters["open_ms"] = seconds * 1000;
+    state.counters["peak_added_MB"] = added;
+}
+BENCHMARK(BM_PictureOpen_Photo61MpPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BenchApplication.h"
+#include "PeakMemory.h"
 #include "app/App.h"
 #include "app/ShowFolder.h"
 #include "lighting/Globals.h"
@@ -26,31 +27,13 @@
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 //
-// Peak memory is the process's peak resident set (VmHWM in /proc/self/status), reset
-// to the resident set just before the open by writing 5 to /proc/self/clear_refs; what
-// the open adds is that peak less the resident set before it.
+// Peak memory is measured as PeakMemory.h says.
 namespace {
 
+using bench::resetPeak;
+using bench::statusKiloBytes;
+
 using Clock = std::chrono::steady_clock;
-
-long statusKiloBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
 
 // The program with a show of `scenes` scenes saved, and its show file rewritten.
 class SavedShow {

@@ -1,5 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <limits>
+#include <optional>
 
 // Where the program finds its data and keeps its preferences.
 namespace folders {
@@ -24,4 +27,10 @@ QString resolvedFolder(const QString& folder);
 // that leads out of the folder, or to anything but a regular file, gives "" as a
 // missing file does.
 QString regularFileInside(const QString& resolved, const QString& name);
+// The bytes of a regular file; nothing when it cannot be read or holds more than
+// maxBytes, and nothing for a FIFO, a device or a folder, which are never read: a FIFO
+// would hold the reader for good, a device may never end. A file that grows while it
+// is read is read only as far as maxBytes allows.
+std::optional<QByteArray> readRegularFile(const QString& path,
+                                          qint64 maxBytes = std::numeric_limits<qint64>::max());
 }

@@ -16,11 +16,8 @@
 #include <QSaveFile>
 #include <atomic>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace imagefiles {
 
@@ -33,38 +30,15 @@ using picturecheck::maxPixels;
 // RGBA stored without compression, with room for its notes.
 constexpr qint64 maxFileBytes = 640LL * 1024 * 1024;
 
-// The bytes of a regular file, or of one of the program's own resources; nothing for a
-// folder, a FIFO, a device or a socket. Those are never opened for reading: a FIFO
-// would hold the reader for good, and a device may never end.
-std::optional<QByteArray> readRegularFile(const QString& path)
+// The bytes of a regular file, or of one of the program's own pictures.
+std::optional<QByteArray> readPictureFile(const QString& path)
 {
-    if (path.startsWith(QLatin1Char(':'))) {
-        QFile resource(path);
-        if (!resource.open(QIODevice::ReadOnly) || resource.size() > maxFileBytes)
-            return std::nullopt;
-        return resource.readAll();
-    }
-    const QByteArray name = QFile::encodeName(path);
-    struct stat before;
-    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxFileBytes)
+    if (!path.startsWith(QLatin1Char(':')))
+        return folders::readRegularFile(path, maxFileBytes);
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly) || resource.size() > maxFileBytes)
         return std::nullopt;
-    // What is opened may no longer be what was looked at: it is looked at again, and
-    // opened so that a FIFO put there meanwhile does not block.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat opened;
-    QFile file;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxFileBytes
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(qint64(opened.st_size));
-    // A file cut short while it was read gives fewer bytes: it is refused as damaged.
-    if (bytes.size() != qint64(opened.st_size))
-        return std::nullopt;
-    return bytes;
+    return resource.readAll();
 }
 
 // Qt's readers take the largest picture in their widest form (four channels of 32-bit
@@ -116,7 +90,7 @@ QImage decodeFile(const QString& path, QSize largest, QSize scaled)
 {
     static const bool limited = limitQtReaders();
     (void)limited;
-    const std::optional<QByteArray> bytes = readRegularFile(path);
+    const std::optional<QByteArray> bytes = readPictureFile(path);
     if (!bytes)
         return QImage();
     const std::optional<picturecheck::Layout> layout = picturecheck::examine(*bytes);

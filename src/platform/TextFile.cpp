@@ -1,15 +1,13 @@
 #include "platform/TextFile.h"
 
+#include "platform/Folders.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,37 +16,6 @@ const QByteArrayView utf8Bom("\xEF\xBB\xBF");
 bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-// The file's bytes, read from a descriptor opened on it; null when they cannot be read
-// or are more than maxBytes. A file may grow while it is read, so its size on disk,
-// `expected`, is only where reading starts.
-std::optional<QByteArray> readAtMost(int fd, qint64 expected, qint64 maxBytes)
-{
-    // Room for one byte beyond what is allowed shows that the file goes on.
-    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
-    qint64 capacity = std::min(expected + 1, limit);
-    qint64 got = 0;
-    QByteArray bytes;
-    bytes.resize(qsizetype(capacity));
-    for (;;) {
-        if (got == capacity) {
-            if (capacity >= limit)
-                return std::nullopt;
-            capacity = capacity > limit / 2 ? limit : capacity * 2;
-            bytes.resize(qsizetype(capacity));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(capacity - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
-    return bytes;
 }
 
 } // namespace
@@ -65,16 +32,7 @@ LineReader::LineReader(const QString& text) : bytes_(text.toUtf8()) {}
 
 std::optional<LineReader> LineReader::openFile(const QString& path, qint64 maxBytes)
 {
-    // Opened without waiting for a writer, so a FIFO cannot hold the program; then only
-    // a regular file is read, what the descriptor stands on, not what the path named.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes)
-        bytes = readAtMost(fd, status.st_size, maxBytes);
-    ::close(fd);
+    const std::optional<QByteArray> bytes = folders::readRegularFile(path, maxBytes);
     if (!bytes)
         return std::nullopt;
     return LineReader(*bytes);

@@ -1,0 +1,32 @@
+#pragma once
+// The process's memory as the kernel counts it: what an operation adds at its peak is
+// the peak resident set (VmHWM in /proc/self/status), reset to the resident set just
+// before the operation by writing 5 to /proc/self/clear_refs, less the resident set
+// before it.
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when missing.
+inline long statusKiloBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// Makes the peak resident set the resident set now; false where the kernel cannot.
+inline bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+}
