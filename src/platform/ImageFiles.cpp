@@ -1,9 +1,8 @@
 #include "platform/ImageFiles.h"
 
 #include "platform/Folders.h"
-
-#include "platform/PictureDecoders.h"
 #include "platform/PictureCheck.h"
+#include "platform/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,7 @@
 // The stage's backdrop: the six kinds and their check marks, how a picture is fitted
 // and cut into the view, the drop lights' gradient and the lit backdrop, the worklight,
 // pictures imported, dropped and pasted, and panning and zooming with the mouse.
+#include "HostileFixtures.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
 #include "platform/MenuNames.h"
@@ -361,9 +362,11 @@ std::vector<PictureFileCase> pictureFileCases()
 {
     using namespace picturefiles;
     std::vector<PictureFileCase> out;
-    // Files that are no pictures at all.
+    // Files that are no pictures at all, and the damaged pictures kept beside the tests.
     out.push_back({"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 26), {}});
     out.push_back({"empty.pict", QByteArray(), {}});
+    for (const hostile::Fixture& f : hostile::fixtures("stage/backdrop_picture"))
+        out.push_back({"fixture-" + f.name, f.bytes, {}});
     for (Type t : {Type::jpeg, Type::png, Type::tiff, Type::pict}) {
         const QString ext = extension(t);
         const QByteArray whole = encode(photo(300, 200), t);
