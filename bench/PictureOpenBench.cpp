@@ -1,5 +1,5 @@
 #include "BenchApplication.h"
-#include "PeakMemory.h"
+#include "Measure.h"
 #include "platform/ImageFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +10,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 // Opening picture files as Import Image does. In one run:
 //   (o) a camera's 24-megapixel JPEG (6000 x 4000, of grain like a photo's, about
@@ -21,17 +19,10 @@
 // and reports o / q (goal: at most 1.2); then the refusal of a 554-byte PICT whose frame
 // claims 8000 x 8000 pixels (goal: under 0.1 s); then what opening a 61-megapixel photo
 // (9504 x 6336, about 20 MB of JPEG) takes in time and at its peak in memory, measured
-// as PeakMemory.h says (the picture itself is 9504 x 6336 x 4 bytes, 230 MB).
+// as Measure.h says (the picture itself is 9504 x 6336 x 4 bytes, 230 MB).
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& f)
-{
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsOf;
 
 // Smooth gradients under a grain of noise, as a camera's sensor gives them: JPEG
 // packs it to about three bits a pixel, as it does a photo.

@@ -1,4 +1,5 @@
 #include "BenchApplication.h"
+#include "Measure.h"
 #include "app/App.h"
 #include "app/ShowFolder.h"
 #include "lighting/Globals.h"
@@ -16,7 +17,6 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -26,14 +26,7 @@
 //   save / serial encode and open / serial decode; goal: both at most 0.5 on 8 cores.
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& f)
-{
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsOf;
 
 class ShowOf100Scenes {
 public:

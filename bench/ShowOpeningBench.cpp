@@ -1,5 +1,5 @@
 #include "BenchApplication.h"
-#include "PeakMemory.h"
+#include "Measure.h"
 #include "app/App.h"
 #include "app/ShowFolder.h"
 #include "lighting/Globals.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -27,13 +26,12 @@
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 //
-// Peak memory is measured as PeakMemory.h says.
+// Peak memory is measured as Measure.h says.
 namespace {
 
 using bench::resetPeak;
 using bench::statusKiloBytes;
 
-using Clock = std::chrono::steady_clock;
 
 // The program with a show of `scenes` scenes saved, and its show file rewritten.
 class SavedShow {
@@ -106,10 +104,8 @@ public:
         scripted_->openAnswers.push_back(showFile());
         const long before = statusKiloBytes("VmRSS");
         const bool peakReset = resetPeak();
-        const auto start = Clock::now();
-        app_->doOpen(false);
         Cost c;
-        c.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        c.seconds = bench::secondsOf([this] { app_->doOpen(false); });
         if (peakReset)
             c.addedMegabytes = double(statusKiloBytes("VmHWM") - before) / 1024.0;
         c.residentMegabytes = double(statusKiloBytes("VmRSS")) / 1024.0;

@@ -106,6 +106,19 @@ protected:
         return folder;
     }
 
+    // The small show read back without its scene's picture, its model's picture and its
+    // backdrop picture: one scene, and the message about the backdrop.
+    void expectTheSmallShowWithoutItsPictures()
+    {
+        EXPECT_EQ(scripted->messages,
+                  std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
+        ASSERT_EQ(scenes().rowCount(), 1);
+        const stageSetup* scene = scenes().sceneOfRow(0);
+        EXPECT_FALSE(scene->getScenePicture());
+        ASSERT_EQ(scene->modelCount(), 1);
+        EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+    }
+
     QTemporaryDir dir;
     winStage* stage = nullptr;
     winTVX* torsa = nullptr;
@@ -356,12 +369,7 @@ TEST_F(ShowTest, DamagedPicturesCountAsMissing)
 
     const QtMessageCapture decoderComplaints;
     open(showIn(folder));
-    EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
-    ASSERT_EQ(scenes().rowCount(), 1);
-    const stageSetup* scene = scenes().sceneOfRow(0);
-    EXPECT_FALSE(scene->getScenePicture());
-    ASSERT_EQ(scene->modelCount(), 1);
-    EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+    expectTheSmallShowWithoutItsPictures();
     // The stage's custom backdrop is still the one it had.
     EXPECT_EQ(stage->dropNum(), 6);
     EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 64, 48));
@@ -386,12 +394,7 @@ TEST_F(ShowTest, NamesThatLeaveThePicturesFolderAreMissingPictures)
 
     stage->dropSelect(1);
     open(showIn(folder));
-    EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
-    ASSERT_EQ(scenes().rowCount(), 1);
-    const stageSetup* scene = scenes().sceneOfRow(0);
-    EXPECT_FALSE(scene->getScenePicture());
-    ASSERT_EQ(scene->modelCount(), 1);
-    EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
+    expectTheSmallShowWithoutItsPictures();
 }
 
 TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)

@@ -1,12 +1,22 @@
 #pragma once
-// The process's memory as the kernel counts it: what an operation adds at its peak is
-// the peak resident set (VmHWM in /proc/self/status), reset to the resident set just
-// before the operation by writing 5 to /proc/self/clear_refs, less the resident set
-// before it.
+// What an operation takes: its time on the steady clock, and its memory as the kernel
+// counts it. What an operation adds at its peak is the peak resident set (VmHWM in
+// /proc/self/status), reset to the resident set just before the operation by writing
+// 5 to /proc/self/clear_refs, less the resident set before it.
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace bench {
+
+// The seconds `f` takes.
+inline double secondsOf(const std::function<void()>& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when missing.
 inline long statusKiloBytes(const char* field)
