@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/Graphics.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QTabBar>
 
@@ -116,6 +117,17 @@ QString EditField::text() const
 void EditField::setText(const QString& text)
 {
     setPlainText(withLineFeeds(text));
+}
+
+bool EditField::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText() && !source->text().isEmpty();
+}
+
+void EditField::insertFromMimeData(const QMimeData* source)
+{
+    if (canInsertFromMimeData(source))
+        insertPlainText(source->text());
 }
 
 void EditField::setTextColor(Color c)

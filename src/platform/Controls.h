@@ -63,6 +63,14 @@ public:
     void setTextSize(int pixels);
 
     std::function<void()> onTextChange;
+
+protected:
+    // Pastes (the key, or the X11 selection by the middle button) and drops insert plain
+    // text only, and nothing when the data holds none. Qt's own insertion (6.4)
+    // dereferences null on data without any format, as a clipboard that nobody owns
+    // gives: it is never reached.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // A check box; onAction runs whenever its value changes.

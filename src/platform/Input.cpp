@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,6 +58,13 @@ bool isTextEditor(QWidget* w)
             || qobject_cast<QAbstractSpinBox*>(w))
             return true;
     return false;
+}
+
+// A paste of a clipboard without text (empty, or a picture only) would replace the
+// selected text of a field with nothing: it is taken and does nothing.
+bool clipboardHoldsText()
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
 }
 
 PushButton* buttonAnswering(Window* win, bool cancel)
@@ -159,7 +167,9 @@ private:
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
         Window* win = w ? dynamic_cast<Window*>(w->window()) : nullptr;
-        if (!win || win->isClosing() || isTextEditor(w))
+        if (w && isTextEditor(w))
+            return e->matches(QKeySequence::Paste) && !clipboardHoldsText();
+        if (!win || win->isClosing())
             return false;
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;

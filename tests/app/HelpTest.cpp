@@ -1,6 +1,7 @@
 // Help > Help Window: the one help viewer, found again and brought back, and the
 // links of its pages followed or refused.
 #include "HelpFixture.h"
+#include "PastedClipboards.h"
 
 #include "app/UniHelpGlobals.h"
 #include "lighting/ColorLibrary.h"
@@ -212,6 +213,26 @@ TEST_F(HelpTest, TheContentsListsPagesAndCategoriesAndSearchFindsText)
     EXPECT_EQ(list->topLevelItemCount(), 0);
     w->searchField()->clear();
     EXPECT_EQ(list->topLevelItemCount(), 3);
+}
+
+TEST_F(HelpTest, TheSearchFieldTakesAnyClipboard)
+{
+    winHelp* w = openHelp();
+    ASSERT_TRUE(w);
+    w->show();
+    for (const PastedClipboard& clip : pastedClipboards()) {
+        SCOPED_TRACE(clip.name);
+        w->searchField()->setText(QStringLiteral("leaf"));
+        clip.put();
+        pasteOver(w->searchField());
+        if (clip.text.isEmpty()) {
+            EXPECT_EQ(w->searchField()->text(), QStringLiteral("leaf"));
+            EXPECT_EQ(w->contentsList()->topLevelItemCount(), 1);
+        } else {
+            EXPECT_TRUE(clip.text.startsWith(w->searchField()->text()));
+            EXPECT_EQ(w->contentsList()->topLevelItemCount(), 0); // no page holds it
+        }
+    }
 }
 
 TEST_F(HelpTest, BackNextHomeCopyAndPrint)

@@ -3,6 +3,8 @@
 #include "platform/Controls.h"
 #include "platform/TestInput.h"
 
+#include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QScreen>
 #include "platform/Graphics.h"
@@ -157,6 +159,40 @@ TEST_F(ControlsTest, AModalWindowReturnsWhenItIsHidden)
     question->showModal();
     EXPECT_FALSE(question->isVisible());
     EXPECT_EQ(question->windowModality(), Qt::NonModal);
+}
+
+} // namespace
+
+namespace {
+
+// The insertion a paste reaches by every route, the X11 selection's middle button
+// included (which no key filter sees).
+class PastedField : public EditField {
+public:
+    using EditField::EditField;
+    using EditField::canInsertFromMimeData;
+    using EditField::insertFromMimeData;
+};
+
+TEST_F(ControlsTest, ATextFieldInsertsOnlyTextAndTakesDataWithoutAnyFormat)
+{
+    auto* w = new TestWindow(QStringLiteral("w"));
+    auto* field = new PastedField(w, 20, 313, 211, 40);
+    field->setText(QStringLiteral("kept"));
+    field->selectAll();
+    QMimeData none;
+    QMimeData picture;
+    picture.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    for (const QMimeData* data : {&none, &picture}) {
+        EXPECT_FALSE(field->canInsertFromMimeData(data));
+        field->insertFromMimeData(data);
+        EXPECT_EQ(field->text(), QStringLiteral("kept"));
+    }
+    QMimeData text;
+    text.setHtml(QStringLiteral("<b>bold</b>"));
+    text.setText(QStringLiteral("one\ntwo"));
+    field->insertFromMimeData(&text);
+    EXPECT_EQ(field->text(), QStringLiteral("one\rtwo")); // the plain text, over the selection
 }
 
 } // namespace
