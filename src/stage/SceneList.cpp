@@ -106,6 +106,8 @@ void SceneList::setNote(int row, const QString& text)
         return;
     list_.setCell(row, noteColumn, withCarriageReturns(text));
     touchScenes_();
+    if (onScenesChanged)
+        onScenesChanged();
 }
 
 void SceneList::setSeconds(int row, const QString& text)
@@ -128,6 +130,8 @@ int SceneList::appendScene(std::unique_ptr<stageSetup> scene, const QString& sec
     const int n = nextSceneNumber_++;
     scenes_[n] = std::move(scene);
     list_.addRow(QStringList{QString::number(n), QString(), withCarriageReturns(note), withoutLineBreaks(seconds)});
+    if (onScenesChanged)
+        onScenesChanged();
     return list_.rowCount() - 1;
 }
 
@@ -207,6 +211,8 @@ void SceneList::cellTextChanged(int row, int column)
     if (kept != text)
         list_.setCell(row, column, kept);
     touchScenes_();
+    if (column == noteColumn && onScenesChanged)
+        onScenesChanged();
 }
 
 bool SceneList::cellKeyDown(int row, int column, const QString& key)

@@ -81,8 +81,9 @@ public:
     // Gives the list the fitting height.
     void resizeListBox();
 
-    // Called after a row's scene is replaced, a row removed or the list cleared, so a view
-    // of the rows (the slide show) shows its current row again.
+    // Called after a row is appended, a row's scene replaced, a row removed, the list
+    // cleared or a note edited, so a view of the rows (the slide show) shows its
+    // current row again.
     std::function<void()> onScenesChanged;
 
 private:

@@ -227,11 +227,35 @@ void winSlideShow::cutTo(int n)
 
 void winSlideShow::refreshImage()
 {
-    cutTo(currentRow_);
+    // The rows may have changed under the show: it stays on its row, on the last row
+    // when its own is gone, so that the caption always belongs to the scene shown.
+    const int rows = theList_ ? theList_->rowCount() : 0;
+    if (rows == 0)
+        showNoScene();
+    else
+        cutTo(std::min(currentRow_, rows - 1));
+}
+
+void winSlideShow::showNoScene()
+{
+    // As at the start, before any scene was shown: the buttons in their layout state.
+    currentPic_->fill(colors::black);
+    setCaption(QString());
+    canvas1_->refresh();
+    currentRow_ = 0;
+    for (Canvas* c : buttons_) {
+        c->setEnabled(true);
+        c->refresh();
+    }
+    fadeProgress_->setValue(0);
 }
 
 void winSlideShow::setCaption(const QString& text)
 {
+    // The caption may hold the text already, being where it was typed: setting it again
+    // would move the insertion point away under the user's hands.
+    if (efCaption_->text() == text)
+        return;
     ignoreTextChanges_ = true;
     efCaption_->setText(text);
     ignoreTextChanges_ = false;

@@ -48,7 +48,8 @@ public:
     // Shows row n: its scene scaled into the canvas and its note in the caption.
     // Nothing happens for a row the list does not have.
     void cutTo(int n);
-    // Shows the current row again, re-read from the list.
+    // Shows the current row again, re-read from the list, after the rows changed: the
+    // last row when the current one is gone, nothing (black, no caption) without rows.
     void refreshImage();
     // First and Back are on above the first row; Play, Next and Final below the last.
     void doButtonEnables();
@@ -82,6 +83,7 @@ private:
     // Draws a scene's picture, whole, scaled into pic; black without one.
     static void drawScene(Picture& pic, const PicturePtr& scene);
     static void drawButton(Graphics& g, const Canvas& button);
+    void showNoScene();
     void efCaption_TextChange();
     // Sets the caption without writing it back to the list.
     void setCaption(const QString& text);
