@@ -7,32 +7,60 @@
 namespace {
 QColor toQColor(Color c) { return QColor(c.red, c.green, c.blue); }
 
-// Splits text into lines at CR, LF and CRLF.
-QStringList hardLines(const QString& text)
+// The most characters a line so many pixels wide can show: every glyph that moves the
+// pen on is at least a pixel wide, and marks that do not are few to a glyph.
+qsizetype charactersShownIn(int pixels)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
+    return qsizetype(std::max(pixels, 0)) * 8 + 64;
 }
 
-QStringList wrapLine(const QString& line, const QFontMetrics& fm, int width)
+// Whether a run of text is wider than `width`; one longer than any line of that width
+// can show is, without being measured.
+bool widerThan(QStringView text, const QFontMetrics& fm, int width)
 {
-    QStringList out;
-    const QStringList words = line.split(QLatin1Char(' '));
-    QString current;
-    for (const QString& word : words) {
-        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && fm.horizontalAdvance(candidate) > width) {
-            out << current;
-            current = word;
-        } else {
-            current = candidate;
-        }
-    }
-    out << current;
-    return out;
+    return text.size() > charactersShownIn(width) || fm.horizontalAdvance(text.toString()) > width;
 }
+
+// Breaks a line at blanks into lines of at most `width` (a word wider than that stands
+// alone) and hands them to `draw` one by one while it asks for more.
+template <class Draw> bool drawWrapped(QStringView line, const QFontMetrics& fm, int width, Draw draw)
+{
+    // The line being filled runs from `from` to `to`; empty, it takes the next word whole.
+    qsizetype from = 0;
+    qsizetype to = 0;
+    for (qsizetype word = 0; word <= line.size();) {
+        qsizetype end = line.indexOf(u' ', word);
+        if (end < 0)
+            end = line.size();
+        if (from == to) {
+            from = word;
+            to = end;
+        } else if (widerThan(line.sliced(from, end - from), fm, width)) {
+            if (!draw(line.sliced(from, to - from)))
+                return false;
+            from = word;
+            to = end;
+        } else {
+            to = end;
+        }
+        word = end + 1;
+    }
+    return draw(line.sliced(from, to - from));
+}
+}
+
+QStringView Graphics::partShownIn(QStringView line, const QFontMetrics& fm, int pixels)
+{
+    const qsizetype most = std::min(line.size(), charactersShownIn(pixels));
+    if (line.size() <= most)
+        return line;
+    // Measured a few characters at a time as far as it reaches, and a few more so that
+    // the glyphs at the edge draw whole.
+    constexpr qsizetype step = 16;
+    qsizetype end = 0;
+    for (int width = 0; width <= pixels && end < most; end += step)
+        width += fm.horizontalAdvance(line.sliced(end, std::min(step, most - end)).toString());
+    return line.first(std::min(most, end + step));
 }
 
 Graphics::Graphics(Picture& target)
@@ -202,13 +230,31 @@ void Graphics::drawString(const QString& text, int x, int y, int wrapWidth)
     p.setFont(f);
     p.setPen(toQColor(foreColor));
     const QFontMetrics fm(f);
+    // Only what can show is laid out: the lines whose baselines come before the bottom
+    // edge's reach, and of each line the part that reaches into the surface, so that a
+    // text of any length costs what fits.
+    const int bottom = height_ + fm.ascent();
+    const int spacing = fm.lineSpacing();
+    if (y >= bottom || spacing <= 0)
+        return;
+    const int reach = width_ - x;
+    const qsizetype lines = (qsizetype(bottom) - y + spacing - 1) / spacing;
+    const QStringView shown = QStringView(text).left(lines * charactersShownIn(std::max(wrapWidth, reach)));
     int baseline = y;
-    for (const QString& hard : hardLines(text)) {
-        const QStringList lines = wrapWidth > 0 ? wrapLine(hard, fm, wrapWidth) : QStringList{hard};
-        for (const QString& line : lines) {
-            p.drawText(QPoint(x, baseline), line);
-            baseline += fm.lineSpacing();
-        }
+    const auto drawLine = [&](QStringView line) {
+        p.drawText(QPoint(x, baseline), partShownIn(line, fm, reach).toString());
+        baseline += spacing;
+        return baseline < bottom;
+    };
+    // Lines end at CR, LF or CRLF.
+    for (qsizetype start = 0; start <= shown.size();) {
+        qsizetype end = start;
+        while (end < shown.size() && shown[end] != u'\r' && shown[end] != u'\n')
+            ++end;
+        const QStringView line = shown.sliced(start, end - start);
+        if (!(wrapWidth > 0 ? drawWrapped(line, fm, wrapWidth, drawLine) : drawLine(line)))
+            return;
+        start = end + (end + 1 < shown.size() && shown[end] == u'\r' && shown[end + 1] == u'\n' ? 2 : 1);
     }
 }
 

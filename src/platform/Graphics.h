@@ -3,6 +3,7 @@
 #include "platform/Picture.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 #include <memory>
@@ -53,8 +54,12 @@ public:
     void drawRoundRect(int x, int y, int w, int h, int ovalWidth, int ovalHeight);
     void fillRoundRect(int x, int y, int w, int h, int ovalWidth, int ovalHeight);
     // Draws text with its first baseline at y. Lines break at CR and LF, and at word
-    // boundaries when wrapWidth is positive.
+    // boundaries when wrapWidth is positive. Text past what the surface can show is
+    // never laid out, so a text of any length costs what fits.
     void drawString(const QString& text, int x, int y, int wrapWidth = 0);
+    // The start of a line of text that reaches `pixels` wide in that font: all of an
+    // ordinary line, and of a far longer one no more than shows.
+    static QStringView partShownIn(QStringView line, const QFontMetrics& fm, int pixels);
     int stringWidth(const QString& text) const;
     int textHeight() const;
     int textAscent() const;

@@ -347,7 +347,8 @@ void ListBox::paintCell(QPainter& painter, int row, int column, const QRect& rec
     const QString text = cell(row, column);
     const QFontMetrics fm(listFont(textSize_));
     const Qt::Alignment align = size_t(column) < alignments_.size() ? alignments_[size_t(column)] : Qt::AlignLeft;
-    const int textWidth = fm.horizontalAdvance(text);
+    // A text far wider than the cell is measured only as far as it shows there.
+    const int textWidth = fm.horizontalAdvance(Graphics::partShownIn(text, fm, rect.width()).toString());
     int x = 2;
     if (align & Qt::AlignHCenter)
         x = (rect.width() - textWidth) / 2;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPicture>
 #include <QSet>
 #include <functional>
 #include <algorithm>
@@ -393,6 +394,44 @@ TEST_F(SceneListTest, APressElsewhereInTheStageEndsTheNoteSoTypedLevelsReachTheD
         typeKeys(*stage, QStringLiteral("3"));
         EXPECT_EQ(stage->dropLight(2)->getLevel(), 30);
         EXPECT_EQ(scenes().note(row), "sunset");
+    }
+}
+
+// What the list draws, recorded: its size grows with every character laid out.
+qint64 recordedBytes(QWidget& w)
+{
+    QPicture recording;
+    w.render(&recording);
+    return recording.size();
+}
+
+TEST_F(SceneListTest, ANoteOfAnyLengthCostsWhatItsCellShows)
+{
+    appendRows(2);
+    stage->resizeListBox();
+    struct LongNote {
+        const char* kind;
+        QString piece; // repeated to make the note
+    };
+    for (const LongNote& note : {LongNote{"words", QStringLiteral("warm wash from the left ")},
+                                 LongNote{"unbroken", QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwww")},
+                                 LongNote{"short lines", QStringLiteral("cue\r")},
+                                 LongNote{"empty lines", QStringLiteral("\r\r\r")}}) {
+        SCOPED_TRACE(note.kind);
+        const QString longer = note.piece.repeated(400000 / int(note.piece.size()));
+        const QString shorter = longer.left(200000);
+        // What shows is what the start of the note shows...
+        scenes().setNote(1, longer.left(3000));
+        const QImage start = listImage();
+        const qint64 startBytes = recordedBytes(*list);
+        scenes().setNote(1, shorter);
+        EXPECT_EQ(listImage(), start);
+        const qint64 shorterBytes = recordedBytes(*list);
+        // ...and a note twice as long costs no more.
+        scenes().setNote(1, longer);
+        EXPECT_EQ(listImage(), start);
+        EXPECT_EQ(recordedBytes(*list), shorterBytes);
+        EXPECT_LT(shorterBytes, startBytes + 100000);
     }
 }
 
