@@ -67,7 +67,10 @@ public:
     double save(const QString& folder)
     {
         app_->showFolder = folder;
-        return secondsOf([this] { app_->doFileSave(); });
+        const double seconds = secondsOf([this] { app_->doFileSave(); });
+        // The earlier pictures go while the program goes on.
+        app_->showSweeper.wait();
+        return seconds;
     }
     double open(const QString& folder)
     {

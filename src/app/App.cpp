@@ -146,9 +146,13 @@ void App::disableAppBackdropCommands()
 
 void App::nextPictureFile()
 {
-    ++pictureFileNum;
-    pictureFilename = QStringLiteral("tvxpic") + QStringLiteral("%1").arg(pictureFileNum, 6, 10, QLatin1Char('0'))
-                      + QStringLiteral(".jpg");
+    // The old show's pictures stay whole until the new show file has taken its place.
+    do {
+        ++pictureFileNum;
+        pictureFilename = QStringLiteral("tvxpic") + QStringLiteral("%1").arg(pictureFileNum, 6, 10, QLatin1Char('0'))
+                          + QStringLiteral(".jpg");
+    } while (picturesTaken.contains(pictureFilename.toLower())
+             || picturesTaken.contains(QLatin1Char('m') + pictureFilename.toLower()));
 }
 
 void App::bindMenuHandlers()

@@ -75,11 +75,14 @@ public:
     // The folder of the current show; empty while there is none. File > Save is
     // enabled only while it is set.
     QString showFolder;
-    // Deletes the earlier pictures that saves set aside, while the program goes on.
+    // Takes away the pictures that saves left unnamed, while the program goes on.
     showfolder::Sweeper showSweeper;
     // The name of the next picture file of a show being saved, and its counter.
     QString pictureFilename;
     int pictureFileNum = 0;
+    // While a show is saved: the picture names (in lower case) that the show folder's
+    // show files or pictures hold, which the new pictures do not take.
+    QSet<QString> picturesTaken;
     // The stage's lighting clipboard (Model > Copy Lighting / Paste Lighting).
     std::shared_ptr<studioSetup> studioSetupClip;
     // The hidden studio window that lights the built-in face for every face view.
@@ -227,7 +230,8 @@ public:
     // Disables the seven Backdrop commands the application answers (the slide show
     // does this while it is in front).
     void disableAppBackdropCommands() override;
-    // The next picture file of a show being saved: "tvxpic", six digits, ".jpg".
+    // The next picture file of a show being saved: "tvxpic", six digits, ".jpg", the
+    // next number whose name and mask name are not taken.
     void nextPictureFile();
 
     // ---- Shows.

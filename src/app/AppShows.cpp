@@ -69,9 +69,13 @@ bool App::doFileSave()
 {
     BusyCursor busy(*this);
     pictureFileNum = 0;
+    // An earlier save may still be taking away pictures that are taken until then.
+    showSweeper.wait();
+    picturesTaken = showfolder::picturesTaken(showFolder);
     TextWriter out;
     imagefiles::JpegBatch pictures;
     stage().doSave(out, pictures);
+    picturesTaken.clear();
     if (!showfolder::save(showFolder, out.text().toUtf8(), pictures, showSweeper)) {
         services().messageBox(cannotSaveMessage);
         return false;

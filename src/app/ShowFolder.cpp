@@ -9,252 +9,234 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace showfolder {
 
 namespace {
 
+bool step(const QString& what)
+{
+    return services().diskStep(what);
+}
+
 bool writeWhole(QFileDevice& file, const QByteArray& bytes)
 {
     return services().writeBytes(file, bytes) == bytes.size() && file.flush();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+// A file's bytes and size on the disk (its name is its folder's).
+bool syncFile(QFileDevice& file)
+{
+    return ::fdatasync(file.handle()) == 0;
+}
+
+// A folder's entries on the disk, so that files made or renamed in it stay.
+bool syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems keep nothing of a folder to sync, and say so.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+// Adds to `names` what the lines of a show file may name: each line that is a picture
+// name, and its mask. Lines end at CR or LF as the show reader reads them; a line
+// longer than any file name names nothing. False when the file cannot be read whole.
+bool addNamesIn(const QString& path, QSet<QString>& names)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes))
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qsizetype longestName = 255;
+    QByteArray line;
+    bool tooLong = false;
+    const auto endLine = [&] {
+        if (!tooLong && !line.isEmpty()) {
+            const QString name = QString::fromLatin1(line);
+            for (const QString& named : {name, QLatin1Char('m') + name})
+                if (isPictureName(named))
+                    names.insert(named.toLower());
+        }
+        line.clear();
+        tooLong = false;
+    };
+    char buffer[1 << 16];
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\r' || c == '\n')
+                endLine();
+            else if (line.size() < longestName)
+                line += c;
+            else
+                tooLong = true;
+        }
+    }
+    endLine();
+    return true;
+}
+
+// The pictures the show files of a folder name, in lower case; nothing when the folder
+// holds no show file, or one that cannot be read, for then any picture may be named.
+std::optional<QSet<QString>> picturesNamed(const QString& showFolder)
+{
+    const QFileInfoList files =
+        QDir(showFolder).entryInfoList({QStringLiteral("*.tvx")}, QDir::Files | QDir::Hidden);
+    if (files.isEmpty())
+        return std::nullopt;
+    QSet<QString> names;
+    for (const QFileInfo& f : files)
+        if (!addNamesIn(f.filePath(), names))
+            return std::nullopt;
+    return names;
+}
+
+QFileInfoList picturesIn(const QString& picturesFolder)
+{
+    QFileInfoList out;
+    for (const QFileInfo& f : QDir(picturesFolder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
+        if (isPictureName(f.fileName()))
+            out << f;
+    return out;
+}
+
+// The pictures that no show file of the folder names: a save's old pictures, or the
+// new ones of a save that ended before its show file was in place.
+QStringList unnamedPictures(const QString& showFolder, const QString& picturesFolder)
+{
+    QStringList out;
+    if (const std::optional<QSet<QString>> named = picturesNamed(showFolder))
+        for (const QFileInfo& f : picturesIn(picturesFolder))
+            if (!named->contains(f.fileName().toLower()))
+                out << f.filePath();
+    return out;
+}
+
+void removeFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (step(QStringLiteral("remove ") + QFileInfo(path).fileName()))
+            QFile::remove(path);
+}
+
+const QString stagingPrefix = QStringLiteral(".TVX3Pics-saving-");
+
+// Staging folders that saves of earlier versions of the program left when it ended in
+// the middle of one; hidden, and never anything the user made.
+void removeLeftoverStaging(const QDir& show)
+{
+    for (const QString& name : show.entryList({stagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        if (step(QStringLiteral("remove ") + name))
+            QDir(show.filePath(name)).removeRecursively();
+}
+
+// The files a save has made so far, from any thread, so that a failed save takes them
+// away again.
+class NewFiles {
+public:
+    void add(const QString& path)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        paths_ << path;
+    }
+    void removeAll()
+    {
+        removeFiles(paths_);
+        paths_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList paths_;
+};
+
+// A new picture, on the disk when this returns true. Never written over a file: a
+// name taken may be a picture of the old show.
+bool writePicture(const QDir& folder, const imagefiles::JpegBatch::Encoded& picture, NewFiles& made)
+{
+    if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
+        || !step(QStringLiteral("write ") + picture.name))
+        return false;
+    QFile file(folder.filePath(picture.name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    made.add(file.fileName());
+    if (!writeWhole(file, picture.bytes) || !step(QStringLiteral("sync ") + picture.name) || !syncFile(file))
         return false;
     file.close();
     return file.error() == QFileDevice::NoError;
 }
 
-// Pictures moved into the pictures folder, each with the earlier file of its name
-// kept aside, so that the moves can be undone to the last byte.
-class PictureMoves {
-public:
-    PictureMoves(QString staging, QString aside, QString pictures)
-        : staging_(std::move(staging)), aside_(std::move(aside)), pictures_(std::move(pictures))
-    {
-    }
-
-    bool move(const QString& name)
-    {
-        const QString target = QDir(pictures_).filePath(name);
-        const QString staged = QDir(staging_).filePath(name);
-        const bool replaces = QFileInfo::exists(target);
-        // Swapping the two files in one step halves the renames of a save over a show;
-        // the earlier file then waits in the staging folder under its own name.
-        if (replaces && canExchange_) {
-            switch (services().exchangeFiles(staged, target)) {
-            case Services::Exchange::done:
-                done_.push_back({name, Undo::exchange});
-                return true;
-            case Services::Exchange::failed:
-                return false;
-            case Services::Exchange::unsupported:
-                canExchange_ = false;
-                break;
-            }
-        }
-        const QString aside = QDir(aside_).filePath(name);
-        if (replaces && !services().renameFile(target, aside))
-            return false;
-        if (!services().renameFile(staged, target)) {
-            if (replaces)
-                services().renameFile(aside, target);
-            return false;
-        }
-        done_.push_back({name, replaces ? Undo::putBack : Undo::remove});
-        return true;
-    }
-
-    void undo()
-    {
-        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-            const QString target = QDir(pictures_).filePath(it->name);
-            if (it->undo == Undo::exchange) {
-                services().exchangeFiles(QDir(staging_).filePath(it->name), target);
-                continue;
-            }
-            QFile::remove(target);
-            if (it->undo == Undo::putBack)
-                services().renameFile(QDir(aside_).filePath(it->name), target);
-        }
-        done_.clear();
-    }
-
-    bool replacedAny() const
-    {
-        return std::any_of(done_.begin(), done_.end(), [](const Move& m) { return m.undo != Undo::remove; });
-    }
-
-private:
-    enum class Undo { remove, putBack, exchange };
-    struct Move {
-        QString name;
-        Undo undo;
-    };
-    QString staging_;
-    QString aside_;
-    QString pictures_;
-    std::vector<Move> done_;
-    bool canExchange_ = true;
-};
-
-const QString stagingPrefix = QStringLiteral(".TVX3Pics-saving-");
-
-// Staging folders of saves cut short by the end of the program; hidden, and never
-// anything the user made.
-void removeLeftoverStaging(const QDir& show)
-{
-    for (const QString& name : show.entryList({stagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-        QDir(show.filePath(name)).removeRecursively();
-}
-
-// Every picture on disk, written on every core: the time goes into creating files.
-bool writeAll(const QString& folder, const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
-{
-    std::atomic<bool> written = true;
-    const QDir dir(folder);
-    QtConcurrent::blockingMap(pictures.begin(), pictures.end(), [&](const imagefiles::JpegBatch::Encoded& p) {
-        if (written && !writeFile(dir.filePath(p.name), p.bytes))
-            written = false;
-    });
-    return written;
-}
-
-// Fills the new pictures folder with links to the files of the earlier one that the
-// save does not replace, and swaps the two folders in one step: a save over a show
-// of hundreds of pictures is then one rename, not one for each. Unsupported, with
-// nothing changed, where the earlier folder holds anything but plain files or the
-// file system cannot link or swap; the pictures then move one at a time.
-Services::Exchange swapWhole(const QString& fresh, const QString& pictures, const QSet<QString>& replaced)
-{
-    const QFileInfo folder(pictures);
-    if (folder.isSymLink())
-        return Services::Exchange::unsupported;
-    const QDir into(fresh);
-    QStringList linked;
-    auto unlinkAll = [&] {
-        for (const QString& name : linked)
-            QFile::remove(into.filePath(name));
-    };
-    const QFileInfoList entries =
-        QDir(pictures).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (replaced.contains(entry.fileName()))
-            continue;
-        if (!entry.isFile() || entry.isSymLink()
-            || ::link(QFile::encodeName(entry.filePath()).constData(),
-                      QFile::encodeName(into.filePath(entry.fileName())).constData())
-                   != 0) {
-            unlinkAll();
-            return Services::Exchange::unsupported;
-        }
-        linked << entry.fileName();
-    }
-    QFile::setPermissions(fresh, folder.permissions());
-    const Services::Exchange swapped = services().exchangeFiles(fresh, pictures);
-    if (swapped != Services::Exchange::done)
-        unlinkAll();
-    return swapped;
-}
-
-// Writes the pictures of a save into a folder, with their names; false on failure.
-using PictureWriter = std::function<bool(const QString& folder, QStringList& names)>;
+// Writes the pictures of a save into a folder; false on failure.
+using PictureWriter = std::function<bool(const QDir& folder, NewFiles& made)>;
 
 bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
               const PictureWriter& writePictures)
 {
-    const QDir show(showFolder);
     if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
         return false;
-
-    // The sweeper may still be removing an earlier save's staging folder.
+    // An earlier save may still be removing its old pictures.
     sweeper.wait();
+    const QDir show(showFolder);
     removeLeftoverStaging(show);
-    // Removed with everything left in it when the save fails.
-    QTemporaryDir staging(show.filePath(stagingPrefix + QStringLiteral("XXXXXX")));
-    if (!staging.isValid())
-        return false;
-    const QString fresh = QDir(staging.path()).filePath(QStringLiteral("pictures"));
-    const QString aside = QDir(staging.path()).filePath(QStringLiteral("replaced"));
-    QStringList names;
-    if (!QDir().mkdir(fresh) || !QDir().mkdir(aside) || !writePictures(fresh, names))
-        return false;
 
+    QString pictures = findPicturesFolder(showFolder);
+    const bool makeFolder = pictures.isEmpty();
+    if (makeFolder) {
+        pictures = show.filePath(picturesFolderName);
+        if (!step(QStringLiteral("make ") + picturesFolderName) || !QDir().mkdir(pictures))
+            return false;
+    } else {
+        removeFiles(unnamedPictures(showFolder, pictures));
+    }
+
+    // Everything the new show file will name is on the disk before it is in place: a
+    // power cut never leaves a show file naming pictures that are not.
+    NewFiles made;
     QSaveFile showFile(show.filePath(showFileName));
-    if (!showFile.open(QIODevice::WriteOnly) || !writeWhole(showFile, showText)) {
+    const bool written = writePictures(QDir(pictures), made) && step(QStringLiteral("sync ") + picturesFolderName)
+        && syncFolder(pictures) && (!makeFolder || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
+                                                    && syncFolder(showFolder)))
+        && step(QStringLiteral("write ") + showFileName) && showFile.open(QIODevice::WriteOnly)
+        && writeWhole(showFile, showText) && step(QStringLiteral("sync ") + showFileName) && syncFile(showFile);
+    // The one moment at which the new show takes the old one's place.
+    if (!written || !step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place")) || !showFile.commit()) {
         showFile.cancelWriting();
+        made.removeAll();
+        if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName))
+            QDir().rmdir(pictures);
         return false;
     }
-
-    const QString picturesFolder = findPicturesFolder(showFolder);
-    if (picturesFolder.isEmpty()) {
-        // A first save: the new folder takes its place whole.
-        const QString made = show.filePath(picturesFolderName);
-        if (!services().renameFile(fresh, made)) {
-            showFile.cancelWriting();
-            return false;
-        }
-        if (!showFile.commit()) {
-            services().renameFile(made, fresh);
-            return false;
-        }
-        return true;
-    }
-
-    switch (swapWhole(fresh, picturesFolder, QSet<QString>(names.begin(), names.end()))) {
-    case Services::Exchange::done:
-        if (!showFile.commit()) {
-            services().exchangeFiles(fresh, picturesFolder);
-            return false;
-        }
-        // The earlier folder now waits in the staging folder.
-        staging.setAutoRemove(false);
-        sweeper.remove(staging.path());
-        return true;
-    case Services::Exchange::failed:
-        showFile.cancelWriting();
-        return false;
-    case Services::Exchange::unsupported:
-        break;
-    }
-
-    PictureMoves moves(fresh, aside, picturesFolder);
-    auto undo = [&] {
-        moves.undo();
-        showFile.cancelWriting();
-        return false;
-    };
-    for (const QString& name : names)
-        if (!moves.move(name))
-            return undo();
-    if (!showFile.commit())
-        return undo();
-    // Only the earlier pictures take time to delete.
-    if (moves.replacedAny()) {
-        staging.setAutoRemove(false);
-        sweeper.remove(staging.path());
-    }
+    // The new show is whole whatever follows.
+    if (step(QStringLiteral("sync show folder")))
+        syncFolder(showFolder);
+    // Removing pictures just flushed to the disk can take seconds: the program goes on.
+    sweeper.remove(unnamedPictures(showFolder, pictures));
     return true;
 }
 
 } // namespace
 
-void Sweeper::remove(const QString& folder)
+void Sweeper::remove(const QStringList& paths)
 {
-    removals_.push_back(QtConcurrent::run([folder] { QDir(folder).removeRecursively(); }));
+    if (!paths.isEmpty())
+        removals_.push_back(QtConcurrent::run([paths] { removeFiles(paths); }));
 }
 
 void Sweeper::wait()
@@ -302,6 +284,29 @@ QString findPicturesFolder(const QString& showFolder)
     return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
 }
 
+bool isPictureName(QStringView name)
+{
+    if (name.startsWith(u'm', Qt::CaseInsensitive))
+        name = name.sliced(1);
+    const QLatin1String start("tvxpic");
+    const QLatin1String end(".jpg");
+    if (name.size() <= start.size() + end.size() || !name.startsWith(start, Qt::CaseInsensitive)
+        || !name.endsWith(end, Qt::CaseInsensitive))
+        return false;
+    const QStringView number = name.sliced(start.size(), name.size() - start.size() - end.size());
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QSet<QString> picturesTaken(const QString& showFolder)
+{
+    QSet<QString> taken = picturesNamed(showFolder).value_or(QSet<QString>());
+    const QString pictures = findPicturesFolder(showFolder);
+    if (!pictures.isEmpty())
+        for (const QFileInfo& f : picturesIn(pictures))
+            taken.insert(f.fileName().toLower());
+    return taken;
+}
+
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures)
 {
@@ -315,29 +320,22 @@ bool save(const QString& showFolder, const QByteArray& showText,
     for (const imagefiles::JpegBatch::Encoded& p : pictures)
         if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
             return false;
-    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
-        for (const imagefiles::JpegBatch::Encoded& p : pictures)
-            names << p.name;
-        return writeAll(folder, pictures);
+    return saveWith(showFolder, showText, sweeper, [&](const QDir& folder, NewFiles& made) {
+        // On every core: the time goes into making files.
+        std::atomic<bool> written = true;
+        QtConcurrent::blockingMap(pictures.begin(), pictures.end(), [&](const imagefiles::JpegBatch::Encoded& p) {
+            if (written && !writePicture(folder, p, made))
+                written = false;
+        });
+        return bool(written);
     });
 }
 
 bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
           Sweeper& sweeper)
 {
-    return saveWith(showFolder, showText, sweeper, [&](const QString& folder, QStringList& names) {
-        const QDir dir(folder);
-        std::mutex namesMutex;
-        const bool written = pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) {
-            if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name) || !writeFile(dir.filePath(p.name), p.bytes))
-                return false;
-            const std::lock_guard<std::mutex> lock(namesMutex);
-            names << p.name;
-            return true;
-        });
-        // In a fixed order, as the moves picture by picture are made.
-        names.sort();
-        return written;
+    return saveWith(showFolder, showText, sweeper, [&](const QDir& folder, NewFiles& made) {
+        return pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) { return writePicture(folder, p, made); });
     });
 }
 

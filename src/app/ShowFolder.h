@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class LineReader;
@@ -29,9 +31,18 @@ QStringList picturesNamedIn(LineReader lines, const QStringList& held);
 // case (the exact name first); empty when there is none.
 QString findPicturesFolder(const QString& showFolder);
 
-// Removes folders off the calling thread, so that a save need not wait for the
-// earlier pictures it set aside to be deleted. Every removal is done before the
-// sweeper goes.
+// Whether a file name is one a save gives a picture or its mask: "tvxpic", a number
+// and ".jpg", or that with "m" in front, in any letter case. A save removes no other
+// file from a pictures folder.
+bool isPictureName(QStringView name);
+
+// The picture names, in lower case, that a save must not give a new picture: those
+// that a show file of the folder (a file ending ".tvx") names, with their masks, and
+// those of the pictures folder's files.
+QSet<QString> picturesTaken(const QString& showFolder);
+
+// Removes files off the calling thread: taking away hundreds of pictures just flushed
+// to the disk can take seconds. Every removal is done before the sweeper goes.
 class Sweeper {
 public:
     Sweeper() = default;
@@ -39,28 +50,27 @@ public:
     Sweeper& operator=(const Sweeper&) = delete;
     ~Sweeper() { wait(); }
 
-    void remove(const QString& folder);
+    void remove(const QStringList& paths);
     void wait();
 
 private:
     std::vector<QFuture<void>> removals_;
 };
 
-// Writes a show into an existing show folder so that a failure anywhere leaves the
-// folder exactly as it was. Every picture is written first into a new pictures folder
-// inside a staging folder in the show folder, and the show file through a temporary
-// file beside it; only when all of it is on disk does the new folder, with links to
-// the earlier pictures it does not replace, swap places with the pictures folder
-// (found ignoring case) in one step, or, where that cannot be done, the pictures move
-// in one by one, each replacing a file of its name; then the show file takes its
-// place. Pictures of the folder that the show does not name stay. False when anything
-// could not be written, a picture came without bytes included. The earlier pictures
-// set aside go before it returns, or with `sweeper` later. Staging folders that a save
-// left behind when the program ended in the middle of it go too.
-bool save(const QString& showFolder, const QByteArray& showText,
-          const std::vector<imagefiles::JpegBatch::Encoded>& pictures);
+// Writes a show into an existing show folder so that, whenever the program ends, the
+// folder holds either the old show whole or the new one whole. The new pictures, under
+// names no show file of the folder uses and no file of the pictures folder has, are
+// written beside the old ones and flushed to the disk with the folder; then the show
+// file takes the old one's place in one step, the single moment the new show counts.
+// Only after that do the pictures that no show file names go, with `sweeper`; ones
+// left by a save that ended before it removed them go at the start of the next save.
+// False when anything could not be written, a picture came without bytes or under a
+// name taken; the folder is then as it was.
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
+// The same, returning when the old pictures are gone too.
+bool save(const QString& showFolder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures);
 // The same with the pictures encoded as they are written, each on its own thread.
 bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
           Sweeper& sweeper);

@@ -20,9 +20,6 @@
 #include <QPrinter>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace {
 std::unique_ptr<Services>& current()
@@ -44,27 +41,6 @@ std::unique_ptr<Services> installServices(std::unique_ptr<Services> s)
 {
     std::swap(current(), s);
     return s;
-}
-
-bool Services::renameFile(const QString& from, const QString& to)
-{
-    return QDir().rename(from, to);
-}
-
-Services::Exchange Services::exchangeFiles(const QString& a, const QString& b)
-{
-#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
-    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                    RENAME_EXCHANGE)
-        == 0)
-        return Exchange::done;
-    // Older kernels and some file systems (FAT, network shares) know no swap.
-    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::unsupported : Exchange::failed;
-#else
-    (void)a;
-    (void)b;
-    return Exchange::unsupported;
-#endif
 }
 
 Modifiers modifiersFrom(Qt::KeyboardModifiers keys)

@@ -136,33 +136,25 @@ public:
         return written;
     }
 
-    // Renames and exchanges that succeed before one fails, as on a failing disk; the
-    // ones after it succeed again. False `fileExchange`: a file system that cannot
-    // swap files.
-    std::optional<int> renamesBeforeFailure;
-    bool fileExchange = true;
-    bool renameFile(const QString& from, const QString& to) override
+    // The disk steps of saves as they were asked for, and where a save fails or stops:
+    // the step numbered `diskStepFailing` (from 0, counted in `diskSteps`) fails and the
+    // ones after it succeed again, as on a failing disk; from the step numbered
+    // `diskStepStopping` on every step fails and changes nothing, so the disk stays as
+    // the end of the program at that moment would leave it. Steps may come from several
+    // threads at once.
+    std::vector<QString> diskSteps;
+    std::optional<size_t> diskStepFailing;
+    std::optional<size_t> diskStepStopping;
+    bool diskStep(const QString& what) override
     {
-        return !renameFailsNow() && Services::renameFile(from, to);
-    }
-    Exchange exchangeFiles(const QString& a, const QString& b) override
-    {
-        if (!fileExchange)
-            return Exchange::unsupported;
-        return renameFailsNow() ? Exchange::failed : Services::exchangeFiles(a, b);
+        const std::lock_guard<std::mutex> lock(diskMutex_);
+        const size_t n = diskSteps.size();
+        diskSteps.push_back(what);
+        return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping);
     }
 
 private:
     std::mutex diskMutex_;
-    bool renameFailsNow()
-    {
-        if (!renamesBeforeFailure)
-            return false;
-        if ((*renamesBeforeFailure)-- > 0)
-            return false;
-        renamesBeforeFailure.reset();
-        return true;
-    }
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {
         std::optional<T> v;

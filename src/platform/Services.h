@@ -79,12 +79,15 @@ public:
     // Writes bytes to a file open for writing; returns how many were written, fewer
     // when the disk is full or the device fails.
     virtual qint64 writeBytes(QIODevice& file, const QByteArray& bytes) { return file.write(bytes); }
-    // Gives a file or folder a new name in its file system, never over one taken;
-    // false on failure.
-    virtual bool renameFile(const QString& from, const QString& to);
-    // Swaps two files or folders in one step, where the system and the file system can.
-    enum class Exchange { done, failed, unsupported };
-    virtual Exchange exchangeFiles(const QString& a, const QString& b);
+    // Each step of saving a show that changes the disk (a folder made, a file written,
+    // synced to the disk, put in place or removed) asks here first; false makes the step
+    // fail as a failing disk would. The machine always agrees: tests fail a save at any
+    // step, or stop it there as the end of the program would.
+    virtual bool diskStep(const QString& what)
+    {
+        (void)what;
+        return true;
+    }
 };
 
 // The services in force. Production installs QtServices at start-up; tests install

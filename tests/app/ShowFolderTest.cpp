@@ -1,6 +1,7 @@
-// Writing a show folder all or nothing: pictures staged beside the show, the show file
-// through a temporary file, and a folder left byte for byte as it was when anything
-// cannot be written.
+// Writing a show folder so that it always holds one show whole: the new pictures under
+// names of their own beside the old ones, flushed to the disk, then the show file put
+// in place in one step; only then the pictures no show file names go. A save that fails,
+// or ends with the program, at any step leaves the old show or the new one.
 #include "FolderContents.h"
 #include "stage/StageFixture.h"
 
@@ -8,11 +9,12 @@
 #include "platform/MenuNames.h"
 #include "platform/ScriptedServices.h"
 #include "platform/TextFile.h"
+#include "stage/SceneList.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -20,12 +22,63 @@ namespace {
 
 using Encoded = imagefiles::JpegBatch::Encoded;
 
-std::vector<Encoded> pictures(int count, char fill)
+QString pictureName(int n)
 {
-    std::vector<Encoded> out;
-    for (int i = 1; i <= count; ++i)
-        out.push_back({QStringLiteral("tvxpic%1.jpg").arg(i, 6, 10, QLatin1Char('0')), QByteArray(1000, fill)});
-    return out;
+    return QStringLiteral("tvxpic%1.jpg").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// A show as a save writes it: a show file whose lines name its pictures, and the
+// pictures, numbered from `first`, each filled with one byte.
+struct Show {
+    QByteArray text;
+    std::vector<Encoded> pictures;
+
+    Show(int first, int count, char fill)
+    {
+        text = "TVX3 format= 8 1\n";
+        for (int n = first; n < first + count; ++n) {
+            text += pictureName(n).toUtf8() + '\n';
+            pictures.push_back({pictureName(n), QByteArray(1000 + n, fill)});
+        }
+    }
+};
+
+QString showFile(const QString& folder)
+{
+    return QDir(folder).filePath(showfolder::showFileName);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether the folder reads back as that show: its show file, and every picture the file
+// names with that picture's bytes.
+bool readsBackAs(const QString& folder, const Show& show)
+{
+    if (bytesOf(showFile(folder)) != show.text)
+        return false;
+    const QDir pictures(showfolder::findPicturesFolder(folder));
+    return std::all_of(show.pictures.begin(), show.pictures.end(),
+                       [&](const Encoded& p) { return bytesOf(pictures.filePath(p.name)) == p.bytes; });
+}
+
+// The files of the pictures folder.
+QStringList picturesOf(const QString& folder)
+{
+    return QDir(showfolder::findPicturesFolder(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList namesOf(const std::vector<const Show*>& shows)
+{
+    QStringList names;
+    for (const Show* s : shows)
+        for (const Encoded& p : s->pictures)
+            names << p.name;
+    names.sort();
+    return names;
 }
 
 class ShowFolderTest : public ::testing::Test {
@@ -39,6 +92,8 @@ protected:
     }
     void TearDown() override { installServices(std::move(previous_)); }
 
+    bool save(const Show& show) { return showfolder::save(dir.path(), show.text, show.pictures); }
+
     QTemporaryDir dir;
     ScriptedServices* scripted = nullptr;
 
@@ -46,45 +101,81 @@ private:
     std::unique_ptr<Services> previous_;
 };
 
-TEST_F(ShowFolderTest, ASecondShorterSaveReplacesItsPicturesAndLeavesTheHigherNumberedOnes)
+TEST_F(ShowFolderTest, ASaveLeavesThePicturesItsShowNamesAndNoneOfTheOldShow)
 {
-    ASSERT_TRUE(showfolder::save(dir.path(), "first\n", pictures(3, 'a')));
-    ASSERT_TRUE(showfolder::save(dir.path(), "second\n", pictures(2, 'b')));
-    const std::map<QString, QByteArray> expected{
-        {QStringLiteral("TVX3Pics/"), QByteArray()},
-        {QStringLiteral("TVX3Pics/tvxpic000001.jpg"), QByteArray(1000, 'b')},
-        {QStringLiteral("TVX3Pics/tvxpic000002.jpg"), QByteArray(1000, 'b')},
-        {QStringLiteral("TVX3Pics/tvxpic000003.jpg"), QByteArray(1000, 'a')},
-        {QStringLiteral("TVX3Show.tvx"), QByteArray("second\n")},
-    };
-    EXPECT_EQ(contentsOf(dir.path()), expected); // no staging folder is left either
+    const Show first(1, 3, 'a');
+    const Show second(4, 2, 'b');
+    ASSERT_TRUE(save(first));
+    ASSERT_TRUE(save(second));
+    EXPECT_TRUE(readsBackAs(dir.path(), second));
+    EXPECT_EQ(picturesOf(dir.path()), namesOf({&second}));
+    // The names of the show before last are free again.
+    const Show third(1, 1, 'c');
+    ASSERT_TRUE(save(third));
+    EXPECT_TRUE(readsBackAs(dir.path(), third));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+    EXPECT_EQ(picturesOf(dir.path()), namesOf({&third}));
 }
 
-TEST_F(ShowFolderTest, PictureByPictureASecondSaveAlsoLeavesTheHigherNumberedOnes)
+TEST_F(ShowFolderTest, ANameTheOldShowUsesIsNeverWrittenOver)
 {
-    for (bool exchange : {true, false}) {
-        SCOPED_TRACE(exchange);
-        QTemporaryDir show;
-        scripted->fileExchange = exchange;
-        ASSERT_TRUE(showfolder::save(show.path(), "first\n", pictures(3, 'a')));
-        ASSERT_TRUE(QDir(show.filePath(QStringLiteral("TVX3Pics"))).mkdir(QStringLiteral("kept")));
-        ASSERT_TRUE(showfolder::save(show.path(), "second\n", pictures(2, 'b')));
-        const std::map<QString, QByteArray> expected{
-            {QStringLiteral("TVX3Pics/"), QByteArray()},
-            {QStringLiteral("TVX3Pics/kept/"), QByteArray()},
-            {QStringLiteral("TVX3Pics/tvxpic000001.jpg"), QByteArray(1000, 'b')},
-            {QStringLiteral("TVX3Pics/tvxpic000002.jpg"), QByteArray(1000, 'b')},
-            {QStringLiteral("TVX3Pics/tvxpic000003.jpg"), QByteArray(1000, 'a')},
-            {QStringLiteral("TVX3Show.tvx"), QByteArray("second\n")},
-        };
-        EXPECT_EQ(contentsOf(show.path()), expected);
+    ASSERT_TRUE(save(Show(1, 3, 'a')));
+    const std::map<QString, QByteArray> before = contentsOf(dir.path());
+    EXPECT_FALSE(save(Show(3, 2, 'b')));
+    EXPECT_EQ(contentsOf(dir.path()), before);
+}
+
+TEST_F(ShowFolderTest, WhatIsNoPictureOfAShowStaysAndPicturesAnyShowFileNamesStay)
+{
+    ASSERT_TRUE(save(Show(1, 3, 'a')));
+    const QDir pictures(showfolder::findPicturesFolder(dir.path()));
+    ASSERT_TRUE(pictures.mkdir(QStringLiteral("kept")));
+    for (const char* name : {"notes.txt", "photo.jpg", "tvxpic12.png", "xtvxpic000009.jpg", "tvxpic000099.jpg"}) {
+        QFile f(pictures.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // A second show file in the folder, naming a picture of the first save.
+    QFile backup(dir.filePath(QStringLiteral("backup.TVX")));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("TVX3 format= 8 1\r\ntvxpic000002.jpg\r\n");
+    backup.close();
+
+    const Show second(4, 2, 'b');
+    ASSERT_TRUE(save(second));
+    EXPECT_TRUE(readsBackAs(dir.path(), second));
+    // The picture no show file names goes; the mask of the backup's picture may be
+    // named too and would stay.
+    EXPECT_EQ(picturesOf(dir.path()), (QStringList{"notes.txt", "photo.jpg", "tvxpic000002.jpg", "tvxpic000004.jpg",
+                                                   "tvxpic000005.jpg", "tvxpic12.png", "xtvxpic000009.jpg"}));
+    EXPECT_TRUE(pictures.exists(QStringLiteral("kept")));
+}
+
+TEST_F(ShowFolderTest, PictureNamesAreTheSavesOwnInAnyLetterCase)
+{
+    for (const char* name : {"tvxpic000001.jpg", "mtvxpic000001.jpg", "TVXPIC1.JPG", "MTvxPic0000000000012.Jpg"})
+        EXPECT_TRUE(showfolder::isPictureName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"tvxpic.jpg", "mmtvxpic000001.jpg", "tvxpic00001a.jpg", "tvxpic000001.jpeg", "xtvxpic1.jpg",
+                             "tvxpic1.jpg ", "", "m"})
+        EXPECT_FALSE(showfolder::isPictureName(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(ShowFolderTest, TheNamesTakenAreThoseOfTheShowFilesTheirMasksAndThePicturesThere)
+{
+    EXPECT_TRUE(showfolder::picturesTaken(dir.path()).isEmpty());
+    ASSERT_TRUE(save(Show(1, 2, 'a')));
+    QFile stray(QDir(showfolder::findPicturesFolder(dir.path())).filePath(QStringLiteral("TVXPIC000007.JPG")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    EXPECT_EQ(showfolder::picturesTaken(dir.path()),
+              (QSet<QString>{"tvxpic000001.jpg", "mtvxpic000001.jpg", "tvxpic000002.jpg", "mtvxpic000002.jpg",
+                             "tvxpic000007.jpg"}));
 }
 
 TEST_F(ShowFolderTest, APicturesFolderOfAnyLetterCaseIsUsedAndNoSecondIsMade)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tvx3PICS")));
-    ASSERT_TRUE(showfolder::save(dir.path(), "show\n", pictures(1, 'a')));
+    ASSERT_TRUE(save(Show(1, 1, 'a')));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"tvx3PICS"});
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("tvx3PICS/tvxpic000001.jpg"))));
     EXPECT_EQ(showfolder::findPicturesFolder(dir.path()), dir.filePath(QStringLiteral("tvx3PICS")));
@@ -92,23 +183,26 @@ TEST_F(ShowFolderTest, APicturesFolderOfAnyLetterCaseIsUsedAndNoSecondIsMade)
 
 TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
 {
-    ASSERT_TRUE(showfolder::save(dir.path(), "old show\n", pictures(3, 'a')));
+    ASSERT_TRUE(save(Show(1, 3, 'a')));
     const std::map<QString, QByteArray> before = contentsOf(dir.path());
 
     // The disk fills up part-way: in the pictures, in the show file, at its last byte.
-    const qint64 pictureBytes = 4 * 1000;
-    for (qint64 space : {qint64(0), qint64(2500), pictureBytes, pictureBytes + 5}) {
+    const Show next(4, 4, 'b');
+    qint64 pictureBytes = 0;
+    for (const Encoded& p : next.pictures)
+        pictureBytes += p.bytes.size();
+    for (qint64 space : {qint64(0), qint64(2500), pictureBytes, pictureBytes + next.text.size() - 1}) {
         SCOPED_TRACE(space);
         scripted->diskSpace = space;
-        EXPECT_FALSE(showfolder::save(dir.path(), "new show!\n", pictures(4, 'b')));
+        EXPECT_FALSE(save(next));
         EXPECT_EQ(contentsOf(dir.path()), before);
     }
     scripted->diskSpace.reset();
 
     // A picture that could not be encoded.
-    std::vector<Encoded> broken = pictures(4, 'b');
-    broken[2].bytes.clear();
-    EXPECT_FALSE(showfolder::save(dir.path(), "new show\n", broken));
+    Show broken = next;
+    broken.pictures[2].bytes.clear();
+    EXPECT_FALSE(save(broken));
     EXPECT_EQ(contentsOf(dir.path()), before);
 
     // The pictures folder's name taken by a file.
@@ -117,12 +211,12 @@ TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
     const std::map<QString, QByteArray> otherBefore = contentsOf(other.path());
-    EXPECT_FALSE(showfolder::save(other.path(), "new show\n", pictures(1, 'b')));
+    EXPECT_FALSE(showfolder::save(other.path(), next.text, next.pictures));
     EXPECT_EQ(contentsOf(other.path()), otherBefore);
 
     // A show folder that cannot exist: its path runs through a file (so the test holds
     // also where permissions do not stop the user, as for root).
-    EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), "new show\n", pictures(1, 'b')));
+    EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), next.text, next.pictures));
 }
 
 TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
@@ -131,110 +225,212 @@ TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
     QFile left(dir.filePath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/tvxpic000001.jpg")));
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
     left.close();
-    ASSERT_TRUE(showfolder::save(dir.path(), "show\n", pictures(1, 'a')));
+    ASSERT_TRUE(save(Show(1, 1, 'a')));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
 }
 
-TEST_F(ShowFolderTest, TheEarlierPicturesOfASaveGoWithItsSweeper)
+TEST_F(ShowFolderTest, TheOldPicturesGoWithTheSweeperAndTheNextSaveWaitsForThem)
 {
     showfolder::Sweeper sweeper;
-    ASSERT_TRUE(showfolder::save(dir.path(), "first\n", pictures(3, 'a'), sweeper));
-    ASSERT_TRUE(showfolder::save(dir.path(), "second\n", pictures(2, 'b'), sweeper));
+    const Show first(1, 30, 'a');
+    const Show second(31, 2, 'b');
+    ASSERT_TRUE(showfolder::save(dir.path(), first.text, first.pictures, sweeper));
+    ASSERT_TRUE(showfolder::save(dir.path(), second.text, second.pictures, sweeper));
+    EXPECT_TRUE(readsBackAs(dir.path(), second));
+    // The next save starts when the removals are done: it may take their names.
+    const Show third(1, 2, 'c');
+    ASSERT_TRUE(showfolder::save(dir.path(), third.text, third.pictures, sweeper));
     sweeper.wait();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("TVX3Pics"))).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(readsBackAs(dir.path(), third));
+    EXPECT_EQ(picturesOf(dir.path()), namesOf({&third}));
 }
 
-struct FailedMove {
-    const char* path;
-    bool exchange;           // whether the file system swaps files and folders in one step
-    bool picturesHoldAFolder; // which keeps the pictures folder from being swapped whole
-    int renamesBeforeFailure;
+TEST_F(ShowFolderTest, EveryNewPictureAndThePicturesFolderAreOnTheDiskBeforeTheShowFileIsPutInPlace)
+{
+    ASSERT_TRUE(save(Show(1, 3, 'a')));
+    scripted->diskSteps.clear();
+    const Show next(4, 3, 'b');
+    ASSERT_TRUE(save(next));
+    const std::vector<QString>& steps = scripted->diskSteps;
+    const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
+    const auto commit = at(QStringLiteral("put TVX3Show.tvx in place"));
+    ASSERT_LT(size_t(commit), steps.size());
+    for (const Encoded& p : next.pictures) {
+        EXPECT_LT(at(QStringLiteral("write ") + p.name), at(QStringLiteral("sync ") + p.name));
+        EXPECT_LT(at(QStringLiteral("sync ") + p.name), at(QStringLiteral("sync TVX3Pics")));
+    }
+    EXPECT_LT(at(QStringLiteral("sync TVX3Pics")), commit);
+    EXPECT_LT(at(QStringLiteral("write TVX3Show.tvx")), at(QStringLiteral("sync TVX3Show.tvx")));
+    EXPECT_LT(at(QStringLiteral("sync TVX3Show.tvx")), commit);
+    // The old pictures go only after.
+    EXPECT_GT(at(QStringLiteral("remove tvxpic000001.jpg")), commit);
+    EXPECT_LT(size_t(at(QStringLiteral("sync show folder"))), steps.size());
+}
+
+// A save that fails, or that the end of the program stops, at each of its steps in turn.
+struct CutSave {
+    const char* name;
+    bool stop;      // stopped (the program ended) rather than failed (the disk refused)
+    bool firstSave; // into a folder without a show yet
 };
 
-// A folder in the pictures folder, which no save touches.
-void addFolderTo(const QString& picturesFolder)
+class ShowFolderCutTest : public ShowFolderTest, public ::testing::WithParamInterface<CutSave> {};
+
+TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole)
 {
-    ASSERT_TRUE(QDir(picturesFolder).mkdir(QStringLiteral("kept")));
+    const Show old(1, 4, 'a');
+    const Show next(5, 6, 'b'); // what the program names: the old show's names taken
+    const QString folder = dir.filePath(QStringLiteral("show"));
+    const auto startOver = [&] {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (!GetParam().firstSave) {
+            ASSERT_TRUE(showfolder::save(folder, old.text, old.pictures));
+        }
+        scripted->diskSteps.clear();
+        scripted->diskStepFailing.reset();
+        scripted->diskStepStopping.reset();
+    };
+    startOver();
+    ASSERT_TRUE(showfolder::save(folder, next.text, next.pictures));
+    const size_t steps = scripted->diskSteps.size();
+    ASSERT_GT(steps, 2 * next.pictures.size() + 3);
+
+    int oldShows = 0, newShows = 0;
+    for (size_t cut = 0; cut <= steps; ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut before step " << cut);
+        startOver();
+        (GetParam().stop ? scripted->diskStepStopping : scripted->diskStepFailing) = cut;
+        const bool saved = showfolder::save(folder, next.text, next.pictures);
+        const bool asOld = GetParam().firstSave ? !QFile::exists(showFile(folder)) : readsBackAs(folder, old);
+        const bool asNew = readsBackAs(folder, next);
+        EXPECT_TRUE(asOld != asNew);
+        if (!GetParam().stop) {
+            EXPECT_EQ(saved, asNew); // a failure is reported exactly when the old show stays
+        }
+        oldShows += asOld;
+        newShows += asNew;
+
+        // The next save takes the folder whole, and leaves no picture of either behind.
+        scripted->diskStepFailing.reset();
+        scripted->diskStepStopping.reset();
+        const Show after(asNew ? 1 : 11, 2, 'c');
+        ASSERT_TRUE(showfolder::save(folder, after.text, after.pictures));
+        EXPECT_TRUE(readsBackAs(folder, after));
+        EXPECT_EQ(picturesOf(folder), namesOf({&after}));
+    }
+    EXPECT_GT(oldShows, 0);
+    EXPECT_GT(newShows, 0);
 }
 
-class ShowFolderMoveTest : public ShowFolderTest, public ::testing::WithParamInterface<FailedMove> {};
+INSTANTIATE_TEST_SUITE_P(, ShowFolderCutTest,
+                         ::testing::Values(CutSave{"stopped", true, false}, CutSave{"failed", false, false},
+                                           CutSave{"firstStopped", true, true}, CutSave{"firstFailed", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(ShowFolderMoveTest, AMoveThatFailsPartWayPutsEveryPictureBack)
-{
-    ASSERT_TRUE(showfolder::save(dir.path(), "old show\n", pictures(4, 'a')));
-    if (GetParam().picturesHoldAFolder)
-        addFolderTo(dir.filePath(QStringLiteral("TVX3Pics")));
-    const std::map<QString, QByteArray> before = contentsOf(dir.path());
-
-    // Six pictures: four replace earlier ones, two are new.
-    scripted->fileExchange = GetParam().exchange;
-    scripted->renamesBeforeFailure = GetParam().renamesBeforeFailure;
-    EXPECT_FALSE(showfolder::save(dir.path(), "new show\n", pictures(6, 'b')));
-    EXPECT_FALSE(scripted->renamesBeforeFailure) << "the failure was never reached";
-    EXPECT_EQ(contentsOf(dir.path()), before);
-
-    // The folder takes the next save whole.
-    ASSERT_TRUE(showfolder::save(dir.path(), "new show\n", pictures(6, 'b')));
-    EXPECT_EQ(contentsOf(dir.path()).at(QStringLiteral("TVX3Pics/tvxpic000001.jpg")), QByteArray(1000, 'b'));
-}
-
-// The whole folder is one swap. Picture by picture, a swap is one rename per earlier
-// picture; without swaps an earlier picture takes two (set aside, then replaced) and a
-// new one takes one.
-INSTANTIATE_TEST_SUITE_P(, ShowFolderMoveTest,
-                         ::testing::Values(FailedMove{"swapFolders", true, false, 0},
-                                           FailedMove{"swapFirst", true, true, 0},
-                                           FailedMove{"swapSecond", true, true, 1},
-                                           FailedMove{"swapFourth", true, true, 3},
-                                           FailedMove{"swapNew", true, true, 4},
-                                           FailedMove{"setAsideFirst", false, false, 0},
-                                           FailedMove{"replaceFirst", false, false, 1},
-                                           FailedMove{"setAsideThird", false, false, 4},
-                                           FailedMove{"replaceFourth", false, false, 7},
-                                           FailedMove{"moveNew", false, false, 9}),
-                         [](const auto& info) { return std::string(info.param.path); });
-
-// The same through File > Save: the message, the old show, and the scene list still to
-// be saved.
-class ShowSaveMoveTest : public StageTest, public ::testing::WithParamInterface<FailedMove> {
+// The same through File > Save, as the program names the pictures.
+class ShowSaveCutTest : public StageTest, public ::testing::WithParamInterface<CutSave> {
 protected:
     QTemporaryDir dir;
 };
 
-TEST_P(ShowSaveMoveTest, ASaveWhoseMoveFailsSaysSoAndKeepsTheOldShow)
+// The show file and the bytes of every file of the pictures folder that it names.
+struct SavedShow {
+    QByteArray text;
+    std::map<QString, QByteArray> pictures;
+    bool operator==(const SavedShow&) const = default;
+};
+
+SavedShow savedShowIn(const QString& folder)
+{
+    SavedShow show{bytesOf(showFile(folder)), {}};
+    const QDir pictures(showfolder::findPicturesFolder(folder));
+    for (const QByteArray& line : show.text.split('\n'))
+        for (const QString& name : {QString::fromUtf8(line), QLatin1Char('m') + QString::fromUtf8(line)})
+            if (showfolder::isPictureName(name) && pictures.exists(name))
+                show.pictures[name] = bytesOf(pictures.filePath(name));
+    return show;
+}
+
+TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
 {
     ASSERT_TRUE(dir.isValid());
     winStage* stage = start();
     ASSERT_TRUE(stage);
+    stage->dropSelect(1); // white
     stage->recordNewScene();
+    stage->dropSelect(2); // blue
     stage->recordNewScene();
     const QString folder = dir.filePath(QStringLiteral("show"));
     scripted->saveAnswers.push_back(folder);
-    EXPECT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
     ASSERT_TRUE(scripted->messages.empty());
-    if (GetParam().picturesHoldAFolder)
-        addFolderTo(showfolder::findPicturesFolder(folder));
     const std::map<QString, QByteArray> before = contentsOf(folder);
+    const SavedShow old = savedShowIn(folder);
+    // Two scenes and the stage, each a picture and its model's picture and mask.
+    ASSERT_EQ(old.pictures.size(), 9u);
 
+    // A third scene on another stage, saved whole once to learn the new show and the
+    // steps. Every picture of the old show that a new one could stand for differs.
+    stage->dropSelect(4); // grey
     stage->recordNewScene();
-    scripted->fileExchange = GetParam().exchange;
-    scripted->renamesBeforeFailure = GetParam().renamesBeforeFailure;
-    EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
-    EXPECT_FALSE(scripted->renamesBeforeFailure) << "the failure was never reached";
-    EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage});
-    EXPECT_EQ(contentsOf(folder), before);
-    EXPECT_TRUE(stage->dirtyScenes());
+    scripted->diskSteps.clear();
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    app->showSweeper.wait();
+    const SavedShow next = savedShowIn(folder);
+    ASSERT_EQ(next.pictures.size(), 12u);
+    for (const auto& [name, bytes] : next.pictures)
+        EXPECT_FALSE(old.pictures.count(name)) << name.toStdString() << " was the old show's";
+    const size_t steps = scripted->diskSteps.size();
+
+    for (size_t cut = 0; cut <= steps; ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut before step " << cut);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(folder));
+        for (const auto& [path, bytes] : before) {
+            if (path.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir(folder).mkpath(path));
+            } else {
+                QFile f(QDir(folder).filePath(path));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+        }
+        stage->touchScenes();
+        scripted->diskSteps.clear();
+        scripted->messages.clear();
+        scripted->diskStepFailing.reset();
+        scripted->diskStepStopping.reset();
+        (GetParam().stop ? scripted->diskStepStopping : scripted->diskStepFailing) = cut;
+        ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        app->showSweeper.wait();
+        const SavedShow found = savedShowIn(folder);
+        EXPECT_TRUE(found == old || found == next);
+        if (!GetParam().stop) {
+            EXPECT_EQ(scripted->messages.empty(), found == next);
+            EXPECT_EQ(stage->dirtyScenes(), found == old);
+        }
+    }
+    scripted->diskStepStopping.reset();
+    scripted->diskStepFailing.reset();
+
+    // Opened, the folder shows the three scenes with their pictures.
+    stage->sceneList().setNote(2, QStringLiteral("three"));
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    scripted->messages.clear();
+    scripted->openAnswers.push_back(showFile(folder));
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
+    EXPECT_TRUE(scripted->messages.empty());
+    ASSERT_EQ(stage->sceneList().rowCount(), 3);
+    EXPECT_EQ(stage->sceneList().note(2), QStringLiteral("three"));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(stage->sceneList().sceneOfRow(row)->getScenePicture()) << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(, ShowSaveMoveTest,
-                         ::testing::Values(FailedMove{"swapFolders", true, false, 0},
-                                           FailedMove{"swapThird", true, true, 2},
-                                           FailedMove{"setAsideFirst", false, false, 0},
-                                           FailedMove{"replaceThird", false, false, 5}),
-                         [](const auto& info) { return std::string(info.param.path); });
+INSTANTIATE_TEST_SUITE_P(, ShowSaveCutTest,
+                         ::testing::Values(CutSave{"stopped", true, false}, CutSave{"failed", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShowFolderReadAhead, TakesOnlyTheLinesThatNameAPictureOfTheFolderEachOnce)
 {
