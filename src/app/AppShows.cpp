@@ -69,8 +69,6 @@ bool App::doFileSave()
 {
     BusyCursor busy(*this);
     pictureFileNum = 0;
-    // An earlier save may still be taking away pictures that are taken until then.
-    showSweeper.wait();
     picturesTaken = showfolder::picturesTaken(showFolder);
     TextWriter out;
     imagefiles::JpegBatch pictures;

@@ -32,6 +32,16 @@ public:
     }
 };
 
+// Whether each button of a slide show, First to Final, is on.
+inline std::vector<bool> buttonsOn(const winSlideShow& show)
+{
+    std::vector<bool> out;
+    for (auto b : {winSlideShow::first, winSlideShow::back, winSlideShow::play, winSlideShow::next,
+                   winSlideShow::final_})
+        out.push_back(show.button(b)->isEnabled());
+    return out;
+}
+
 class SlideShowTest : public StageTest {
 protected:
     void SetUp() override
@@ -59,15 +69,7 @@ protected:
         QTest::mousePress(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseRelease(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
     }
-    // Whether each button, First to Final, is on.
-    std::vector<bool> enables() const
-    {
-        std::vector<bool> out;
-        for (auto b : {winSlideShow::first, winSlideShow::back, winSlideShow::play, winSlideShow::next,
-                       winSlideShow::final_})
-            out.push_back(show->button(b)->isEnabled());
-        return out;
-    }
+    std::vector<bool> enables() const { return buttonsOn(*show); }
     // The colour in the middle of what the canvas shows.
     Color shown() const
     {

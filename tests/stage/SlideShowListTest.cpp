@@ -3,20 +3,16 @@
 // that scene's note, its buttons lead where rows are, and a caption edit changes only
 // the note of the scene shown.
 #include "ScriptedQuestions.h"
-#include "StageFixture.h"
+#include "SlideShowFixture.h"
 
 #include "app/ShowFolder.h"
-#include "platform/Canvas.h"
-#include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
 #include "stage/SceneList.h"
-#include "stage/winSlideShow.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 
 namespace {
 
@@ -63,15 +59,7 @@ protected:
             out << scenes().note(r);
         return out;
     }
-    // Whether each button, First to Final, is on.
-    std::vector<bool> enables() const
-    {
-        std::vector<bool> out;
-        for (auto b : {winSlideShow::first, winSlideShow::back, winSlideShow::play, winSlideShow::next,
-                       winSlideShow::final_})
-            out.push_back(show->button(b)->isEnabled());
-        return out;
-    }
+    std::vector<bool> enables() const { return buttonsOn(*show); }
     // Whether the canvas shows a row's scene picture pixel for pixel (the canvas has the
     // stage's size until the window is resized).
     bool showsPictureOf(int row)
