@@ -41,6 +41,17 @@ bool syncFile(QFileDevice& file)
     return ::fdatasync(file.handle()) == 0;
 }
 
+// The same for a file named by its path.
+bool syncPath(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 // A folder's entries on the disk, so that files made or renamed in it stay.
 bool syncFolder(const QString& path)
 {
@@ -146,14 +157,25 @@ void removeLeftoverStaging(const QDir& show)
             QDir(show.filePath(name)).removeRecursively();
 }
 
-// The files a save has made so far, from any thread, so that a failed save takes them
-// away again.
+// The files a save has made so far, from any thread, so that they reach the disk
+// together and a failed save takes them away again.
 class NewFiles {
 public:
     void add(const QString& path)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         paths_ << path;
+    }
+    // Every file's bytes and size on the disk. Flushed only once all are written, all
+    // at once: a flush among the writing holds up the making of every other file.
+    bool syncAll()
+    {
+        std::atomic<bool> synced = true;
+        QtConcurrent::blockingMap(paths_, [&](const QString& path) {
+            if (synced && !(step(QStringLiteral("sync ") + QFileInfo(path).fileName()) && syncPath(path)))
+                synced = false;
+        });
+        return synced;
     }
     void removeAll()
     {
@@ -166,8 +188,9 @@ private:
     QStringList paths_;
 };
 
-// A new picture, on the disk when this returns true. Never written over a file: a
-// name taken may be a picture of the old show.
+// A new picture, written and on its way to the disk when this returns true; the save
+// flushes it with the others. Never written over a file: a name taken may be a picture
+// of the old show.
 bool writePicture(const QDir& folder, const imagefiles::JpegBatch::Encoded& picture, NewFiles& made)
 {
     if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
@@ -177,8 +200,11 @@ bool writePicture(const QDir& folder, const imagefiles::JpegBatch::Encoded& pict
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     made.add(file.fileName());
-    if (!writeWhole(file, picture.bytes) || !step(QStringLiteral("sync ") + picture.name) || !syncFile(file))
+    if (!writeWhole(file, picture.bytes))
         return false;
+    // The disk starts on it while the other pictures are encoded, so that the flush
+    // finds most of the bytes written. Only a hint: the flush is what counts.
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     file.close();
     return file.error() == QFileDevice::NoError;
 }
@@ -210,7 +236,8 @@ bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sw
     // power cut never leaves a show file naming pictures that are not.
     NewFiles made;
     QSaveFile showFile(show.filePath(showFileName));
-    const bool written = writePictures(QDir(pictures), made) && step(QStringLiteral("sync ") + picturesFolderName)
+    const bool written = writePictures(QDir(pictures), made) && made.syncAll()
+        && step(QStringLiteral("sync ") + picturesFolderName)
         && syncFolder(pictures) && (!makeFolder || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
                                                     && syncFolder(showFolder)))
         && step(QStringLiteral("write ") + showFileName) && showFile.open(QIODevice::WriteOnly)
