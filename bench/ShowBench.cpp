@@ -13,20 +13,34 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 // A show of 100 scenes with 3 models each, saved and opened as the File commands do,
 // against the same pictures encoded, and decoded, one after another by Qt's JPEG
-// writer and reader alone. In one run:
+// writer and reader alone. The save puts its pictures on the disk before the show file
+// counts, so the serial writer flushes its files and their folder too. In one run:
 //   save / serial encode and open / serial decode; goal: both at most 0.5 on 8 cores.
 namespace {
 
 using bench::secondsOf;
+
+// Waits until the file or folder is on the disk, as a save does before its show counts.
+void flushToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 class ShowOf100Scenes {
 public:
@@ -115,6 +129,9 @@ static void BM_Show_SaveAndOpen(benchmark::State& state)
                     writer.setQuality(90);
                     writer.write(images[i]);
                 }
+                for (const QString& f : files)
+                    flushToDisk(QDir(serial.path()).filePath(f));
+                flushToDisk(serial.path());
             }));
         }
     }
