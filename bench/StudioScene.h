@@ -4,9 +4,9 @@
 // by the benchmarks that compare other work with a studio's render.
 #include "BenchApplication.h"
 #include "lighting/LightControl.h"
-#include "lighting/cModel.h"
-#include "platform/Folders.h"
-#include "platform/ImageFiles.h"
+#include "lighting/ModelPictures.h"
+#include "pixels/Folders.h"
+#include "pixels/ImageFiles.h"
 #include "studio/ModelBox.h"
 #include "studio/StudioRender.h"
 
@@ -47,7 +47,7 @@ inline pixman_image_t* wrap(const Picture& p)
 
 // The 70 lights of a render, given the model as a studio gives it: one picture masked
 // by the figure, shared.
-inline std::vector<std::unique_ptr<LightControl>> lightsFor(const std::shared_ptr<cModel>& model,
+inline std::vector<std::unique_ptr<LightControl>> lightsFor(const std::shared_ptr<ModelPictures>& model,
                                                             const PicturePtr& silhouette, StudioRender& render)
 {
     const PicturePtr lightMask = Picture::create(frameWidth, frameHeight, colors::black);
@@ -75,7 +75,7 @@ public:
         const PicturePtr file = imagefiles::openPicture(folders::findChild(models, QStringLiteral("Torsa.tmd")));
         if (!file)
             fail("The model \"Torsa\" was not found beside the benchmark.");
-        auto model = std::make_shared<cModel>();
+        auto model = std::make_shared<ModelPictures>();
         model->init(file, false);
         const PicturePtr silhouette = model->getModelMask();
         if (!silhouette || render_.makeBuffers() != 0)

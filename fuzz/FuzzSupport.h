@@ -1,8 +1,8 @@
 #pragma once
 // What every fuzz target shares: a Qt application on the offscreen platform, a broken
 // promise reported as a crash so that libFuzzer keeps the input, and a scratch folder.
-#include "platform/ImageFiles.h"
-#include "platform/Picture.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/Picture.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -5,13 +5,13 @@
 
 #include "app/App.h"
 #include "lighting/ColorLibrary.h"
-#include "platform/Folders.h"
-#include "platform/ImageFiles.h"
+#include "pixels/Folders.h"
+#include "pixels/ImageFiles.h"
 #include "platform/ScriptedServices.h"
 #include "stage/SceneList.h"
-#include "stage/winStage.h"
-#include "studio/cLight.h"
-#include "studio/winTVX.h"
+#include "stage/StageWindow.h"
+#include "studio/RigLight.h"
+#include "studio/StudioWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,7 @@ namespace fuzz {
 struct RunningProgram {
     App* app = nullptr;
     ScriptedServices* scripted = nullptr;
-    winStage* stage = nullptr;
+    StageWindow* stage = nullptr;
 };
 
 // The program with scripted dialogs; its models are those in modelsFolder, by default
@@ -54,7 +54,7 @@ inline RunningProgram& startProgram(const QString& modelsFolder = QString())
         p.app = new App(App::StageStart::withDefaultModel);
         p.app->Open();
         p.app->showDefaultWindow();
-        p.stage = winStage::existing();
+        p.stage = StageWindow::existing();
         FUZZ_REQUIRE(p.stage);
         return p;
     }();
@@ -83,7 +83,7 @@ inline QByteArray saveShowAs(RunningProgram& p, const QString& folder)
 // stage. Returns the show file's bytes.
 inline QByteArray saveSampleShow(RunningProgram& p, const QString& folder)
 {
-    winTVX* studio = p.app->getStudioWindowByNumber(2);
+    StudioWindow* studio = p.app->getStudioWindowByNumber(2);
     FUZZ_REQUIRE(studio);
     studio->light(12)->setHang(true);
     studio->light(12)->haveColor(Color(255, 120, 40), QStringLiteral("L 105 Deep Orange"));
@@ -95,7 +95,7 @@ inline QByteArray saveSampleShow(RunningProgram& p, const QString& folder)
     scenes.setSeconds(0, QStringLiteral("5"));
 
     p.stage->addModelByIndex(p.app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
-    stageObject* wide = p.stage->stageObjects();
+    StageModel* wide = p.stage->stageModels();
     FUZZ_REQUIRE(wide);
     wide->setFlat(true);
     wide->setSelected(true);

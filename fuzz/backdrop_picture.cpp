@@ -1,6 +1,6 @@
 // Pictures imported, dropped or pasted as the stage's backdrop, PICT included.
 #include "FuzzSupport.h"
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "stage/Backdrop.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // Text dropped or pasted on a studio or the stage: drag records and studio tags.
 #include "FuzzSupport.h"
-#include "lighting/TVXDrag.h"
-#include "stage/winStage.h"
+#include "lighting/DragRecord.h"
+#include "stage/StageWindow.h"
 
 namespace {
-bool sameRecord(const TVXDrag& a, const TVXDrag& b)
+bool sameRecord(const DragRecord& a, const DragRecord& b)
 {
     return a.theColor == b.theColor && a.colorName == b.colorName && a.gobo == b.gobo && a.source == b.source
         && a.lightNum == b.lightNum && a.window == b.window && a.level == b.level;
@@ -14,18 +14,18 @@ bool sameRecord(const TVXDrag& a, const TVXDrag& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(fuzz::bytes(data, size));
-    TVXDrag record;
+    DragRecord record;
     if (record.parseString(text)) {
         FUZZ_REQUIRE(record.clampedLevel() >= 0 && record.clampedLevel() <= 100);
         // A record read, written and read again is the record read.
-        TVXDrag again;
+        DragRecord again;
         FUZZ_REQUIRE(again.parseString(record.makeString()));
         FUZZ_REQUIRE(sameRecord(record, again));
     } else {
         // A text that is no record leaves the record as it was.
-        FUZZ_REQUIRE(sameRecord(record, TVXDrag()));
+        FUZZ_REQUIRE(sameRecord(record, DragRecord()));
     }
-    if (const std::optional<int> window = winStage::studioTagNumber(text))
-        FUZZ_REQUIRE(*window >= 1 && winStage::isStudioTag(text));
+    if (const std::optional<int> window = StageWindow::studioTagNumber(text))
+        FUZZ_REQUIRE(*window >= 1 && StageWindow::isStudioTag(text));
     return 0;
 }

@@ -1,7 +1,7 @@
 // The gel library text, built in or "colorlib3.txt" beside the program.
 #include "FuzzSupport.h"
 #include "lighting/ColorLibrary.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

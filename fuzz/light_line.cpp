@@ -1,7 +1,7 @@
 // One light's line of a show file.
 #include "FuzzSupport.h"
 #include "lighting/LightControl.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,10 +1,10 @@
 // The lighting block of a show file.
 #include "FuzzSupport.h"
-#include "lighting/studioSetup.h"
-#include "platform/TextFile.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/TextFile.h"
 
 namespace {
-QString written(const studioSetup& s)
+QString written(const LightingSnapshot& s)
 {
     TextWriter out;
     s.save(out);
@@ -14,8 +14,8 @@ QString written(const studioSetup& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    studioSetup setup;
-    setup.initStudioSetup(70);
+    LightingSnapshot setup;
+    setup.initLightingSnapshot(70);
     LineReader in(fuzz::bytes(data, size));
     const ReadResult result = setup.read(in);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was read, written and read again, is what was read. Numbers out of range
     // are reported yet kept, so the text written back may be reported again.
     const QString first = written(setup);
-    studioSetup again;
-    again.initStudioSetup(70);
+    LightingSnapshot again;
+    again.initLightingSnapshot(70);
     LineReader back(first);
     FUZZ_REQUIRE(again.read(back).ok || !result.ok);
     FUZZ_REQUIRE(written(again) == first);

@@ -1,6 +1,6 @@
 // The line reader and the number reading of every text format.
 #include "FuzzSupport.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 #include <cmath>
 

@@ -6,12 +6,12 @@
 #include "app/PrefsFile.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
-#include "lighting/TVXDrag.h"
-#include "lighting/studioSetup.h"
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
-#include "stage/stageObject.h"
-#include "studio/winTVX.h"
+#include "lighting/DragRecord.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
+#include "stage/StageModel.h"
+#include "studio/StudioWindow.h"
 
 #include <Magick++.h>
 #include <functional>
@@ -36,10 +36,10 @@ void seed(const char* target, const QString& name, const QString& text)
     seed(target, name, text.toUtf8());
 }
 
-studioSetup someLighting(bool flip)
+LightingSnapshot someLighting(bool flip)
 {
-    studioSetup s;
-    s.initStudioSetup(70);
+    LightingSnapshot s;
+    s.initLightingSnapshot(70);
     s.flip = flip;
     s.modelColor = Color(230, 200, 180);
     for (int i : {1, 7, 35, 70}) {
@@ -98,7 +98,7 @@ void textSeeds()
     light.haveColor(Color(10, 20, 30), QString());
     seed("light_line", QStringLiteral("nameless"), light.lightLine());
 
-    TVXDrag drag;
+    DragRecord drag;
     drag.theColor = Color(255, 0, 128);
     drag.colorName = QStringLiteral("L 106 Primary Red");
     drag.level = 100;
@@ -111,7 +111,7 @@ void textSeeds()
     drag.lightNum = 0;
     drag.window = 0;
     seed("dropped_text", QStringLiteral("palette"), drag.makeString());
-    seed("dropped_text", QStringLiteral("tag"), winTVX::studioTagWord + QStringLiteral("3"));
+    seed("dropped_text", QStringLiteral("tag"), StudioWindow::studioTagWord + QStringLiteral("3"));
 
     int typedNumber = 0;
     for (const char* typed : {"RGB9F0\r", "CMY05F\r", "=45", "F", "N", "T", "O", "R 02\r", "L 106 PRIMARY RED\r", "7\x1b"})
@@ -125,7 +125,7 @@ void textSeeds()
 
 void modelRecordSeeds()
 {
-    stageObjectInfo info;
+    StageModelRecord info;
     info.modelName = QStringLiteral("Torsa");
     info.boxLeft = 30;
     info.boxTop = 12;
@@ -136,7 +136,7 @@ void modelRecordSeeds()
     info.pic = Picture::create(20, 10, Color(200, 40, 40));
     for (bool flags : {false, true}) {
         info.flip = info.isFlat = flags;
-        info.theStudioSetup = std::make_unique<studioSetup>(someLighting(flags));
+        info.theLightingSnapshot = std::make_unique<LightingSnapshot>(someLighting(flags));
         TextWriter out;
         imagefiles::JpegBatch batch; // the record's text is the seed; its picture is not needed
         info.save(out, batch, [] { return QStringLiteral("model.jpg"); });

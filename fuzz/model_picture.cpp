@@ -2,7 +2,7 @@
 // layouts. The input is the red channel of the header and table corner; the rest of the
 // picture is a fixed pattern, since no value is read from there.
 #include "FuzzSupport.h"
-#include "lighting/cModel.h"
+#include "lighting/ModelPictures.h"
 
 #include <algorithm>
 
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool atlas = data[0] & 2;
     const int width = atlas ? 301 + read16(data + 1) % 900 : 1 + read16(data + 1) % 300;
     const int height = int(std::min<qint64>(1 + read16(data + 3) % (200 * 8), maxPixels / width));
-    const int positions[] = {-1, data[5] % 74, data[6] % 74, data[7] % 74, cModel::stripMaskPosition,
-                             cModel::atlasMaskPosition};
+    const int positions[] = {-1, data[5] % 74, data[6] % 74, data[7] % 74, ModelPictures::stripMaskPosition,
+                             ModelPictures::atlasMaskPosition};
     data += 8;
     size -= 8;
 
@@ -47,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    cModel model;
+    ModelPictures model;
     FUZZ_REQUIRE(model.init(pic, flip));
-    FUZZ_REQUIRE(model.version() == (atlas ? cModel::atlas : cModel::strip));
-    FUZZ_REQUIRE(model.getLeft() >= 0 && model.getWidth() >= 0 && model.getLeft() + model.getWidth() <= cModel::viewWidth);
-    FUZZ_REQUIRE(model.getTop() >= 0 && model.getHeight() >= 0 && model.getTop() + model.getHeight() <= cModel::viewHeight);
+    FUZZ_REQUIRE(model.version() == (atlas ? ModelPictures::atlas : ModelPictures::strip));
+    FUZZ_REQUIRE(model.getLeft() >= 0 && model.getWidth() >= 0 && model.getLeft() + model.getWidth() <= ModelPictures::viewWidth);
+    FUZZ_REQUIRE(model.getTop() >= 0 && model.getHeight() >= 0 && model.getTop() + model.getHeight() <= ModelPictures::viewHeight);
     for (int i : positions) {
         const PicturePtr view = model.getPic(i);
-        FUZZ_REQUIRE(view && view->width() == cModel::viewWidth && view->height() == cModel::viewHeight);
+        FUZZ_REQUIRE(view && view->width() == ModelPictures::viewWidth && view->height() == ModelPictures::viewHeight);
     }
     const PicturePtr mask = model.getModelMask();
-    FUZZ_REQUIRE(mask && mask->width() == cModel::viewWidth && mask->height() == cModel::viewHeight);
+    FUZZ_REQUIRE(mask && mask->width() == ModelPictures::viewWidth && mask->height() == ModelPictures::viewHeight);
     return 0;
 }

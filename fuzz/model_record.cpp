@@ -1,10 +1,10 @@
 // A model's record in a show file, with the pictures it names. The record may name any
 // file; only files right inside the pictures folder may be read.
 #include "FuzzSupport.h"
-#include "lighting/studioSetup.h"
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
-#include "stage/stageObject.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
+#include "stage/StageModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ void savePicture(int w, int h, const QString& path)
 }
 
 // The record's text, its pictures written into the folder as a show's save writes them.
-QString written(const stageObjectInfo& info, const QString& pics)
+QString written(const StageModelRecord& info, const QString& pics)
 {
     TextWriter out;
     imagefiles::JpegBatch batch;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString pics = fuzz::folder(QStringLiteral("show/pics"));
     static const QString copies = fuzz::folder(QStringLiteral("copy"));
     LineReader in(fuzz::bytes(data, size));
-    stageObjectInfo info;
+    StageModelRecord info;
     imagefiles::PictureFolder picsFolder(pics);
     const ReadResult result = info.read(in, picsFolder);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString first = written(info, copies);
     LineReader back(first);
     FUZZ_REQUIRE(back.readLine() == QLatin1String("object"));
-    stageObjectInfo again;
+    StageModelRecord again;
     imagefiles::PictureFolder copiesFolder(copies);
     FUZZ_REQUIRE(again.read(back, copiesFolder).ok);
     FUZZ_REQUIRE(written(again, copies) == first);

@@ -1,7 +1,7 @@
 // The Quick Colors block of a show file.
 #include "FuzzSupport.h"
 #include "lighting/ColorLibrary.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 namespace {
 QString written()

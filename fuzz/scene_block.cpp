@@ -3,16 +3,16 @@
 // pictures of a show the program saved. Only files right inside that folder may be read.
 #include "SampleShow.h"
 
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
-#include "stage/stageObject.h"
-#include "stage/stageSetup.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
+#include "stage/StageModel.h"
+#include "stage/Scene.h"
 
 namespace {
 using fuzz::RunningProgram;
 
 // The block as a show's save writes it, its pictures written into `pics`.
-QString written(const stageSetup& scene, const QString& pics)
+QString written(const Scene& scene, const QString& pics)
 {
     TextWriter out;
     imagefiles::JpegBatch batch;
@@ -25,10 +25,10 @@ QString written(const stageSetup& scene, const QString& pics)
     return out.text();
 }
 
-ReadResult read(stageSetup& scene, LineReader in, const QString& pics, winStage* stage)
+ReadResult read(Scene& scene, LineReader in, const QString& pics, StageWindow* stage)
 {
     imagefiles::PictureFolder folder(pics);
-    scene.initStageSetup();
+    scene.initScene();
     return scene.doRead(in, folder, stage);
 }
 }
@@ -45,18 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString pics = fuzz::folder(QStringLiteral("show/TVX3Pics"));
     static const QString copies = fuzz::folder(QStringLiteral("copy"));
 
-    stageSetup scene;
+    Scene scene;
     const ReadResult result = read(scene, LineReader(fuzz::bytes(data, size)), pics, p.stage);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
     FUZZ_REQUIRE(!fuzz::isSecret(scene.getScenePicture()));
-    for (const stageObject* m = scene.theObjects(); m; m = m->link())
+    for (const StageModel* m = scene.theObjects(); m; m = m->link())
         FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
     if (!result.ok)
         return 0;
 
     // A block read whole, written and read again, writes the same block.
     const QString first = written(scene, copies);
-    stageSetup again;
+    Scene again;
     FUZZ_REQUIRE(read(again, LineReader(first), copies, p.stage).ok);
     FUZZ_REQUIRE(written(again, copies) == first);
     return 0;

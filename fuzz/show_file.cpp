@@ -4,32 +4,32 @@
 // files right inside its pictures folder may be read.
 #include "SampleShow.h"
 
-#include "platform/ImageFiles.h"
-#include "stage/stageObject.h"
-#include "stage/stageSetup.h"
+#include "pixels/ImageFiles.h"
+#include "stage/StageModel.h"
+#include "stage/Scene.h"
 
 namespace {
 using fuzz::RunningProgram;
 
 const QString readError = QStringLiteral("Error reading file.");
 
-void requireNoSecretIn(const stageObject* models)
+void requireNoSecretIn(const StageModel* models)
 {
-    for (const stageObject* m = models; m; m = m->link())
+    for (const StageModel* m = models; m; m = m->link())
         FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
 }
 
 // Every picture the show could have brought in: the scenes', their models', the stage's
 // models' and the custom backdrop.
-void requireNoSecretRead(const winStage& stage)
+void requireNoSecretRead(const StageWindow& stage)
 {
     const SceneList& scenes = stage.sceneList();
     for (int row = 0; row < scenes.rowCount(); ++row) {
         FUZZ_REQUIRE(!fuzz::isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
-        if (const stageSetup* scene = scenes.sceneOfRow(row))
+        if (const Scene* scene = scenes.sceneOfRow(row))
             requireNoSecretIn(scene->theObjects());
     }
-    requireNoSecretIn(stage.stageObjects());
+    requireNoSecretIn(stage.stageModels());
     FUZZ_REQUIRE(!fuzz::isSecret(stage.originalDrop()));
 }
 
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<QString>& said = p.scripted->messages;
     FUZZ_REQUIRE(said.size() <= 2);
     for (const QString& m : said)
-        FUZZ_REQUIRE(m == readError || m == winStage::showProblemsMessage);
+        FUZZ_REQUIRE(m == readError || m == StageWindow::showProblemsMessage);
     if (std::find(said.begin(), said.end(), readError) != said.end())
-        FUZZ_REQUIRE(p.stage->stageObjects() == nullptr);
+        FUZZ_REQUIRE(p.stage->stageModels() == nullptr);
     requireNoSecretRead(*p.stage);
     if (!whole)
         return 0;

@@ -27,7 +27,7 @@ int cellOf(const char* name)
 TEST_F(StageTest, ScreenshotOfTheStageAfterGivingDropLightsGelsFromItsPalette)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
     stage->bringToFront();
     scripted->tickCount = 1000;
@@ -38,7 +38,7 @@ TEST_F(StageTest, ScreenshotOfTheStageAfterGivingDropLightsGelsFromItsPalette)
     const auto giveGel = [&](std::initializer_list<int> lights, const char* gel, int button) {
         bool first = true;
         for (int n : lights) {
-            const winStage::cLight* l = stage->dropLight(n);
+            const StageWindow::DropLight* l = stage->dropLight(n);
             scripted->heldModifiers.shift = !first;
             testinput::click(*stage, QPoint(l->left() + 5, l->top() + 5));
             scripted->tickCount += 100;

@@ -2,7 +2,7 @@
 // screen with the question as a sheet on a window, as confirmation.png.
 #include "Screenshots.h"
 
-#include "app/winCancelOK.h"
+#include "app/QuestionWindow.h"
 #include "platform/LayerFixture.h"
 
 #include <QTimer>
@@ -13,7 +13,7 @@ TEST_F(LayerTest, ScreenshotOfTheQuestion)
     auto* stage = new TestWindow(QStringLiteral("Stage"), 520, 400);
     stage->setPosition(100, 120);
     showAndActivate(stage);
-    winCancelOK* q = winCancelOK::get();
+    QuestionWindow* q = QuestionWindow::get();
     q->setText(QStringLiteral("Discard STAGE changes?"));
     QPixmap shot;
     QTimer::singleShot(0, q, [&] {

@@ -13,7 +13,7 @@
 
 namespace {
 
-ListBox* listOf(winTVX* w, const char* name)
+ListBox* listOf(StudioWindow* w, const char* name)
 {
     return w->findChild<ListBox*>(QLatin1String(name));
 }

@@ -14,9 +14,9 @@
 TEST_F(StageTest, ScreenshotOfTheStageWithThreeRecordedScenes)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
 
     ASSERT_TRUE(bar().choose(QStringLiteral("SceneRecord")));

@@ -7,7 +7,7 @@
 #include "app/ShowFolder.h"
 #include "platform/MenuNames.h"
 #include "stage/SceneList.h"
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,9 +15,9 @@
 TEST_F(StageTest, ScreenshotOfAReopenedShow)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
     torsa->light(12)->setHang(true);
     torsa->light(12)->haveColor(Color(255, 120, 40), QStringLiteral("L 105"));

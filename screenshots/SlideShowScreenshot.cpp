@@ -9,13 +9,13 @@
 TEST_F(StageTest, ScreenshotOfTheSlideShowHalfWayThroughAFade)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
     TestScenes scenes;
     scenes.rows.push_back({stage->getStagePicture(false), QStringLiteral("Torsa alone, lit blue from above")});
     stage->dropSelect(5);
     scenes.rows.push_back({stage->getStagePicture(false), QStringLiteral("The colour cells come up")});
-    winSlideShow* show = winSlideShow::existing();
+    SlideShowWindow* show = SlideShowWindow::existing();
     ASSERT_TRUE(show);
     show->haveList(&scenes);
     show->bringToFront();

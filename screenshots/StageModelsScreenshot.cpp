@@ -4,7 +4,7 @@
 #include "stage/StageFixture.h"
 #include "Screenshots.h"
 
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,9 +14,9 @@
 TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
     struct Lamp {
         int light;
@@ -35,13 +35,13 @@ TEST_F(StageTest, ScreenshotOfTheStageWithThreeModels)
     stage->addObjectFromWindow(torsa, 140);
     ASSERT_TRUE(bar().choose(QStringLiteral("modelAddName"),
                              app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide"))));
-    winTVX* second = stage->stageObjects()->getStudioWindow();
+    StudioWindow* second = stage->stageModels()->getStudioWindow();
     ASSERT_NE(second, torsa);
     second->light(61)->setHang(true);
     second->light(61)->haveColor(Color(255, 60, 160), QStringLiteral("R46"));
     second->light(61)->haveLevel(90);
     second->imageTheScene();
-    stage->stageObjects()->setLeft(330);
+    stage->stageModels()->setLeft(330);
     ASSERT_TRUE(bar().choose(QStringLiteral("ModelShowColorKey")));
     stage->refreshStage();
     stage->bringToFront();

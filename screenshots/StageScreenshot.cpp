@@ -13,7 +13,7 @@
 TEST_F(StageTest, ScreenshotOfTheStageAndAStudioAfterColorsWithTheDropLightsDimmed)
 {
     const QString folder = screenshotFolder();
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
     stage->bringToFront();
     ASSERT_TRUE(bar().choose(QStringLiteral("BackdropColors")));
@@ -23,7 +23,7 @@ TEST_F(StageTest, ScreenshotOfTheStageAndAStudioAfterColorsWithTheDropLightsDimm
         stage->dropLight(light)->haveLevel(level);
     stage->dropLightingChanged();
     stage->imageTheScene();
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
     letTheScreenSettle();
     const QPixmap shot = grabScreen();

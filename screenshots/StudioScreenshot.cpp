@@ -5,7 +5,7 @@
 #include "studio/StudioFixture.h"
 #include "Screenshots.h"
 
-#include "platform/PictureNumbers.h"
+#include "pixels/PictureNumbers.h"
 #include "platform/Resources.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
 {
     const QString folder = screenshotFolder();
     app->createModelsMenu();
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
     struct Lamp {
         int light;
@@ -42,7 +42,7 @@ TEST_F(StudioTest, ScreenshotOfALitStudio)
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("studio.png"))));
     EXPECT_TRUE(w->stageView()->grab().scaled(600, 400).save(QDir(folder).filePath(QStringLiteral("model-view.png"))));
 
-    EXPECT_FALSE(MenuBar1::instance()->choose(QStringLiteral("LightsShowBeams")));
+    EXPECT_FALSE(AppMenuBar::instance()->choose(QStringLiteral("LightsShowBeams")));
     ASSERT_TRUE(w->showBeams());
     letTheScreenSettle(500);
     const QPixmap beams = grabScreen();
@@ -57,14 +57,14 @@ TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
     const QString folder = screenshotFolder();
     app->createModelsMenu();
     // The face server as start-up makes it.
-    winTVX* server = winTVX::create(*app, false);
+    StudioWindow* server = StudioWindow::create(*app, false);
     server->setFaceServer(true);
     if (PicturePtr face = resourcePicture(pictures::face))
         server->installModel(face->clone(), false);
     server->hide();
     app->faceServer = server;
 
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->installModel(app->getMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa"))), false);
     for (int i : {12, 47, 30})
         w->light(i)->setHang(true);
@@ -75,11 +75,11 @@ TEST_F(StudioTest, ScreenshotWithInfoFaceViewAndMagnifier)
         w->light(i)->haveLevel(100);
     w->imageTheScene();
     w->bringToFront();
-    EXPECT_FALSE(MenuBar1::instance()->choose(QStringLiteral("LightsShowInfo")));
+    EXPECT_FALSE(AppMenuBar::instance()->choose(QStringLiteral("LightsShowInfo")));
     auto* faceView = w->findChild<QWidget*>(QStringLiteral("canFace"));
     QTest::mousePress(faceView, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(faceView, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(MenuBar1::instance()->choose(QStringLiteral("WindowsMagnify")));
+    EXPECT_TRUE(AppMenuBar::instance()->choose(QStringLiteral("WindowsMagnify")));
     letTheScreenSettle();
     const QPixmap shot = grabScreen();
     ASSERT_FALSE(shot.isNull());

@@ -1,6 +1,6 @@
 #pragma once
 // Readable failure messages for Qt and program values in every test.
-#include "platform/Color.h"
+#include "pixels/Color.h"
 
 #include <QPoint>
 #include <QRect>

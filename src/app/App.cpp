@@ -1,17 +1,17 @@
 #include "app/App.h"
 
 #include "platform/MenuNames.h"
-#include "app/winAbout.h"
+#include "app/AboutWindow.h"
 
 #include "BuildInfo.h"
-#include "platform/Folders.h"
+#include "pixels/Folders.h"
 #include "platform/Printing.h"
 #include "platform/Services.h"
-#include "stage/winStage.h"
+#include "stage/StageWindow.h"
 
 #include <QDir>
 
-App::App(StageStart stageStart) : menuBar_(std::make_unique<MenuBar1>()), stageStart_(stageStart)
+App::App(StageStart stageStart) : menuBar_(std::make_unique<AppMenuBar>()), stageStart_(stageStart)
 {
     ColorLibrary::setGelFamilySource(this);
     bindMenuHandlers();
@@ -64,7 +64,7 @@ QString App::versionText()
 QString App::versionText(const QString& version, int releaseStage, int nonReleaseVersion)
 {
     // The about window's line less its leading "v".
-    return winAbout::versionLine(version, releaseStage, nonReleaseVersion).mid(1);
+    return AboutWindow::versionLine(version, releaseStage, nonReleaseVersion).mid(1);
 }
 
 void App::UnhandledException(const RuntimeException& error)
@@ -89,14 +89,14 @@ QString App::modelsFolder()
 void App::createModelsMenu()
 {
     models_.createModelsMenu(modelsFolder());
-    MenuBar1* bar = MenuBar1::instance();
+    AppMenuBar* bar = AppMenuBar::instance();
     MenuItem* add = bar->modelAddMenu();
     // Element 0, "Sphere", stays; every other element is made anew.
     for (int p = add->count() - 1; p >= 1; --p)
         add->remove(p);
     const QStringList& items = models_.items();
     for (int i = 1; i < items.size(); ++i)
-        modelAddName::appendTo(*bar, items[i]);
+        ModelAddItem::appendTo(*bar, items[i]);
 }
 
 PicturePtr App::getMenuModel(int i)
@@ -115,7 +115,7 @@ void App::EnableMenuItems()
 {
     // These only ever disable: an item nobody answers is never switched on here, so a
     // command that would do nothing cannot be chosen.
-    MenuBar1* bar = MenuBar1::instance();
+    AppMenuBar* bar = AppMenuBar::instance();
     enableModelAdd();
     if (MenuItem* save = bar->item(menuitem::FileSave); save && !canEnableFileSave())
         save->setEnabled(false);
@@ -125,7 +125,7 @@ void App::enableModelAdd()
 {
     // The entries are on where the front window answers them (the menu update saw to
     // that); only the message of a missing Models folder is never to be chosen.
-    if (MenuItem* second = MenuBar1::instance()->item(modelAddName::itemName, 1); second && modelMsg())
+    if (MenuItem* second = AppMenuBar::instance()->item(ModelAddItem::itemName, 1); second && modelMsg())
         second->setEnabled(false);
 }
 
@@ -136,7 +136,7 @@ MenuBar& App::menuBar()
 
 void App::disableAppBackdropCommands()
 {
-    MenuBar1* bar = MenuBar1::instance();
+    AppMenuBar* bar = AppMenuBar::instance();
     for (QLatin1String name : {menuitem::BackdropBlack, menuitem::BackdropBlue, menuitem::BackdropColors,
                                menuitem::BackdropCustom, menuitem::BackdropGrey, menuitem::BackdropWhite,
                                menuitem::BackdropWorklight})

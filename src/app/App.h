@@ -1,10 +1,10 @@
 #pragma once
-#include "app/MenuBar1.h"
+#include "app/AppMenuBar.h"
 #include "app/ModelLibrary.h"
 #include "app/ShowFolder.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/Application.h"
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 #include "stage/StageHost.h"
 #include "studio/StudioHost.h"
 
@@ -16,19 +16,19 @@ class QDomDocument;
 class QDomElement;
 class QDomNode;
 class Window;
-class studioSetup;
-class winStage;
-class winTVX;
+class LightingSnapshot;
+class StageWindow;
+class StudioWindow;
 
 // The Windows-menu entry of one studio window: captioned with the window's title, it
 // shows that window when chosen, also after the user closed (hid) it. It has no item
 // name, so no menu handler answers it; its own Action does.
-class lightingWindowMenuItem : public MenuItem {
+class StudioWindowMenuItem : public MenuItem {
 public:
-    lightingWindowMenuItem();
-    void haveWindow(winTVX* w);
+    StudioWindowMenuItem();
+    void haveWindow(StudioWindow* w);
     // The studio window shown by this entry; null when none is bound or it is gone.
-    winTVX* getWindow() const;
+    StudioWindow* getWindow() const;
 
     bool answersItself() const override { return true; }
     bool Action() override;
@@ -45,7 +45,7 @@ private:
 //
 // There is one App at a time. Studio windows and the stage see it only as their host;
 // App::instance() is null while no App exists. Making an App builds the shared menu bar,
-// which it owns (MenuBar1::instance()), binds the application's handlers and makes the App
+// which it owns (AppMenuBar::instance()), binds the application's handlers and makes the App
 // the owner of the six gel-family flags; nothing else runs until Open.
 class App : public Application,
             public ColorLibrary::GelFamilySource,
@@ -84,10 +84,10 @@ public:
     // show files or pictures hold, which the new pictures do not take.
     QSet<QString> picturesTaken;
     // The stage's lighting clipboard (Model > Copy Lighting / Paste Lighting).
-    std::shared_ptr<studioSetup> studioSetupClip;
+    std::shared_ptr<LightingSnapshot> lightingClipboard;
     // The hidden studio window that lights the built-in face for every face view.
     // Made by start-up and kept, hidden, for the whole run.
-    winTVX* faceServer = nullptr;
+    StudioWindow* faceServer = nullptr;
     // Which makers' gel families the gel library loads.
     bool showApollo = true;
     bool showGAM = true;
@@ -145,22 +145,22 @@ public:
     // 1, 2, 3 ... in the order of the calls; never 0, never given twice.
     int getNextWindowNumber() override;
     // Appends an entry for w to the Windows menu, captioned with w's title.
-    void lightingWindowAdd(winTVX& w) override;
+    void lightingWindowAdd(StudioWindow& w) override;
     // Gives w's entry (the last one bound to w) w's current title; nothing without one.
-    void lightingWindowTitle(winTVX& w) override;
+    void lightingWindowTitle(StudioWindow& w) override;
     // Removes every Windows-menu entry bound to w; w itself is not touched.
-    void lightingWindowDelete(winTVX& w) override;
+    void lightingWindowDelete(StudioWindow& w) override;
     // The studio window numbered n, shown or hidden; null when there is none.
-    winTVX* getStudioWindowByNumber(int n) const override;
+    StudioWindow* getStudioWindowByNumber(int n) const override;
 
     // ---- The stage.
 
     // The single stage, made and opened when there is none yet.
-    winStage& stage();
+    StageWindow& stage();
     PicturePtr stageDropImage() override;
     StageBackdropState stageBackdropState() override;
     void showStage() override;
-    winTVX* getFaceServer() override { return faceServer; }
+    StudioWindow* getFaceServer() override { return faceServer; }
 
     // ---- Broadcasts, front to back over every window, hidden ones included.
 
@@ -177,7 +177,7 @@ public:
     // A studio's freshly lit model picture and window number.
     void studioLightingChanged(const PicturePtr& pic, int num) override;
     // A studio window installed a model.
-    void modelChanged(winTVX& w) override;
+    void modelChanged(StudioWindow& w) override;
 
     // ---- Model > Add.
 
@@ -203,13 +203,13 @@ public:
     // ---- Menus.
 
     MenuBar& menuBar() override;
-    MenuBar1& menuBar1() { return *menuBar_; }
+    AppMenuBar& menuBar1() { return *menuBar_; }
     void EnableMenuItems() override;
     // True while a current show folder is set.
     bool canEnableFileSave() const override { return !showFolder.isEmpty(); }
-    bool hasLightingClip() const override { return studioSetupClip != nullptr; }
-    std::shared_ptr<studioSetup> lightingClip() const override { return studioSetupClip; }
-    void setLightingClip(std::shared_ptr<studioSetup> s) override { studioSetupClip = std::move(s); }
+    bool hasLightingClip() const override { return lightingClipboard != nullptr; }
+    std::shared_ptr<LightingSnapshot> lightingClip() const override { return lightingClipboard; }
+    void setLightingClip(std::shared_ptr<LightingSnapshot> s) override { lightingClipboard = std::move(s); }
     QString newPictureFileName() override
     {
         nextPictureFile();
@@ -259,7 +259,7 @@ private:
     bool FileQuit_Action();
 
     // Made first and gone last: the application's handlers and every window use it.
-    std::unique_ptr<MenuBar1> menuBar_;
+    std::unique_ptr<AppMenuBar> menuBar_;
     ModelLibrary models_;
     const StageStart stageStart_;
 };

@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "app/PrefsFile.h"
-#include "platform/Folders.h"
+#include "pixels/Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "app/App.h"
 
 #include "app/ShowFolder.h"
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
-#include "platform/TextFile.h"
-#include "stage/stageSetup.h"
-#include "stage/winStage.h"
+#include "pixels/TextFile.h"
+#include "stage/Scene.h"
+#include "stage/StageWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,8 +98,8 @@ void App::doOpen(bool add)
         return;
     }
     std::optional<LineReader> in = LineReader::openFile(*chosen, showfolder::largestShowFile);
-    if (!in || !winStage::isShowHeader(LineReader(*in).readLine())) {
-        services().messageBox(stageObjectInfo::readErrorMessage);
+    if (!in || !StageWindow::isShowHeader(LineReader(*in).readLine())) {
+        services().messageBox(StageModelRecord::readErrorMessage);
         return;
     }
     showFolder = folderOfShow;
@@ -109,15 +109,15 @@ void App::doOpen(bool add)
     // Ahead only what a scene or a model may be: the custom backdrop, of any size, is
     // decoded when it is reached.
     folder.prefetch(showfolder::picturesNamedIn(*in, folder.fileNames()),
-                    QSize(stageSetup::pictureWidth, stageSetup::pictureHeight));
-    winStage& s = stage();
+                    QSize(Scene::pictureWidth, Scene::pictureHeight));
+    StageWindow& s = stage();
     if (!add)
         s.clearScenes();
-    const winStage::ShowReadResult read = s.doOpen(*in, folder);
+    const StageWindow::ShowReadResult read = s.doOpen(*in, folder);
     // The Quick Colors of the show are shown in every window at once.
     specialColorChanged();
     if (!read.read)
-        services().messageBox(stageObjectInfo::readErrorMessage);
+        services().messageBox(StageModelRecord::readErrorMessage);
     if (read.missingBackdrop)
-        services().messageBox(winStage::showProblemsMessage);
+        services().messageBox(StageWindow::showProblemsMessage);
 }

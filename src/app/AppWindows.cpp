@@ -2,25 +2,25 @@
 // Windows-menu entries, the window walks and the relays to the stage.
 #include "app/App.h"
 
-#include "app/UniHelpGlobals.h"
+#include "app/HelpLauncher.h"
 #include "platform/MenuNames.h"
-#include "app/winAbout.h"
-#include "app/winNoQT.h"
-#include "app/winPrefs.h"
+#include "app/AboutWindow.h"
+#include "app/MissingFadeWindow.h"
+#include "app/PreferencesWindow.h"
 
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "lighting/LightControl.h"
-#include "app/winCancelOK.h"
+#include "app/QuestionWindow.h"
 #include "platform/Input.h"
-#include "platform/PictureNumbers.h"
-#include "platform/Folders.h"
+#include "pixels/PictureNumbers.h"
+#include "pixels/Folders.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
-#include "stage/winSlideShow.h"
-#include "stage/winStage.h"
-#include "studio/winMagnify.h"
-#include "studio/winTVX.h"
+#include "stage/SlideShowWindow.h"
+#include "stage/StageWindow.h"
+#include "studio/MagnifierWindow.h"
+#include "studio/StudioWindow.h"
 
 #include <QDir>
 
@@ -33,7 +33,7 @@ constexpr int gridWidth = 800;
 template <class F> void forEachStudio(F&& f)
 {
     for (const QPointer<Window>& w : windows::list())
-        if (auto* studio = dynamic_cast<winTVX*>(w.data()))
+        if (auto* studio = dynamic_cast<StudioWindow*>(w.data()))
             f(*studio);
 }
 
@@ -42,9 +42,9 @@ template <class F> void forEachStudio(F&& f)
 template <class F> void forEachPaletteWindow(F&& f)
 {
     for (const QPointer<Window>& w : windows::list()) {
-        if (auto* studio = dynamic_cast<winTVX*>(w.data()))
+        if (auto* studio = dynamic_cast<StudioWindow*>(w.data()))
             f(*studio);
-        else if (auto* stage = dynamic_cast<winStage*>(w.data()))
+        else if (auto* stage = dynamic_cast<StageWindow*>(w.data()))
             f(*stage);
     }
 }
@@ -52,19 +52,19 @@ template <class F> void forEachPaletteWindow(F&& f)
 
 // ---- Windows-menu entries
 
-lightingWindowMenuItem::lightingWindowMenuItem() : MenuItem(QString(), QString()) {}
+StudioWindowMenuItem::StudioWindowMenuItem() : MenuItem(QString(), QString()) {}
 
-void lightingWindowMenuItem::haveWindow(winTVX* w)
+void StudioWindowMenuItem::haveWindow(StudioWindow* w)
 {
     myWindow_ = w;
 }
 
-winTVX* lightingWindowMenuItem::getWindow() const
+StudioWindow* StudioWindowMenuItem::getWindow() const
 {
-    return static_cast<winTVX*>(myWindow_.data());
+    return static_cast<StudioWindow*>(myWindow_.data());
 }
 
-bool lightingWindowMenuItem::Action()
+bool StudioWindowMenuItem::Action()
 {
     // Shows the window also after the user closed (hid) it.
     if (!myWindow_)
@@ -73,19 +73,19 @@ bool lightingWindowMenuItem::Action()
     return true;
 }
 
-void App::lightingWindowAdd(winTVX& w)
+void App::lightingWindowAdd(StudioWindow& w)
 {
-    auto entry = std::make_unique<lightingWindowMenuItem>();
+    auto entry = std::make_unique<StudioWindowMenuItem>();
     entry->haveWindow(&w);
     entry->setText(w.title());
-    MenuBar1::instance()->windowsMenu()->append(std::move(entry));
+    AppMenuBar::instance()->windowsMenu()->append(std::move(entry));
 }
 
-void App::lightingWindowTitle(winTVX& w)
+void App::lightingWindowTitle(StudioWindow& w)
 {
-    MenuItem* menu = MenuBar1::instance()->windowsMenu();
-    for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
-        auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
+    MenuItem* menu = AppMenuBar::instance()->windowsMenu();
+    for (int p = menu->count() - 1; p >= AppMenuBar::windowsFixedItems; --p) {
+        auto* entry = dynamic_cast<StudioWindowMenuItem*>(menu->child(p));
         if (entry && entry->getWindow() == &w) {
             entry->setText(w.title());
             return;
@@ -93,11 +93,11 @@ void App::lightingWindowTitle(winTVX& w)
     }
 }
 
-void App::lightingWindowDelete(winTVX& w)
+void App::lightingWindowDelete(StudioWindow& w)
 {
-    MenuItem* menu = MenuBar1::instance()->windowsMenu();
-    for (int p = menu->count() - 1; p >= MenuBar1::windowsFixedItems; --p) {
-        auto* entry = dynamic_cast<lightingWindowMenuItem*>(menu->child(p));
+    MenuItem* menu = AppMenuBar::instance()->windowsMenu();
+    for (int p = menu->count() - 1; p >= AppMenuBar::windowsFixedItems; --p) {
+        auto* entry = dynamic_cast<StudioWindowMenuItem*>(menu->child(p));
         if (entry && entry->getWindow() == &w)
             menu->remove(p);
     }
@@ -105,27 +105,27 @@ void App::lightingWindowDelete(winTVX& w)
 
 // ---- Walks and relays
 
-winTVX* App::getStudioWindowByNumber(int n) const
+StudioWindow* App::getStudioWindowByNumber(int n) const
 {
     if (n <= 0)
         return nullptr;
     for (const QPointer<Window>& w : windows::list())
-        if (auto* studio = dynamic_cast<winTVX*>(w.data()); studio && studio->winNum() == n)
+        if (auto* studio = dynamic_cast<StudioWindow*>(w.data()); studio && studio->winNum() == n)
             return studio;
     return nullptr;
 }
 
 void App::stageDropChanged(const PicturePtr& pic)
 {
-    forEachStudio([&](winTVX& studio) { studio.haveStageDropPic(pic); });
+    forEachStudio([&](StudioWindow& studio) { studio.haveStageDropPic(pic); });
 }
 
 void App::specialColorChanged()
 {
     // The stage's list is served first, wherever the stage stands, then the studios'.
-    if (winStage* stage = winStage::existing())
+    if (StageWindow* stage = StageWindow::existing())
         stage->specialColorChanged();
-    forEachStudio([](winTVX& studio) { studio.specialColorChanged(); });
+    forEachStudio([](StudioWindow& studio) { studio.specialColorChanged(); });
 }
 
 void App::colorFamiliesChanged()
@@ -137,21 +137,21 @@ void App::colorFamiliesChanged()
 
 void App::studioLightingChanged(const PicturePtr& pic, int num)
 {
-    if (winStage* stage = winStage::existing())
+    if (StageWindow* stage = StageWindow::existing())
         stage->studioLightingChanged(pic, num);
 }
 
-void App::modelChanged(winTVX& w)
+void App::modelChanged(StudioWindow& w)
 {
-    if (winStage* stage = winStage::existing())
+    if (StageWindow* stage = StageWindow::existing())
         stage->modelChanged(&w);
 }
 
 // ---- The stage and the windows' questions
 
-winStage& App::stage()
+StageWindow& App::stage()
 {
-    return *winStage::instance(*this, stageStart_ == StageStart::withDefaultModel);
+    return *StageWindow::instance(*this, stageStart_ == StageStart::withDefaultModel);
 }
 
 PicturePtr App::stageDropImage()
@@ -161,7 +161,7 @@ PicturePtr App::stageDropImage()
 
 StageBackdropState App::stageBackdropState()
 {
-    const winStage* s = winStage::existing();
+    const StageWindow* s = StageWindow::existing();
     if (!s)
         return {};
     return {s->worklight(), s->dropNum(), s->anyDropCustom()};
@@ -174,7 +174,7 @@ void App::showStage()
 
 bool App::confirm(const QString& question, Window& on)
 {
-    winCancelOK* q = winCancelOK::get();
+    QuestionWindow* q = QuestionWindow::get();
     q->setText(question);
     q->showModalWithin(on);
     return q->ok();
@@ -182,7 +182,7 @@ bool App::confirm(const QString& question, Window& on)
 
 bool App::confirmModal(const QString& question)
 {
-    winCancelOK* q = winCancelOK::get();
+    QuestionWindow* q = QuestionWindow::get();
     q->setText(question);
     q->showModal();
     return q->ok();
@@ -190,7 +190,7 @@ bool App::confirmModal(const QString& question)
 
 void App::hideHelpWindow()
 {
-    UniHelpGlobals::hideHelpWindow();
+    helplauncher::hideHelpWindow();
 }
 
 void App::stageClosed()
@@ -224,7 +224,7 @@ void App::Open()
 void App::initTVX()
 {
     showWatch(true);
-    const QPointer<winAbout> splash = winAbout::get();
+    const QPointer<AboutWindow> splash = AboutWindow::get();
     splash->startingUp(true);
     // Start-up runs before the event loop: the splash is painted now or never.
     splash->bringToFrontPainted();
@@ -241,7 +241,7 @@ void App::initTVX()
         // Without the slide show's cross-fade the program cannot run: the user is told,
         // and nothing more starts.
         showWatch(false);
-        winNoQT::showModally();
+        MissingFadeWindow::showModally();
         appIsQuitting = true;
         quit();
         return;
@@ -252,7 +252,7 @@ void App::initTVX()
 
     // The face server is window 1. Its set-up asks for the stage's backdrop, which
     // makes the stage, whose own set-up makes the default model's studio window 2.
-    faceServer = winTVX::create(*this, false);
+    faceServer = StudioWindow::create(*this, false);
     if (isQuitting()) {
         // A render buffer could not be made: the user was told and the program quits.
         showWatch(false);
@@ -279,7 +279,7 @@ void App::initTVX()
 
 void App::showDefaultWindow()
 {
-    if (winStage* stage = winStage::existing())
+    if (StageWindow* stage = StageWindow::existing())
         stage->bringToFront();
 }
 
@@ -291,7 +291,7 @@ void App::bindWindowHandlers()
     });
     // Shows the slide show on its current row, re-read from the scene list.
     bindMenuHandler(menuitem::WindowsSlideShow, [] {
-        if (winSlideShow* show = winSlideShow::existing()) {
+        if (SlideShowWindow* show = SlideShowWindow::existing()) {
             show->refreshImage();
             show->bringToFront();
         }
@@ -299,15 +299,15 @@ void App::bindWindowHandlers()
     });
     // Shows the magnifier as it is, with the picture it holds or none.
     bindMenuHandler(menuitem::WindowsMagnify, [this] {
-        winMagnify::get(&menuBar())->bringToFront();
+        MagnifierWindow::get(&menuBar())->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::AppleAboutTarvex, [] {
-        winAbout::get()->bringToFront();
+        AboutWindow::get()->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::ApplePreferences, [this] {
-        winPrefs::get(*this, MenuBar1::instance())->bringToFront();
+        PreferencesWindow::get(*this, AppMenuBar::instance())->bringToFront();
         return true;
     });
     bindMenuHandler(menuitem::HelpHelpWindow, [this] {
@@ -319,6 +319,6 @@ void App::bindWindowHandlers()
 void App::doOpenHelp()
 {
     const QString folder = QDir(folders::appFolder()).filePath(QStringLiteral("Help"));
-    UniHelpGlobals::RunUniHelp(folder, QStringLiteral("Tarvex Help"),
+    helplauncher::showHelp(folder, QStringLiteral("Tarvex Help"),
                                QDir(folder).filePath(QStringLiteral("001-Introduction.html")));
 }

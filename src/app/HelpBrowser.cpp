@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-namespace helpLinks {
+namespace helplinks {
 
 namespace {
 const QLatin1String scriptPrefix("UHScript:");
@@ -27,8 +27,8 @@ Target classify(const QUrl& link, const QUrl& current, const QString& folder)
         return {};
     const QUrl resolved = current.resolved(link);
     const QString file = resolved.toLocalFile();
-    if (!resolved.isLocalFile() || !helpPages::isPage(file) || !QFileInfo(file).isFile()
-        || !helpPages::isInside(file, folder))
+    if (!resolved.isLocalFile() || !helppages::isPage(file) || !QFileInfo(file).isFile()
+        || !helppages::isInside(file, folder))
         return {};
     return {Kind::page, QString(), resolved};
 }
@@ -47,7 +47,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
 bool HelpBrowser::showPage(const QUrl& page)
 {
     const QString file = page.toLocalFile();
-    if (!page.isLocalFile() || !helpPages::isPage(file) || !helpPages::read(file, folder_))
+    if (!page.isLocalFile() || !helppages::isPage(file) || !helppages::read(file, folder_))
         return false;
     setSource(page);
     return true;
@@ -55,19 +55,19 @@ bool HelpBrowser::showPage(const QUrl& page)
 
 void HelpBrowser::followLink(const QUrl& link)
 {
-    const helpLinks::Target target = helpLinks::classify(link, source(), folder_);
+    const helplinks::Target target = helplinks::classify(link, source(), folder_);
     switch (target.kind) {
-    case helpLinks::Kind::script:
+    case helplinks::Kind::script:
         if (onScript)
             onScript(target.text);
         break;
-    case helpLinks::Kind::outside:
+    case helplinks::Kind::outside:
         services().openUrl(target.text);
         break;
-    case helpLinks::Kind::page:
+    case helplinks::Kind::page:
         showPage(target.page);
         break;
-    case helpLinks::Kind::refused:
+    case helplinks::Kind::refused:
         break;
     }
 }
@@ -83,7 +83,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     if (!url.isLocalFile())
         return refused;
-    if (std::optional<QByteArray> bytes = helpPages::read(url.toLocalFile(), folder_))
+    if (std::optional<QByteArray> bytes = helppages::read(url.toLocalFile(), folder_))
         return *bytes;
     return refused;
 }

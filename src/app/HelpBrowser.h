@@ -4,7 +4,7 @@
 
 // Where a link of a help page leads, and what the viewer does with it. Links are
 // outside input: the viewer opens nothing by itself.
-namespace helpLinks {
+namespace helplinks {
 
 enum class Kind {
     script,  // "UHScript:" and a script, handed to the script object
@@ -26,7 +26,7 @@ Target classify(const QUrl& link, const QUrl& current, const QString& folder);
 }
 
 // The page view of the help window. Pages come from the help folder alone: links are
-// followed through helpLinks, and pictures and style sheets load only from the folder.
+// followed through helplinks, and pictures and style sheets load only from the folder.
 // No script runs, since the view has no script engine.
 class HelpBrowser : public QTextBrowser {
 public:

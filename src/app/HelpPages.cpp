@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <functional>
 
-namespace helpPages {
+namespace helppages {
 
 bool isInside(const QString& path, const QString& folder)
 {

@@ -9,7 +9,7 @@
 // list and the search. The folder comes with the program, but its files are read as
 // outside input: nothing outside it is read, nothing too large, and odd folders (deep,
 // crowded, looping links) end the walk instead of holding the viewer up.
-namespace helpPages {
+namespace helppages {
 
 // One entry of the contents: a page, or a category (a sub-folder) with its entries.
 struct Entry {

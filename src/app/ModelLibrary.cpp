@@ -1,7 +1,7 @@
 #include "app/ModelLibrary.h"
 
 #include "platform/FileTypes.h"
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/Services.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/ShowFolder.h"
 
-#include "platform/Folders.h"
+#include "pixels/Folders.h"
 #include "platform/Services.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "lighting/ColorLibrary.h"
 
-#include "platform/Folders.h"
-#include "platform/TextFile.h"
+#include "pixels/Folders.h"
+#include "pixels/TextFile.h"
 
 #include <QFile>
 #include <QStringList>

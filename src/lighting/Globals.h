@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "pixels/Color.h"
+#include "pixels/Picture.h"
 
 #include <QString>
 

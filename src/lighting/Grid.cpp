@@ -1,6 +1,6 @@
 #include "lighting/Grid.h"
 
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 
 namespace Grid {
 namespace {

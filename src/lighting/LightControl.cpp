@@ -1,12 +1,12 @@
 #include "lighting/LightControl.h"
 
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 
 #include "lighting/Globals.h"
-#include "lighting/LightRender.h"
-#include "lighting/PictureArithmetic.h"
-#include "platform/Graphics.h"
-#include "platform/TextFile.h"
+#include "pixels/LightRender.h"
+#include "pixels/PictureArithmetic.h"
+#include "pixels/Graphics.h"
+#include "pixels/TextFile.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -419,7 +419,7 @@ void LightControl::setTop(int v) { setBounds(top_, v); }
 void LightControl::setWidth(int v) { setBounds(width_, v); }
 void LightControl::setHeight(int v) { setBounds(height_, v); }
 
-void LightControl::loadDrag(TVXDrag& d) const
+void LightControl::loadDrag(DragRecord& d) const
 {
     d.level = level_;
     d.gobo = gobo_;
@@ -428,7 +428,7 @@ void LightControl::loadDrag(TVXDrag& d) const
     d.source = dragsource::light;
 }
 
-void LightControl::drop(const TVXDrag& d)
+void LightControl::drop(const DragRecord& d)
 {
     if (!d.colorName.isEmpty())
         haveColor(d.theColor, d.colorName);

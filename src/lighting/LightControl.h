@@ -1,13 +1,13 @@
 #pragma once
-#include "lighting/cModel.h"
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "lighting/ModelPictures.h"
+#include "pixels/Color.h"
+#include "pixels/Picture.h"
 
 #include <QRect>
 #include <QString>
 
 class Graphics;
-class TVXDrag;
+class DragRecord;
 class LineReader;
 class TextWriter;
 struct ReadResult;
@@ -23,8 +23,8 @@ struct ReadResult;
 // the light overrides onRedraw and onBoundsChanged to reach the screen.
 class LightControl {
 public:
-    static constexpr int frameWidth = cModel::viewWidth;
-    static constexpr int frameHeight = cModel::viewHeight;
+    static constexpr int frameWidth = ModelPictures::viewWidth;
+    static constexpr int frameHeight = ModelPictures::viewHeight;
     static constexpr int unhungWidth = 20;
     static constexpr int defaultHeight = 20;
     static constexpr int fullLevel = 100;
@@ -123,9 +123,9 @@ public:
     // --- Drag records ------------------------------------------------------------
     // Fills d with this light's gel, level and gobo and the source "light"; the
     // window sets the light and window numbers.
-    void loadDrag(TVXDrag& d) const;
+    void loadDrag(DragRecord& d) const;
     // Takes d's gel when it carries a name and d's gobo when it carries one.
-    void drop(const TVXDrag& d);
+    void drop(const DragRecord& d);
 
     // --- Light line: level, gel name (may hold blanks or be empty), red, green,
     // blue, gobo, separated by single blanks.

@@ -1,6 +1,6 @@
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

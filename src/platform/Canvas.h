@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Control.h"
 #include "platform/Input.h"
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QWidget>
 #include <functional>

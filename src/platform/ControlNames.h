@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Color.h"
+#include "pixels/Color.h"
 #include "platform/Controls.h"
 
 #include <QLatin1String>

@@ -1,6 +1,6 @@
 #include "platform/Controls.h"
 #include "platform/Errors.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 
 #include <QMimeData>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "platform/ListBox.h"
 #include "platform/Errors.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>

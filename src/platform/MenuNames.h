@@ -85,5 +85,5 @@ inline constexpr QLatin1String backdropKinds[] = {BackdropWhite, BackdropBlue,  
                                                   BackdropGrey,  BackdropColors, BackdropCustom};
 
 // The elements of Model > Add, an item set: one name, told apart by their index.
-inline constexpr QLatin1String modelAddName{"modelAddName"};
+inline constexpr QLatin1String ModelAddName{"modelAddName"};
 } // namespace menuitem

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "pixels/Graphics.h"
+#include "pixels/Picture.h"
 
 #include <QPageLayout>
 #include <functional>

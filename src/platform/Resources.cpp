@@ -1,6 +1,6 @@
 #include "platform/Resources.h"
 
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 // The pictures built into the program, found by number as the old application's
 // resources were: 168 to 172 the slide-show buttons (Back, Final, Next, Play,

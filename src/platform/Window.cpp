@@ -1,6 +1,6 @@
 #include "platform/Window.h"
 #include "platform/Errors.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/Input.h"
 #include "platform/MenuBar.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Color.h"
+#include "pixels/Color.h"
 #include "platform/MenuHandlers.h"
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QPointer>
 #include <QWidget>

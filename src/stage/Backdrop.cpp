@@ -1,6 +1,6 @@
 #include "stage/Backdrop.h"
 
-#include "lighting/PictureArithmetic.h"
+#include "pixels/PictureArithmetic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "pixels/Color.h"
+#include "pixels/Picture.h"
 
 #include <QRect>
 

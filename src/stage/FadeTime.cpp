@@ -1,6 +1,6 @@
 #include "stage/FadeTime.h"
 
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 #include <algorithm>
 #include <cmath>

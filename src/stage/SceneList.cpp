@@ -1,10 +1,10 @@
 // The scene list: its rows, the scenes they name, and how the list paints and edits them.
 #include "stage/SceneList.h"
 
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/ListBox.h"
 #include "platform/Services.h"
-#include "stage/stageSetup.h"
+#include "stage/Scene.h"
 
 #include <QLineEdit> // the list box's editor pointer needs the full type
 #include <algorithm>
@@ -72,22 +72,22 @@ int SceneList::sceneNumber(int row) const
     return ok ? n : -1;
 }
 
-const stageSetup* SceneList::scene(int n) const
+const Scene* SceneList::scene(int n) const
 {
     const auto it = scenes_.find(n);
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
-const stageSetup* SceneList::sceneOfRow(int row) const
+const Scene* SceneList::sceneOfRow(int row) const
 {
     return scene(sceneNumber(row));
 }
 
 PicturePtr SceneList::getScenePicture(int n) const
 {
-    if (const stageSetup* s = scene(n))
+    if (const Scene* s = scene(n))
         return s->pictureOrBlack();
-    return Picture::create(stageSetup::pictureWidth, stageSetup::pictureHeight, colors::black);
+    return Picture::create(Scene::pictureWidth, Scene::pictureHeight, colors::black);
 }
 
 QString SceneList::note(int row) const
@@ -125,7 +125,7 @@ int SceneList::selectedRow() const
 
 // --- Changing the rows ---------------------------------------------------------------------
 
-int SceneList::appendScene(std::unique_ptr<stageSetup> scene, const QString& seconds, const QString& note)
+int SceneList::appendScene(std::unique_ptr<Scene> scene, const QString& seconds, const QString& note)
 {
     const int n = nextSceneNumber_++;
     scenes_[n] = std::move(scene);
@@ -135,7 +135,7 @@ int SceneList::appendScene(std::unique_ptr<stageSetup> scene, const QString& sec
     return list_.rowCount() - 1;
 }
 
-void SceneList::replaceScene(int row, std::unique_ptr<stageSetup> scene)
+void SceneList::replaceScene(int row, std::unique_ptr<Scene> scene)
 {
     const int n = sceneNumber(row);
     if (n < 0)
@@ -181,7 +181,7 @@ bool SceneList::paintPicture(Graphics& g, int row, int column) const
 {
     if (column != pictureColumn)
         return false;
-    const stageSetup* s = sceneOfRow(row);
+    const Scene* s = sceneOfRow(row);
     if (!s)
         return false;
     const int w = g.width() - 3;

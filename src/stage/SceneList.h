@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QString>
 #include <functional>
@@ -8,7 +8,7 @@
 
 class Graphics;
 class ListBox;
-class stageSetup;
+class Scene;
 
 // The stage's scene list: the scene order. Each row of the list control names its scene
 // by number (in a hidden first column) and holds the scene's picture cell, its note and
@@ -50,8 +50,8 @@ public:
     // The scene number in the row; -1 for a row that does not exist.
     int sceneNumber(int row) const;
     // The scene numbered n, or that of a row; null when there is none.
-    const stageSetup* scene(int n) const;
-    const stageSetup* sceneOfRow(int row) const;
+    const Scene* scene(int n) const;
+    const Scene* sceneOfRow(int row) const;
     // The picture of scene n (480 x 264): the record's own object, or a black picture
     // when the scene or its picture is missing. Never null but when memory runs out.
     PicturePtr getScenePicture(int n) const;
@@ -69,9 +69,9 @@ public:
     int nextSceneNumber() const { return nextSceneNumber_; }
     // Appends a row taking the next number for `scene` (which may be null), with its
     // time and note; returns the new row's index. Marks nothing changed.
-    int appendScene(std::unique_ptr<stageSetup> scene, const QString& seconds, const QString& note = QString());
+    int appendScene(std::unique_ptr<Scene> scene, const QString& seconds, const QString& note = QString());
     // The scene of the row's number becomes `scene`; the one it held is dropped.
-    void replaceScene(int row, std::unique_ptr<stageSetup> scene);
+    void replaceScene(int row, std::unique_ptr<Scene> scene);
     // Takes a row out of the list; its scene stays under its number.
     void removeRow(int row);
     // Forgets every row and scene; numbering starts again at 1. Marks nothing changed.
@@ -94,6 +94,6 @@ private:
 
     ListBox& list_;
     std::function<void()> touchScenes_;
-    std::map<int, std::unique_ptr<stageSetup>> scenes_;
+    std::map<int, std::unique_ptr<Scene>> scenes_;
     int nextSceneNumber_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "stage/ScenePages.h"
 
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/Printing.h"
-#include "stage/winStage.h"
+#include "stage/StageWindow.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ ScenePages::ScenePages(int pageWidth, int pageHeight) : portrait_(pageWidth < pa
 {
     // The gaps between the columns are taken from the pictures' width.
     pictureWidth_ = portrait_ ? pageWidth / 2 - 40 : pageWidth / 3 - 60;
-    pictureHeight_ = pictureWidth_ * winStage::dropHeight / winStage::dropWidth;
+    pictureHeight_ = pictureWidth_ * StageWindow::dropHeight / StageWindow::dropWidth;
     columnStep_ = pageWidth / columns() + 20;
     rowStep_ = pageHeight / rows();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QPoint>
 #include <QRect>

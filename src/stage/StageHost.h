@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QString>
 #include <memory>
@@ -7,8 +7,8 @@
 class MenuBar;
 class StudioHost;
 class Window;
-class winTVX;
-class studioSetup;
+class StudioWindow;
+class LightingSnapshot;
 
 // What the stage needs of the program around it. The application implements it and
 // hands it to the stage when it makes it; the stage reaches the studio windows it does
@@ -25,15 +25,15 @@ public:
     // The Quick Colors changed: the stage and every studio window show them anew.
     virtual void specialColorChanged() = 0;
     // The studio window numbered n, shown or hidden; null when there is none.
-    virtual winTVX* getStudioWindowByNumber(int n) const = 0;
+    virtual StudioWindow* getStudioWindowByNumber(int n) const = 0;
     // Takes a studio window's entry out of the Windows menu.
-    virtual void lightingWindowDelete(winTVX& w) = 0;
+    virtual void lightingWindowDelete(StudioWindow& w) = 0;
 
     // The lighting clipboard holds a studio's lighting.
     virtual bool hasLightingClip() const = 0;
     // The lighting clipboard itself (null when empty); models copy what they take.
-    virtual std::shared_ptr<studioSetup> lightingClip() const = 0;
-    virtual void setLightingClip(std::shared_ptr<studioSetup> s) = 0;
+    virtual std::shared_ptr<LightingSnapshot> lightingClip() const = 0;
+    virtual void setLightingClip(std::shared_ptr<LightingSnapshot> s) = 0;
     // The name of the next picture file of a show being saved.
     virtual QString newPictureFileName() = 0;
     // A show folder is set, so File > Save can write to it.

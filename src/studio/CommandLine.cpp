@@ -2,7 +2,7 @@
 #include "lighting/LightControl.h"
 
 #include "lighting/ColorLibrary.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 
 #include <algorithm>
 

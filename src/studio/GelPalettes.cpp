@@ -1,9 +1,9 @@
 #include "studio/GelPalettes.h"
 
 #include "lighting/LightControl.h"
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/DragDrop.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/ListBox.h"
 #include "studio/ControlPaneHost.h"
 
@@ -180,7 +180,7 @@ void GelPalettes::startDrag(ListBox& list, int row, int column, int x, int y, co
     colorRowClicked_ = row;
     colorColClicked_ = column;
     const PaletteCell cell = &list == &main_ ? mainCell(row, column) : quickCell(row, column);
-    TVXDrag record;
+    DragRecord record;
     record.colorName = cell.name;
     record.theColor = cell.color;
     record.gobo = LightControl::noGobo;
@@ -224,7 +224,7 @@ void GelPalettes::quickColors_DoubleClick()
 // light; a Quick Color dropped here is deleted from its slot.
 void GelPalettes::mainPalette_DropObject(const DragItem& item)
 {
-    TVXDrag record;
+    DragRecord record;
     if (!record.parseString(item.text()))
         return;
     if (record.source == dragsource::light && record.window == host_.winNum())
@@ -242,7 +242,7 @@ void GelPalettes::mainPalette_DropObject(const DragItem& item)
 // record empties it); a Quick Color moved within the lists leaves its old slot.
 void GelPalettes::quickColors_DropObject(const DragItem& item)
 {
-    TVXDrag record;
+    DragRecord record;
     if (!record.parseString(item.text()))
         return;
     const int x = item.dropLeft() - quick_.left() + dragSize / 2;

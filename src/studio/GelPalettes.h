@@ -12,7 +12,7 @@ class ListBox;
 // ten rows of two. Both paint their cells from the library's arrays, so a change of
 // the arrays shows at the next repaint; the cell texts only mirror the names. A
 // double click gives the window's selection the cell's gel, and every press starts a
-// drag of a TVXDrag record. Drops take the gel off the selection, delete a Quick
+// drag of a DragRecord record. Drops take the gel off the selection, delete a Quick
 // Color or store a colour as one.
 class GelPalettes {
 public:

@@ -3,7 +3,7 @@
 #include "lighting/LightControl.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "studio/ControlPaneHost.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "studio/LightingChange.h"
 
 #include "lighting/LightControl.h"
-#include "lighting/studioSetup.h"
+#include "lighting/LightingSnapshot.h"
 
-LightingChange lightingChange(std::span<const LightControl* const> lights, const studioSetup& after)
+LightingChange lightingChange(std::span<const LightControl* const> lights, const LightingSnapshot& after)
 {
     LightingChange change;
     for (const LightControl* lc : lights) {

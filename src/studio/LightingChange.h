@@ -2,7 +2,7 @@
 #include <span>
 
 class LightControl;
-class studioSetup;
+class LightingSnapshot;
 
 // What putting a lighting snapshot in place of the present lights changes for a render
 // that caches the sum of its unselected lights.
@@ -16,4 +16,4 @@ struct LightingChange {
 
 // Compares each light with the snapshot's values at its number (lights the snapshot
 // does not hold are left out), without making a snapshot of the lights.
-LightingChange lightingChange(std::span<const LightControl* const> lights, const studioSetup& after);
+LightingChange lightingChange(std::span<const LightControl* const> lights, const LightingSnapshot& after);

@@ -1,13 +1,13 @@
 #include "studio/ModelBox.h"
 
-#include "lighting/cModel.h"
+#include "lighting/ModelPictures.h"
 
 #include <algorithm>
 
 ModelBox roundModelBox(ModelBox b)
 {
-    constexpr int lastColumn = cModel::viewWidth - 1;
-    constexpr int lastRow = cModel::viewHeight - 1;
+    constexpr int lastColumn = ModelPictures::viewWidth - 1;
+    constexpr int lastRow = ModelPictures::viewHeight - 1;
     auto blockWidthOff = [&] { return (b.right - b.left - 1) % 4 != 0; };
     while (blockWidthOff() && b.right < lastColumn)
         ++b.right;
@@ -24,10 +24,10 @@ ModelBox roundModelBox(ModelBox b)
     return b;
 }
 
-ModelBox modelBoxOf(const cModel& model, bool mirrored, int deck)
+ModelBox modelBoxOf(const ModelPictures& model, bool mirrored, int deck)
 {
-    constexpr int w = cModel::viewWidth;
-    constexpr int h = cModel::viewHeight;
+    constexpr int w = ModelPictures::viewWidth;
+    constexpr int h = ModelPictures::viewHeight;
     const int left = std::clamp(model.getLeft(), 0, w);
     const int width = std::clamp(model.getWidth(), 0, w - left);
     const int top = std::clamp(model.getTop(), 0, h);

@@ -1,5 +1,5 @@
 #pragma once
-class cModel;
+class ModelPictures;
 
 // The box over which a studio sums its lights, in pixels of its 300 x 200 picture:
 // the left column, the right edge (left column plus width), the top row and the deck
@@ -22,4 +22,4 @@ ModelBox roundModelBox(ModelBox box);
 // The box of a model's figure standing at deck row `deck`, mirrored left to right
 // when asked. The model's header is outside input: its box is first limited to the
 // 300 x 200 frame, so no picture is ever made from a box outside it.
-ModelBox modelBoxOf(const cModel& model, bool mirrored, int deck);
+ModelBox modelBoxOf(const ModelPictures& model, bool mirrored, int deck);

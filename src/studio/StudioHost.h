@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/Picture.h"
+#include "pixels/Picture.h"
 
 #include <QString>
 
 class MenuBar;
-class winTVX;
+class StudioWindow;
 
 // The stage's backdrop as the Backdrop menu shows it: the worklight, the backdrop kind
 // (1 white to 6 the custom picture) and whether a custom picture is held.
@@ -26,8 +26,8 @@ public:
     virtual int getNextWindowNumber() = 0;
     // The studio's Windows-menu entry: added when the studio is set up, captioned with
     // its title whenever the title changes.
-    virtual void lightingWindowAdd(winTVX& w) = 0;
-    virtual void lightingWindowTitle(winTVX& w) = 0;
+    virtual void lightingWindowAdd(StudioWindow& w) = 0;
+    virtual void lightingWindowTitle(StudioWindow& w) = 0;
 
     // Model > Add: the picture of item i, opened afresh (null, after telling the user
     // where that helps, when there is none); the item's text; the item of a name.
@@ -45,13 +45,13 @@ public:
     // A studio's freshly lit model picture, for the stage.
     virtual void studioLightingChanged(const PicturePtr& pic, int winNum) = 0;
     // A studio installed a model.
-    virtual void modelChanged(winTVX& w) = 0;
+    virtual void modelChanged(StudioWindow& w) = 0;
     // The Quick Colors changed: every window redraws its list.
     virtual void specialColorChanged() = 0;
 
     // The hidden studio that lights the built-in face for every face view; null while
     // there is none.
-    virtual winTVX* getFaceServer() = 0;
+    virtual StudioWindow* getFaceServer() = 0;
 
     // A quit is about to be asked for: from now on no studio refuses to close.
     virtual void beginQuit() = 0;

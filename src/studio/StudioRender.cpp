@@ -1,8 +1,8 @@
 #include "studio/StudioRender.h"
 
 #include "lighting/LightControl.h"
-#include "platform/PixelRows.h"
-#include "studio/addPicture.h"
+#include "pixels/PixelRows.h"
+#include "pixels/SaturatedAdd.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "lighting/cModel.h"
+#include "lighting/ModelPictures.h"
 #include "lighting/Grid.h"
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "pixels/Color.h"
+#include "pixels/Picture.h"
 #include "studio/ModelBox.h"
 #include "studio/RunningSum.h"
 
@@ -25,8 +25,8 @@ class LightControl;
 // view it drew, so that whoever shows the view repaints just that.
 class StudioRender {
 public:
-    static constexpr int frameWidth = cModel::viewWidth;
-    static constexpr int frameHeight = cModel::viewHeight;
+    static constexpr int frameWidth = ModelPictures::viewWidth;
+    static constexpr int frameHeight = ModelPictures::viewHeight;
     // Models stand on this row; the floor strip lies below it.
     static constexpr int floorY = 150;
     static constexpr int lightCount = Grid::lightCount;
@@ -136,7 +136,7 @@ private:
     struct ViewInputs {
         qint64 drop = 0, dropMask = 0, mask = 0, view = 0;
         const Picture* dropPicture = nullptr;
-        const cModel* model = nullptr;
+        const ModelPictures* model = nullptr;
         std::array<QRect, 2> shown;
         Color bg;
         bool showDrop = false, floorWhole = false;

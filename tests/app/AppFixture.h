@@ -1,7 +1,7 @@
 #pragma once
 #include "app/App.h"
-#include "app/MenuBar1.h"
-#include "platform/Folders.h"
+#include "app/AppMenuBar.h"
+#include "pixels/Folders.h"
 #include "platform/ScriptedServices.h"
 #include "platform/Window.h"
 
@@ -44,7 +44,7 @@ protected:
         installServices(std::move(previous_));
     }
 
-    static MenuBar1& bar() { return *MenuBar1::instance(); }
+    static AppMenuBar& bar() { return *AppMenuBar::instance(); }
 
     // Every window of one kind, front to back, hidden ones included.
     template <class W> static std::vector<W*> all()
@@ -61,7 +61,7 @@ protected:
     {
         QStringList out;
         MenuItem* menu = bar().windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+        for (int p = AppMenuBar::windowsFixedItems; p < menu->count(); ++p)
             out << menu->child(p)->text();
         return out;
     }

@@ -2,7 +2,7 @@
 #include "AppFixture.h"
 
 #include "app/HelpBrowser.h"
-#include "app/winHelp.h"
+#include "app/HelpWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,20 +48,20 @@ protected:
     QUrl pageUrl(const QString& name) const { return QUrl::fromLocalFile(helpPath(name)); }
 
     // Help > Help Window; the help windows there are afterwards.
-    std::vector<winHelp*> chooseHelp()
+    std::vector<HelpWindow*> chooseHelp()
     {
         EXPECT_TRUE(enabled(QStringLiteral("HelpHelpWindow")));
         EXPECT_TRUE(bar().choose(QStringLiteral("HelpHelpWindow")));
-        return all<winHelp>();
+        return all<HelpWindow>();
     }
-    winHelp* openHelp()
+    HelpWindow* openHelp()
     {
-        const std::vector<winHelp*> found = chooseHelp();
+        const std::vector<HelpWindow*> found = chooseHelp();
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? nullptr : found.front();
     }
     // The file shown, without an anchor.
-    static QString shown(winHelp* w) { return w->currentPage().adjusted(QUrl::RemoveFragment).toLocalFile(); }
+    static QString shown(HelpWindow* w) { return w->currentPage().adjusted(QUrl::RemoveFragment).toLocalFile(); }
 
     QTemporaryDir appDir;
 };

@@ -33,7 +33,7 @@ TEST(HelpPages, TitlesLoseTheLeadingNumberAndTheExtension)
         {"007-", false, "007-"},
     };
     for (const auto& row : table)
-        EXPECT_EQ(helpPages::titleOf(row.name, row.folder), row.title) << row.name;
+        EXPECT_EQ(helppages::titleOf(row.name, row.folder), row.title) << row.name;
 }
 
 TEST(HelpPages, ContentsHoldPagesAndCategoriesInNameOrder)
@@ -49,7 +49,7 @@ TEST(HelpPages, ContentsHoldPagesAndCategoriesInNameOrder)
     write(root.filePath("002-Studio/002-Page.html"), "x");
     write(root.filePath("002-Studio/001-Deeper/001-Deep.html"), "x");
 
-    const std::vector<helpPages::Entry> entries = helpPages::contents(dir.path());
+    const std::vector<helppages::Entry> entries = helppages::contents(dir.path());
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].title, "First");
     EXPECT_FALSE(entries[0].isCategory);
@@ -62,7 +62,7 @@ TEST(HelpPages, ContentsHoldPagesAndCategoriesInNameOrder)
     EXPECT_EQ(entries[1].children[1].title, "Page");
     EXPECT_EQ(entries[2].title, "Later");
 
-    EXPECT_TRUE(helpPages::contents(root.filePath("missing")).empty());
+    EXPECT_TRUE(helppages::contents(root.filePath("missing")).empty());
 }
 
 TEST(HelpPages, OddFoldersEndTheWalk)
@@ -73,19 +73,19 @@ TEST(HelpPages, OddFoldersEndTheWalk)
     ASSERT_TRUE(QFile::link(dir.path(), root.filePath("loop")));
     write(root.filePath("a.html"), "x");
     int pages = 0;
-    std::function<void(const std::vector<helpPages::Entry>&, int)> count = [&](const auto& entries, int depth) {
-        EXPECT_LE(depth, helpPages::maxDepth);
-        for (const helpPages::Entry& e : entries)
+    std::function<void(const std::vector<helppages::Entry>&, int)> count = [&](const auto& entries, int depth) {
+        EXPECT_LE(depth, helppages::maxDepth);
+        for (const helppages::Entry& e : entries)
             e.isCategory ? count(e.children, depth + 1) : void(++pages);
     };
-    count(helpPages::contents(dir.path()), 0);
-    EXPECT_EQ(pages, helpPages::maxDepth + 1);
+    count(helppages::contents(dir.path()), 0);
+    EXPECT_EQ(pages, helppages::maxDepth + 1);
 
     // A crowded folder lists no more than the limit.
     QTemporaryDir crowded;
-    for (int i = 0; i < helpPages::maxPages + 20; ++i)
+    for (int i = 0; i < helppages::maxPages + 20; ++i)
         write(QDir(crowded.path()).filePath(QStringLiteral("%1.html").arg(i, 4, 10, QLatin1Char('0'))), "x");
-    EXPECT_EQ(int(helpPages::contents(crowded.path()).size()), helpPages::maxPages);
+    EXPECT_EQ(int(helppages::contents(crowded.path()).size()), helppages::maxPages);
 }
 
 TEST(HelpPages, OnlyFilesInsideTheFolderAndWithinTheLimitAreRead)
@@ -99,20 +99,20 @@ TEST(HelpPages, OnlyFilesInsideTheFolderAndWithinTheLimitAreRead)
     ASSERT_TRUE(QFile::link(root.filePath("secret.html"), root.filePath("Help/link.html")));
     QFile big(root.filePath("Help/big.html"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(helpPages::maxFileBytes + 1));
+    ASSERT_TRUE(big.resize(helppages::maxFileBytes + 1));
     big.close();
 
-    EXPECT_EQ(helpPages::read(root.filePath("Help/page.html"), help).value_or("none"), "inside");
-    EXPECT_FALSE(helpPages::read(root.filePath("Help/../secret.html"), help));
-    EXPECT_FALSE(helpPages::read(root.filePath("secret.html"), help));
-    EXPECT_FALSE(helpPages::read(root.filePath("Help/link.html"), help));
-    EXPECT_FALSE(helpPages::read(root.filePath("Help/big.html"), help));
-    EXPECT_FALSE(helpPages::read(root.filePath("Help/missing.html"), help));
-    EXPECT_FALSE(helpPages::read(help, help)); // a folder is no file
+    EXPECT_EQ(helppages::read(root.filePath("Help/page.html"), help).value_or("none"), "inside");
+    EXPECT_FALSE(helppages::read(root.filePath("Help/../secret.html"), help));
+    EXPECT_FALSE(helppages::read(root.filePath("secret.html"), help));
+    EXPECT_FALSE(helppages::read(root.filePath("Help/link.html"), help));
+    EXPECT_FALSE(helppages::read(root.filePath("Help/big.html"), help));
+    EXPECT_FALSE(helppages::read(root.filePath("Help/missing.html"), help));
+    EXPECT_FALSE(helppages::read(help, help)); // a folder is no file
     // A folder whose name begins like the help folder's is not inside it.
     ASSERT_TRUE(root.mkpath("Help2"));
     write(root.filePath("Help2/page.html"), "x");
-    EXPECT_FALSE(helpPages::isInside(root.filePath("Help2/page.html"), help));
+    EXPECT_FALSE(helppages::isInside(root.filePath("Help2/page.html"), help));
 }
 
 }

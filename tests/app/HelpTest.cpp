@@ -3,12 +3,12 @@
 #include "HelpFixture.h"
 #include "PastedClipboards.h"
 
-#include "app/UniHelpGlobals.h"
+#include "app/HelpLauncher.h"
 #include "lighting/ColorLibrary.h"
 #include "platform/LayerFixture.h"
 #include "platform/TestInput.h"
 #include "stage/ScriptedQuestions.h"
-#include "stage/winStage.h"
+#include "stage/StageWindow.h"
 
 #include <QDirIterator>
 #include <QLineEdit>
@@ -22,17 +22,17 @@ namespace {
 
 TEST_F(HelpTest, OpensTheViewerAtTheIntroductionWhereThePlacementSays)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(windows::front(), w);
     EXPECT_EQ(w->title(), "Tarvex Help");
     EXPECT_EQ(shown(w), helpPath("001-Introduction.html"));
     EXPECT_TRUE(w->browser()->toPlainText().contains("The first page."));
-    EXPECT_EQ(w->contentWidth(), UniHelpGlobals::UHelpWidth);
-    EXPECT_EQ(w->contentHeight(), UniHelpGlobals::UHelpHeight);
-    EXPECT_EQ(w->left(), UniHelpGlobals::UHelpLeft);
-    EXPECT_EQ(w->top(), UniHelpGlobals::UHelpTop);
+    EXPECT_EQ(w->contentWidth(), helplauncher::pageWidth);
+    EXPECT_EQ(w->contentHeight(), helplauncher::pageHeight);
+    EXPECT_EQ(w->left(), helplauncher::windowLeft);
+    EXPECT_EQ(w->top(), helplauncher::windowTop);
     // The list and the page fill the window below the buttons.
     const QWidget* page = w->browser();
     EXPECT_EQ(page->geometry().right() + 1, w->contentWidth() - 8);
@@ -43,7 +43,7 @@ TEST_F(HelpTest, OpensTheViewerAtTheIntroductionWhereThePlacementSays)
 
 TEST_F(HelpTest, TheOneWindowIsReusedAtTheIntroductionAndBroughtToTheFront)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     w->browser()->followLink(QUrl("003-Gobos.html"));
     ASSERT_EQ(shown(w), helpPath("003-Gobos.html"));
@@ -51,7 +51,7 @@ TEST_F(HelpTest, TheOneWindowIsReusedAtTheIntroductionAndBroughtToTheFront)
     other->bringToFront();
     ASSERT_EQ(windows::front(), other);
 
-    ASSERT_EQ(chooseHelp(), std::vector<winHelp*>{w});
+    ASSERT_EQ(chooseHelp(), std::vector<HelpWindow*>{w});
     EXPECT_EQ(windows::front(), w);
     EXPECT_EQ(shown(w), helpPath("001-Introduction.html"));
 
@@ -63,9 +63,9 @@ TEST_F(HelpTest, TheOneWindowIsReusedAtTheIntroductionAndBroughtToTheFront)
         else
             EXPECT_TRUE(bar().choose(QStringLiteral("WindowsClose")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(all<winHelp>(), std::vector<winHelp*>{w});
+        ASSERT_EQ(all<HelpWindow>(), std::vector<HelpWindow*>{w});
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(chooseHelp(), std::vector<winHelp*>{w});
+        EXPECT_EQ(chooseHelp(), std::vector<HelpWindow*>{w});
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(windows::front(), w);
     }
@@ -79,21 +79,21 @@ TEST_F(HelpTest, WithoutTheHelpFolderTheUserIsToldAndNothingStays)
     // The next command tries again: with the folder back the viewer opens.
     ASSERT_TRUE(QDir(appDir.path()).mkpath("Help"));
     write("Help/001-Introduction.html", "<html><body>Back again.</body></html>");
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(scripted->messages.size(), 1u);
 
     // A reused window whose page went away stays up and says so.
     ASSERT_TRUE(QFile::remove(helpPath("001-Introduction.html")));
-    EXPECT_EQ(chooseHelp(), std::vector<winHelp*>{w});
+    EXPECT_EQ(chooseHelp(), std::vector<HelpWindow*>{w});
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->browser()->toPlainText().contains("cannot be found"));
 }
 
 TEST_F(HelpTest, LinksAreFollowedOnlyToPagesOfTheFolderAndToTheDesktopsPrograms)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     const QString intro = helpPath("001-Introduction.html");
     struct Case {
@@ -137,12 +137,12 @@ TEST_F(HelpTest, LinksAreFollowedOnlyToPagesOfTheFolderAndToTheDesktopsPrograms)
     w->browser()->followLink(QUrl(insideFile));
     EXPECT_EQ(shown(w), helpPath("003-Gobos.html"));
     EXPECT_TRUE(scripted->messages.empty());
-    EXPECT_EQ(all<winHelp>().size(), 1u);
+    EXPECT_EQ(all<HelpWindow>().size(), 1u);
 }
 
 TEST_F(HelpTest, ALinkIsFollowedFromTheKeyboard)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     // Tab selects the page's first link, Return follows it.
     testinput::keyAt(w->browser(), Qt::Key_Tab, QStringLiteral("\t"));
@@ -152,7 +152,7 @@ TEST_F(HelpTest, ALinkIsFollowedFromTheKeyboard)
 
 TEST_F(HelpTest, PicturesLoadOnlyFromTheHelpFolder)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     QTextDocument* page = w->browser()->document();
     const auto loads = [&](const QUrl& url) {
@@ -167,7 +167,7 @@ TEST_F(HelpTest, PicturesLoadOnlyFromTheHelpFolder)
 
 TEST_F(HelpTest, TheContentsListsPagesAndCategoriesAndSearchFindsText)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     QTreeWidget* list = w->contentsList();
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -217,7 +217,7 @@ TEST_F(HelpTest, TheContentsListsPagesAndCategoriesAndSearchFindsText)
 
 TEST_F(HelpTest, TheSearchFieldTakesAnyClipboard)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     w->show();
     for (const PastedClipboard& clip : pastedClipboards()) {
@@ -237,7 +237,7 @@ TEST_F(HelpTest, TheSearchFieldTakesAnyClipboard)
 
 TEST_F(HelpTest, BackNextHomeCopyAndPrint)
 {
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->pbBack->isEnabled());
     w->browser()->followLink(QUrl("003-Gobos.html"));
@@ -273,9 +273,9 @@ TEST_F(HelpTest, ClosingTheStageHidesTheHelpWindow)
 {
     ColorLibrary::colorIsLoaded = false;
     app->Open();
-    winHelp* w = openHelp();
+    HelpWindow* w = openHelp();
     ASSERT_TRUE(w && w->isVisible());
-    winStage* stage = winStage::existing();
+    StageWindow* stage = StageWindow::existing();
     ASSERT_TRUE(stage);
     // The face server's model counts as a change of the stage, so the stage asks first:
     // cancelled, the stage stays and so does the help; answered OK, the help goes.
@@ -298,15 +298,15 @@ TEST(ShippedHelp, EveryLinkLeadsToAPageOfTheFolder)
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
-        if (helpPages::isPage(file))
+        if (helppages::isPage(file))
             inFolder.insert(QFileInfo(file).canonicalFilePath());
     }
     QSet<QString> listed;
-    std::function<void(const std::vector<helpPages::Entry>&)> collect = [&](const auto& entries) {
-        for (const helpPages::Entry& e : entries)
+    std::function<void(const std::vector<helppages::Entry>&)> collect = [&](const auto& entries) {
+        for (const helppages::Entry& e : entries)
             e.isCategory ? collect(e.children) : void(listed.insert(QFileInfo(e.path).canonicalFilePath()));
     };
-    collect(helpPages::contents(folder));
+    collect(helppages::contents(folder));
     ASSERT_FALSE(inFolder.isEmpty());
     for (const QString& page : inFolder)
         EXPECT_TRUE(listed.contains(page)) << "not in the contents: " << qPrintable(page);
@@ -315,12 +315,12 @@ TEST(ShippedHelp, EveryLinkLeadsToAPageOfTheFolder)
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     int links = 0;
     for (const QString& page : inFolder) {
-        const std::optional<QByteArray> bytes = helpPages::read(page, folder);
+        const std::optional<QByteArray> bytes = helppages::read(page, folder);
         ASSERT_TRUE(bytes) << qPrintable(page);
         for (const QRegularExpressionMatch& m : href.globalMatch(QString::fromUtf8(*bytes))) {
             ++links;
-            const helpLinks::Target t = helpLinks::classify(QUrl(m.captured(1)), QUrl::fromLocalFile(page), folder);
-            EXPECT_EQ(int(t.kind), int(helpLinks::Kind::page)) << qPrintable(page) << " " << qPrintable(m.captured(1));
+            const helplinks::Target t = helplinks::classify(QUrl(m.captured(1)), QUrl::fromLocalFile(page), folder);
+            EXPECT_EQ(int(t.kind), int(helplinks::Kind::page)) << qPrintable(page) << " " << qPrintable(m.captured(1));
             EXPECT_TRUE(inFolder.contains(QFileInfo(t.page.toLocalFile()).canonicalFilePath()))
                 << qPrintable(page) << " " << qPrintable(m.captured(1));
         }
@@ -334,8 +334,8 @@ TEST(ShippedHelp, EveryLinkLeadsToAPageOfTheFolder)
 TEST(ShippedHelp, SearchingForAKeyOrAGestureFindsThePageThatAnswers)
 {
     const QString folder = QDir(folders::appFolder()).filePath("Help");
-    const std::vector<helpPages::Entry> contents = helpPages::contents(folder);
-    helpPages::Search search(folder, false);
+    const std::vector<helppages::Entry> contents = helppages::contents(folder);
+    helppages::Search search(folder, false);
     struct Case {
         const char* word;
         const char* page; // path inside the help folder
@@ -350,7 +350,7 @@ TEST(ShippedHelp, SearchingForAKeyOrAGestureFindsThePageThatAnswers)
     };
     for (const Case& c : cases) {
         QStringList found;
-        for (const helpPages::Entry* e : search.find(contents, QString::fromLatin1(c.word)))
+        for (const helppages::Entry* e : search.find(contents, QString::fromLatin1(c.word)))
             found << QDir(folder).relativeFilePath(e->path);
         EXPECT_TRUE(found.contains(QString::fromLatin1(c.page))) << c.word << " found " << qPrintable(found.join(", "));
     }

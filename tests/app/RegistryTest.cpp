@@ -3,8 +3,8 @@
 #include "lighting/ColorLibrary.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
-#include "stage/winStage.h"
-#include "studio/winTVX.h"
+#include "stage/StageWindow.h"
+#include "studio/StudioWindow.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ protected:
     {
         QStringList out;
         MenuItem* menu = bar().windowsMenu();
-        for (int p = MenuBar1::windowsFixedItems; p < menu->count(); ++p)
+        for (int p = AppMenuBar::windowsFixedItems; p < menu->count(); ++p)
             out << menu->child(p)->text();
         return out;
     }
-    MenuItem* entry(int n) { return bar().windowsMenu()->child(MenuBar1::windowsFixedItems + n); }
-    winTVX* studio(const char* model)
+    MenuItem* entry(int n) { return bar().windowsMenu()->child(AppMenuBar::windowsFixedItems + n); }
+    StudioWindow* studio(const char* model)
     {
-        winTVX* w = winTVX::create(*app);
+        StudioWindow* w = StudioWindow::create(*app);
         w->loadMenuModel(app->getModelIndexFromName(QString::fromLatin1(model)), false);
         return w;
     }
@@ -40,14 +40,14 @@ protected:
 
 TEST_F(RegistryTest, StudioWindowsAreNumberedInOrderAndListedByTitle)
 {
-    winTVX* a = studio("Torsa");
-    winTVX* b = studio("Sphere");
-    winTVX* c = winTVX::create(*app);
+    StudioWindow* a = studio("Torsa");
+    StudioWindow* b = studio("Sphere");
+    StudioWindow* c = StudioWindow::create(*app);
     EXPECT_EQ(a->winNum(), 1);
     EXPECT_EQ(b->winNum(), 2);
     EXPECT_EQ(c->winNum(), 3);
     EXPECT_EQ(entries(), (QStringList{"Torsa lighting", "Sphere lighting", " lighting"}));
-    EXPECT_EQ(static_cast<lightingWindowMenuItem*>(entry(0))->getWindow(), a);
+    EXPECT_EQ(static_cast<StudioWindowMenuItem*>(entry(0))->getWindow(), a);
     // Entries have no name of their own: only their own action answers them.
     EXPECT_TRUE(entry(0)->name().isEmpty());
 
@@ -58,14 +58,14 @@ TEST_F(RegistryTest, StudioWindowsAreNumberedInOrderAndListedByTitle)
     // Hiding frees no number; the next window is 4.
     b->close();
     EXPECT_FALSE(b->isVisible());
-    EXPECT_EQ(winTVX::create(*app)->winNum(), 4);
+    EXPECT_EQ(StudioWindow::create(*app)->winNum(), 4);
     EXPECT_EQ(entries().size(), 4);
 }
 
 TEST_F(RegistryTest, ChoosingAnEntryShowsItsWindowAlsoAfterItWasClosed)
 {
-    winTVX* a = studio("Torsa");
-    winTVX* b = studio("Sphere");
+    StudioWindow* a = studio("Torsa");
+    StudioWindow* b = studio("Sphere");
     a->close(); // closing a studio only hides it while the program is not quitting
     ASSERT_FALSE(a->isVisible());
     ASSERT_FALSE(a->isClosing());
@@ -82,12 +82,12 @@ TEST_F(RegistryTest, ChoosingAnEntryShowsItsWindowAlsoAfterItWasClosed)
 
 TEST_F(RegistryTest, ADeletedEntryIsGoneForGoodButItsWindowLivesOn)
 {
-    winTVX* a = studio("Torsa");
-    winTVX* b = studio("Sphere");
+    StudioWindow* a = studio("Torsa");
+    StudioWindow* b = studio("Sphere");
     app->lightingWindowDelete(*a);
     app->lightingWindowDelete(*a); // twice changes nothing more
     EXPECT_EQ(entries(), QStringList{"Sphere lighting"});
-    EXPECT_EQ(bar().windowsMenu()->count(), MenuBar1::windowsFixedItems + 1);
+    EXPECT_EQ(bar().windowsMenu()->count(), AppMenuBar::windowsFixedItems + 1);
     EXPECT_EQ(bar().windowsMenu()->child(0)->name(), "WindowsClose");
     EXPECT_EQ(bar().windowsMenu()->child(6)->name(), "ApplePreferences");
     // A later title change of the deleted window changes no entry.
@@ -100,8 +100,8 @@ TEST_F(RegistryTest, ADeletedEntryIsGoneForGoodButItsWindowLivesOn)
 
 TEST_F(RegistryTest, LookUpByNumberFindsHiddenWindowsAndNothingForUnknownNumbers)
 {
-    winTVX* a = studio("Torsa");
-    winTVX* b = studio("Sphere");
+    StudioWindow* a = studio("Torsa");
+    StudioWindow* b = studio("Sphere");
     a->hide();
     EXPECT_EQ(app->getStudioWindowByNumber(1), a);
     EXPECT_EQ(app->getStudioWindowByNumber(2), b); // the front window is searched too
@@ -112,16 +112,16 @@ TEST_F(RegistryTest, LookUpByNumberFindsHiddenWindowsAndNothingForUnknownNumbers
 
 TEST_F(RegistryTest, TheBackdropReachesEveryStudioWindowHiddenOrInFront)
 {
-    winTVX* front = studio("Torsa");
-    winTVX* hidden = studio("Sphere");
-    winTVX* closed = winTVX::create(*app);
+    StudioWindow* front = studio("Torsa");
+    StudioWindow* hidden = studio("Sphere");
+    StudioWindow* closed = StudioWindow::create(*app);
     hidden->hide();
     closed->close();
     front->bringToFront();
     ASSERT_EQ(windows::front(), front);
     const PicturePtr drop = Picture::create(480, 264, Color(10, 20, 30));
     app->stageDropChanged(drop);
-    for (winTVX* w : {front, hidden, closed})
+    for (StudioWindow* w : {front, hidden, closed})
         EXPECT_EQ(w->stageDropPic(), drop) << w->winNum(); // the picture itself, no copy
     // The walk changed neither the list nor the stacking.
     EXPECT_EQ(windows::front(), front);

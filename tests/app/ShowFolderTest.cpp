@@ -8,7 +8,7 @@
 #include "app/ShowFolder.h"
 #include "platform/MenuNames.h"
 #include "platform/ScriptedServices.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 #include "stage/SceneList.h"
 
 #include <QDir>
@@ -356,7 +356,7 @@ SavedShow savedShowIn(const QString& folder)
 TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
 {
     ASSERT_TRUE(dir.isValid());
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
     stage->dropSelect(1); // white
     stage->recordNewScene();

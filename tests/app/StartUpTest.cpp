@@ -1,15 +1,15 @@
 #include "AppFixture.h"
 #include "stage/ScriptedQuestions.h"
 
-#include "app/winAbout.h"
-#include "app/winNoQT.h"
+#include "app/AboutWindow.h"
+#include "app/MissingFadeWindow.h"
 
 #include "lighting/ColorLibrary.h"
 #include "lighting/Globals.h"
 #include "lighting/LightControl.h"
 #include "platform/Resources.h"
-#include "stage/winStage.h"
-#include "studio/winTVX.h"
+#include "stage/StageWindow.h"
+#include "studio/StudioWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -35,12 +35,12 @@ TEST_F(StartUpTest, FaceServerIsWindowOneHiddenAndUnlistedAndTheStageIsInFront)
     start();
     EXPECT_FALSE(app->isQuitting());
 
-    winStage* stage = winStage::existing();
+    StageWindow* stage = StageWindow::existing();
     ASSERT_TRUE(stage);
     EXPECT_TRUE(stage->isVisible());
     EXPECT_EQ(windows::front(), stage);
 
-    winTVX* face = app->faceServer;
+    StudioWindow* face = app->faceServer;
     ASSERT_TRUE(face);
     EXPECT_EQ(face->winNum(), 1);
     EXPECT_TRUE(face->isFaceServer());
@@ -48,16 +48,16 @@ TEST_F(StartUpTest, FaceServerIsWindowOneHiddenAndUnlistedAndTheStageIsInFront)
     EXPECT_TRUE(face->hasModel());
     EXPECT_EQ(app->getStudioWindowByNumber(1), face);
     // Every studio window made so far has its number; only the face server is unlisted.
-    const std::vector<winTVX*> studios = all<winTVX>();
+    const std::vector<StudioWindow*> studios = all<StudioWindow>();
     EXPECT_EQ(int(studios.size()), app->TVXwindowCount);
     QStringList listed;
-    for (winTVX* s : studios)
+    for (StudioWindow* s : studios)
         if (s != face)
             listed << s->title();
     EXPECT_EQ(windowsMenuEntries(), listed);
 
     // The splash is hidden, its start-up line too; About shows that same window.
-    const std::vector<winAbout*> abouts = all<winAbout>();
+    const std::vector<AboutWindow*> abouts = all<AboutWindow>();
     ASSERT_EQ(abouts.size(), 1u);
     EXPECT_FALSE(abouts[0]->isVisible());
     EXPECT_FALSE(abouts[0]->isStartingUp());
@@ -124,15 +124,15 @@ TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
     QString shown;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        const std::vector<winNoQT*> shownNow = all<winNoQT>();
+        const std::vector<MissingFadeWindow*> shownNow = all<MissingFadeWindow>();
         if (shownNow.empty() || !shownNow[0]->isVisible())
             return;
         answer.stop();
-        winNoQT* w = shownNow[0];
+        MissingFadeWindow* w = shownNow[0];
         shown = w->StaticText1->text();
         // The splash still says it is starting up.
-        EXPECT_TRUE(winAbout::get()->isVisible());
-        EXPECT_TRUE(winAbout::get()->isStartingUp());
+        EXPECT_TRUE(AboutWindow::get()->isVisible());
+        EXPECT_TRUE(AboutWindow::get()->isStartingUp());
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(app->faceServer == nullptr);
         w->pbQuit_Action();
@@ -145,18 +145,18 @@ TEST_F(StartUpTest, WithoutTheCrossFadeTheProgramQuitsBeforeAnyStudioWindow)
     EXPECT_TRUE(app->exited);
     EXPECT_EQ(app->faceServer, nullptr);
     EXPECT_EQ(app->TVXwindowCount, 0);
-    EXPECT_EQ(winStage::existing(), nullptr);
-    EXPECT_TRUE(all<winTVX>().empty());
+    EXPECT_EQ(StageWindow::existing(), nullptr);
+    EXPECT_TRUE(all<StudioWindow>().empty());
 }
 
 TEST_F(StartUpTest, TheApplicationShowsTheStageAndTheAboutWindowWhateverIsInFront)
 {
     start();
-    winStage* stage = winStage::existing();
-    winTVX* face = app->faceServer;
+    StageWindow* stage = StageWindow::existing();
+    StudioWindow* face = app->faceServer;
     face->bringToFront(); // as if a studio window were in front; it passes these on
     EXPECT_TRUE(bar().choose("AppleAboutTarvex"));
-    winAbout* about = all<winAbout>().at(0);
+    AboutWindow* about = all<AboutWindow>().at(0);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(windows::front(), about);
     EXPECT_FALSE(about->isStartingUp());
@@ -164,14 +164,14 @@ TEST_F(StartUpTest, TheApplicationShowsTheStageAndTheAboutWindowWhateverIsInFron
     EXPECT_TRUE(bar().choose("WindowsStage"));
     EXPECT_TRUE(stage->isVisible());
     EXPECT_EQ(windows::front(), stage);
-    EXPECT_EQ(winStage::existing(), stage); // the same stage, never a second one
+    EXPECT_EQ(StageWindow::existing(), stage); // the same stage, never a second one
 }
 
 TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
 {
     start();
-    QPointer<winTVX> face = app->faceServer;
-    QPointer<winStage> stage = winStage::existing();
+    QPointer<StudioWindow> face = app->faceServer;
+    QPointer<StageWindow> stage = StageWindow::existing();
     // The face server's model counts as a change of the stage: the user lets it go.
     ScriptedQuestions questions({true});
     EXPECT_TRUE(bar().choose("FileQuit"));
@@ -188,7 +188,7 @@ TEST_F(StartUpTest, QuitAfterStartUpClosesEveryWindowHiddenOnesIncluded)
 TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAgain)
 {
     start();
-    winTVX* studio = winTVX::create(*app);
+    StudioWindow* studio = StudioWindow::create(*app);
     // A window at the back asks a question and the user cancels it.
     class Refusing : public Window {
     public:
@@ -198,7 +198,7 @@ TEST_F(StartUpTest, ACancelledQuitLeavesEveryStudioWindowAliveAndClosingHidesAga
     auto* question = new Refusing;
     question->show();
     studio->bringToFront();
-    QPointer<winTVX> face = app->faceServer;
+    QPointer<StudioWindow> face = app->faceServer;
     EXPECT_TRUE(bar().choose("FileQuit"));
     EXPECT_FALSE(app->appIsQuitting);
     EXPECT_FALSE(app->exited);
@@ -243,7 +243,7 @@ public:
     {
         qApp->removeEventFilter(this);
         for (const QPointer<Window>& w : windows::list())
-            if (dynamic_cast<winAbout*>(w.data()) && w->isVisible())
+            if (dynamic_cast<AboutWindow*>(w.data()) && w->isVisible())
                 splashShown = w->windowHandle() && w->windowHandle()->isExposed();
         linesPaintedWhenAsked = linesPainted;
         return true;
@@ -253,7 +253,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         auto* label = qobject_cast<QLabel*>(watched);
-        if (e->type() == QEvent::Paint && label && dynamic_cast<winAbout*>(label->window())
+        if (e->type() == QEvent::Paint && label && dynamic_cast<AboutWindow*>(label->window())
             && !linesPainted.contains(label->text()))
             linesPainted << label->text();
         return false;
@@ -268,7 +268,7 @@ TEST_F(StartUpTest, TheSplashIsOnTheScreenWithItsThreeLinesWhileStartUpRuns)
     SplashWatchingServices* services = watching.get();
     std::unique_ptr<Services> old = installServices(std::move(watching));
     start();
-    const QString version = all<winAbout>().at(0)->stVersion->text();
+    const QString version = all<AboutWindow>().at(0)->stVersion->text();
     EXPECT_TRUE(services->splashShown);
     QStringList painted = services->linesPaintedWhenAsked;
     painted.sort();

@@ -1,7 +1,7 @@
 #include "QtMessages.h"
 #include "lighting/ColorLibrary.h"
-#include "platform/Folders.h"
-#include "platform/TextFile.h"
+#include "pixels/Folders.h"
+#include "pixels/TextFile.h"
 
 #include <QDir>
 #include <QFile>

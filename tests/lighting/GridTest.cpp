@@ -1,7 +1,7 @@
 #include "lighting/Grid.h"
 #include "lighting/Globals.h"
 #include "lighting/LightControl.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 
 #include <gtest/gtest.h>
 

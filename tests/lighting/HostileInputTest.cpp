@@ -3,10 +3,10 @@
 #include "HostileFixtures.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
-#include "lighting/cModel.h"
-#include "lighting/studioSetup.h"
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
+#include "lighting/ModelPictures.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -123,8 +123,8 @@ TEST_F(HostileGelLibrary, DamagedQuickColorBlocksAreReportedAndWriteBackReadably
 TEST(HostileLighting, DamagedLightingBlocksKeepTheRigAndWriteBackTheSame)
 {
     std::vector<hostile::Fixture> inputs = hostile::fixtures("lighting/lighting_block");
-    studioSetup lit;
-    lit.initStudioSetup(70);
+    LightingSnapshot lit;
+    lit.initLightingSnapshot(70);
     for (int i : {1, 35, 70}) {
         lit.hanging[size_t(i)] = true;
         lit.level[size_t(i)] = i;
@@ -136,8 +136,8 @@ TEST(HostileLighting, DamagedLightingBlocksKeepTheRigAndWriteBackTheSame)
         inputs.push_back({QStringLiteral("cut"), cut});
     for (const hostile::Fixture& f : inputs) {
         SCOPED_TRACE(f.name.toStdString());
-        studioSetup s;
-        s.initStudioSetup(70);
+        LightingSnapshot s;
+        s.initLightingSnapshot(70);
         LineReader in(f.bytes);
         const ReadResult result = s.read(in);
         expectReportedOrOk(result);
@@ -149,8 +149,8 @@ TEST(HostileLighting, DamagedLightingBlocksKeepTheRigAndWriteBackTheSame)
         EXPECT_FALSE(s.hanging[0]);
         TextWriter once;
         s.save(once);
-        studioSetup again;
-        again.initStudioSetup(70);
+        LightingSnapshot again;
+        again.initLightingSnapshot(70);
         LineReader back(once.text());
         again.read(back);
         TextWriter twice;
@@ -183,19 +183,19 @@ TEST(HostileModelPictures, EveryViewOfADamagedModelStaysInItsFrame)
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        cModel model;
+        ModelPictures model;
         ASSERT_TRUE(model.init(imagefiles::openPicture(dir.filePath(name)), false));
         EXPECT_GE(model.getLeft(), 0);
         EXPECT_GE(model.getWidth(), 0);
-        EXPECT_LE(model.getLeft() + model.getWidth(), cModel::viewWidth);
+        EXPECT_LE(model.getLeft() + model.getWidth(), ModelPictures::viewWidth);
         EXPECT_GE(model.getTop(), 0);
         EXPECT_GE(model.getHeight(), 0);
-        EXPECT_LE(model.getTop() + model.getHeight(), cModel::viewHeight);
+        EXPECT_LE(model.getTop() + model.getHeight(), ModelPictures::viewHeight);
         for (int i = -1; i <= 73; ++i) {
             const PicturePtr view = model.getPic(i);
             ASSERT_TRUE(view);
-            EXPECT_EQ(view->width(), cModel::viewWidth);
-            EXPECT_EQ(view->height(), cModel::viewHeight);
+            EXPECT_EQ(view->width(), ModelPictures::viewWidth);
+            EXPECT_EQ(view->height(), ModelPictures::viewHeight);
         }
     }
 }

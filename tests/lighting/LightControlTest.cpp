@@ -1,10 +1,10 @@
 #include "lighting/LightControl.h"
 
-#include "ModelPictures.h"
+#include "MadeModelPictures.h"
 #include "lighting/Globals.h"
-#include "lighting/PictureArithmetic.h"
-#include "platform/Graphics.h"
-#include "platform/TextFile.h"
+#include "pixels/PictureArithmetic.h"
+#include "pixels/Graphics.h"
+#include "pixels/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +336,7 @@ protected:
     void SetUp() override
     {
         strip = makeStrip(4, Header{});
-        auto m = std::make_shared<cModel>();
+        auto m = std::make_shared<ModelPictures>();
         m->init(strip, false);
         model = m;
         positive = ColorLibrary::negative(*model->getPic(index));
@@ -399,7 +399,7 @@ TEST_F(LightRendering, AnOpenWhiteLightTimesThePositiveView)
     for (int y = 600; y < 800; ++y)
         for (int x = 0; x < 300; ++x)
             litStrip->setPixel(x, y, (x + y) % 2 ? colors::black : Color(128, 128, 128));
-    auto m = std::make_shared<cModel>();
+    auto m = std::make_shared<ModelPictures>();
     m->init(litStrip, false);
     LightControl light(index);
     light.initLightControl(index, m);

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QScreen>
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include <QTimer>
 
 namespace {

@@ -155,15 +155,15 @@ TEST_F(DragDropTest, DragsCrossWindowsWithTheDropPositionInTheTargetsWindow)
     auto* other = new TestWindow(QStringLiteral("stage"), 400, 300);
     other->setPosition(500, 100);
     w->setPosition(0, 100);
-    auto* stageCanvas = new DropTarget(other, 38, 39, 300, 200);
-    stageCanvas->acceptTextDrop();
-    scripted->dropTargets.push_back({stageCanvas, QPoint(100, 80)});
+    auto* StageCanvas = new DropTarget(other, 38, 39, 300, 200);
+    StageCanvas->acceptTextDrop();
+    scripted->dropTargets.push_back({StageCanvas, QPoint(100, 80)});
     testinput::press(*w, {30, 30});
     testinput::move(*w, {30 + far, 30});
-    ASSERT_EQ(stageCanvas->drops.size(), 1u);
-    EXPECT_EQ(stageCanvas->drops.front().dropLeft(), 90);
-    EXPECT_EQ(stageCanvas->drops.front().dropTop(), 70);
-    EXPECT_EQ(stageCanvas->drops.front().sourceWindow(), w);
+    ASSERT_EQ(StageCanvas->drops.size(), 1u);
+    EXPECT_EQ(StageCanvas->drops.front().dropLeft(), 90);
+    EXPECT_EQ(StageCanvas->drops.front().dropTop(), 70);
+    EXPECT_EQ(StageCanvas->drops.front().sourceWindow(), w);
     EXPECT_EQ(other->mouseX(), 100);
     // The source's release comes in its own coordinates.
     EXPECT_EQ(source->log.back(), QStringLiteral("up %1,%2").arg(500 + 100 - 10).arg(80 - 10));

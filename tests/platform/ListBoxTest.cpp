@@ -1,5 +1,5 @@
 #include "LayerFixture.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
 

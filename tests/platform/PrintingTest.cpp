@@ -1,6 +1,6 @@
 #include "LayerFixture.h"
 #include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
 #include "PdfPrinting.h"

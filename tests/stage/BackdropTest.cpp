@@ -7,9 +7,9 @@
 #include "platform/MenuNames.h"
 #include "StageFixture.h"
 
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/DragDrop.h"
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/TestInput.h"
 #include "stage/Backdrop.h"
 
@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int canvasLeft = winStage::canvasLeft;
-constexpr int canvasTop = winStage::canvasTop;
+constexpr int canvasLeft = StageWindow::canvasLeft;
+constexpr int canvasTop = StageWindow::canvasTop;
 
 // A picture whose every pixel tells where it came from: red x, green y, blue 77.
 PicturePtr coordinatePicture(int w, int h)
@@ -152,7 +152,7 @@ TEST_F(BackdropTest, MagnificationIsKeptWithinATenthAndTen)
 
 TEST_F(BackdropTest, EachKindIsCheckedAloneAndSentToEveryStudio)
 {
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     const PicturePtr image = stage->getDropImage();
     struct Kind {
         const char* item;
@@ -203,7 +203,7 @@ TEST_F(BackdropTest, ImageIsEnabledOnlyWithACustomPictureAndWithoutOneShowsWhite
 
 TEST_F(BackdropTest, AStudioInFrontChecksTheStagesKindAndPassesTheCommandOn)
 {
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     torsa->bringToFront();
     ASSERT_TRUE(bar().choose(QStringLiteral("BackdropBlue")));
     EXPECT_EQ(stage->dropNum(), 2);
@@ -267,7 +267,7 @@ TEST_F(BackdropTest, AfterStartUpBlueLightThreeLightsTheWhiteBackdropFromTheTop)
 
 TEST_F(BackdropTest, TheWorklightLightsTheViewWhiteWhateverTheDropLights)
 {
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(choose("BackdropColors"));
     ASSERT_TRUE(choose("BackdropWorklight"));
     EXPECT_TRUE(stage->worklight());
@@ -491,7 +491,7 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     // A gel dragged from a palette changes nothing.
     const PicturePtr installed = stage->dropPicture();
     DragItem gel;
-    gel.setText(TVXDrag().makeString());
+    gel.setText(DragRecord().makeString());
     dragdrop::dropOn(stage->stageCanvas1(), gel, at);
     EXPECT_EQ(stage->dropPicture(), installed);
 
@@ -501,7 +501,7 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     tag.setText(QStringLiteral("tvxLAB2"));
     tag.setPicture(coordinatePicture(30, 30));
     ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), tag, at));
-    stageObject* added = stage->stageObjects();
+    StageModel* added = stage->stageModels();
     ASSERT_TRUE(added && added->link());
     EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(2));
     // Torsa, 31 wide, centred on the pointer's x 138: 138 - 15.5 cut to 122.
@@ -511,7 +511,7 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     for (const char* text : {"TVXlab99", "TVXlab"}) {
         tag.setText(QLatin1String(text));
         dragdrop::dropOn(stage->stageCanvas1(), tag, at);
-        EXPECT_EQ(stage->stageObjects(), added) << text;
+        EXPECT_EQ(stage->stageModels(), added) << text;
         EXPECT_EQ(stage->dropPicture(), installed) << text;
     }
 }
@@ -533,15 +533,15 @@ TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
     scripted->clipPicture = coordinatePicture(20, 20);
     choose("EditPaste");
     EXPECT_EQ(stage->dropPicture(), installed);
-    stageObject* front = stage->stageObjects();
+    StageModel* front = stage->stageModels();
 
     // A tag naming a studio adds its model in the middle of the stage.
     scripted->clipText = QStringLiteral("TVXlab2");
     choose("EditPaste");
-    ASSERT_NE(stage->stageObjects(), front);
-    EXPECT_EQ(stage->stageObjects()->getStudioWindow(), app->getStudioWindowByNumber(2));
+    ASSERT_NE(stage->stageModels(), front);
+    EXPECT_EQ(stage->stageModels()->getStudioWindow(), app->getStudioWindowByNumber(2));
     // Torsa, 31 wide, centred on the stage's middle, x 278: 278 - 15.5 cut to 262.
-    EXPECT_EQ(stage->stageObjects()->bounds(), QRect(262, 192, 31, 114));
+    EXPECT_EQ(stage->stageModels()->bounds(), QRect(262, 192, 31, 114));
     EXPECT_EQ(stage->dropPicture(), installed);
 }
 
@@ -615,7 +615,7 @@ TEST_F(BackdropTest, HugeCentresSaturateInsteadOfOverflowing)
 
 TEST_F(BackdropTest, PressesOnTheStageClearTheSelectionsUnlessShiftOrLock)
 {
-    winStage::cLight* first = stage->dropLight(1);
+    StageWindow::DropLight* first = stage->dropLight(1);
     const auto selectFirst = [&] {
         first->setSelected(true);
         stage->lightSelectionChanged();
@@ -658,7 +658,7 @@ TEST_F(BackdropTest, WorklightGridAndLockLeaveTheStageUnchangedWhilePansLevelsAn
         testinput::click(*stage, p);
         scripted->tickCount += 10;
     };
-    const winStage::cLight* first = stage->dropLight(1);
+    const StageWindow::DropLight* first = stage->dropLight(1);
     const QPoint onLight(first->left() + 5, first->top() + 5);
     const PushButton* half = stage->levelButton(2);
     struct Case {

@@ -4,7 +4,7 @@
 // and every studio window.
 #include "StageFixture.h"
 
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
 #include "platform/ListBox.h"
@@ -20,7 +20,7 @@ const Modifiers option{false, false, true};
 
 QString record(const QString& source, const QString& name, Color c, int lightNum, int window)
 {
-    TVXDrag d;
+    DragRecord d;
     d.colorName = name;
     d.theColor = c;
     d.gobo = -1;
@@ -46,11 +46,11 @@ protected:
         scripted->tickCount = 1000;
     }
 
-    winStage::cLight* light(int n) const { return stage->dropLight(n); }
+    StageWindow::DropLight* light(int n) const { return stage->dropLight(n); }
     // A point inside drop light n, in window coordinates; the light itself is there.
     QPoint at(int n) const
     {
-        const winStage::cLight* l = light(n);
+        const StageWindow::DropLight* l = light(n);
         const QPoint p(l->left() + 5, l->top() + 5);
         EXPECT_EQ(stage->content()->childAt(p), l) << "drop light " << n;
         return p;
@@ -102,7 +102,7 @@ protected:
     }
     uint32_t litTop() const { return rgb(*stage->getDropImage(), 240, 2); }
 
-    winStage* stage = nullptr;
+    StageWindow* stage = nullptr;
 };
 
 TEST_F(DropLightsTest, AClickSelectsALightAloneAndShiftTogglesIt)
@@ -238,7 +238,7 @@ TEST_F(DropLightsTest, ADragOfALightCarriesItsRecordAndOnThePaletteTakesTheGelOf
     testinput::move(*stage, from + QPoint(QApplication::startDragDistance() + 5, 0));
     testinput::release(*stage, from + QPoint(QApplication::startDragDistance() + 5, 0));
     ASSERT_EQ(scripted->drags.size(), 1u);
-    TVXDrag d;
+    DragRecord d;
     ASSERT_TRUE(d.parseString(scripted->drags[0].text()));
     EXPECT_EQ(d.source, "light");
     EXPECT_EQ(d.colorName, "BLUE");
@@ -358,11 +358,11 @@ TEST_F(DropLightsTest, WithNoLightSelectedLevelsChangeNoLightButStillRelightAndM
 
 TEST_F(DropLightsTest, EveryGelAndLevelChangeReachesEveryStudio)
 {
-    std::vector<winTVX*> studios = all<winTVX>();
+    std::vector<StudioWindow*> studios = all<StudioWindow>();
     ASSERT_GE(studios.size(), 2u); // the face server and Torsa's studio
-    for (winTVX* s : studios)
+    for (StudioWindow* s : studios)
         EXPECT_EQ(s->stageDropPic(), stage->getDropImage());
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
     // The studio's view as it is read now (a view is composed when it is next shown or read).
     auto shown = [&] { return rgb(*torsa->renderBuffer(1), 2, 2); };

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures a record's save put in its batch, written into a folder as files, as a
 // show's save writes them; false when a file could not be written.
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 
 #include <QDir>
 #include <QFile>

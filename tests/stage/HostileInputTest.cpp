@@ -3,13 +3,13 @@
 #include "HostileFixtures.h"
 #include "EncodedPictures.h"
 #include "QtMessages.h"
-#include "lighting/TVXDrag.h"
-#include "lighting/studioSetup.h"
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
+#include "lighting/DragRecord.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
 #include "stage/Backdrop.h"
-#include "stage/stageObject.h"
-#include "stage/winStage.h"
+#include "stage/StageModel.h"
+#include "stage/StageWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,15 +23,15 @@ TEST(HostileDroppedText, RecordsReadBackTheSameAndTagsNameOnlyWindowNumbers)
     for (const hostile::Fixture& f : hostile::fixtures("stage/dropped_text")) {
         SCOPED_TRACE(f.name.toStdString());
         const QString text = QString::fromUtf8(f.bytes);
-        TVXDrag record;
+        DragRecord record;
         if (record.parseString(text)) {
-            TVXDrag again;
+            DragRecord again;
             ASSERT_TRUE(again.parseString(record.makeString()));
             EXPECT_EQ(again.makeString(), record.makeString());
             EXPECT_GE(record.clampedLevel(), 0);
             EXPECT_LE(record.clampedLevel(), 100);
         }
-        if (const std::optional<int> n = winStage::studioTagNumber(text)) {
+        if (const std::optional<int> n = StageWindow::studioTagNumber(text)) {
             EXPECT_GE(*n, 1);
         }
     }
@@ -39,10 +39,10 @@ TEST(HostileDroppedText, RecordsReadBackTheSameAndTagsNameOnlyWindowNumbers)
 
 TEST(HostileDroppedText, StudioTagNumbers)
 {
-    EXPECT_EQ(winStage::studioTagNumber(QStringLiteral("tvxLAB7")), 7);
-    EXPECT_EQ(winStage::studioTagNumber(QStringLiteral("TVXlab2.75")), 2);
+    EXPECT_EQ(StageWindow::studioTagNumber(QStringLiteral("tvxLAB7")), 7);
+    EXPECT_EQ(StageWindow::studioTagNumber(QStringLiteral("TVXlab2.75")), 2);
     for (const char* none : {"TVXlab", "TVXlab0", "TVXlab-3", "TVXlab99999999999", "TVXDrag$1", "lab3"})
-        EXPECT_EQ(winStage::studioTagNumber(QString::fromLatin1(none)), std::nullopt) << none;
+        EXPECT_EQ(StageWindow::studioTagNumber(QString::fromLatin1(none)), std::nullopt) << none;
 }
 
 // A show's pictures folder holding a model picture and its mask, with another picture
@@ -82,7 +82,7 @@ TEST_F(HostileModelRecords, NamesOutsideThePicturesFolderAreNeverOpened)
         QByteArray bytes = f.bytes;
         bytes.replace("@SECRET@", secret_.toUtf8());
         LineReader in(bytes);
-        stageObjectInfo info;
+        StageModelRecord info;
         imagefiles::PictureFolder folder(pics_);
         const ReadResult result = info.read(in, folder);
         if (!result.ok) {
@@ -94,20 +94,20 @@ TEST_F(HostileModelRecords, NamesOutsideThePicturesFolderAreNeverOpened)
         }
         if (f.name.startsWith(QLatin1String("name-"))) {
             ASSERT_TRUE(info.pic);
-            EXPECT_EQ(info.pic->width(), stageObjectInfo::noModelPicture()->width());
-            EXPECT_EQ(info.pic->height(), stageObjectInfo::noModelPicture()->height());
+            EXPECT_EQ(info.pic->width(), StageModelRecord::noModelPicture()->width());
+            EXPECT_EQ(info.pic->height(), StageModelRecord::noModelPicture()->height());
         }
     }
 }
 
 TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
 {
-    stageObjectInfo info;
+    StageModelRecord info;
     info.modelName = QStringLiteral("Torsa");
     info.pic = Picture::create(20, 10, colors::white);
-    info.theStudioSetup = std::make_unique<studioSetup>();
-    info.theStudioSetup->initStudioSetup(70);
-    info.theStudioSetup->hanging[4] = true;
+    info.theLightingSnapshot = std::make_unique<LightingSnapshot>();
+    info.theLightingSnapshot->initLightingSnapshot(70);
+    info.theLightingSnapshot->hanging[4] = true;
     TextWriter out;
     imagefiles::JpegBatch batch;
     info.save(out, batch, [] { return QStringLiteral("model.jpg"); });
@@ -117,12 +117,12 @@ TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
     for (const QByteArray& cut : hostile::truncations(text)) {
         SCOPED_TRACE(cut.toStdString());
         LineReader in(cut);
-        stageObjectInfo read;
+        StageModelRecord read;
         imagefiles::PictureFolder folder(pics_);
         EXPECT_FALSE(read.read(in, folder).ok);
     }
     LineReader whole(text);
-    stageObjectInfo read;
+    StageModelRecord read;
     imagefiles::PictureFolder folder(pics_);
     EXPECT_TRUE(read.read(whole, folder).ok);
     EXPECT_EQ(read.pic->width(), 20);

@@ -5,12 +5,12 @@
 #include "StageFixture.h"
 
 #include "app/ShowFolder.h"
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/MenuNames.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 #include "stage/SceneList.h"
-#include "stage/stageObject.h"
-#include "stage/stageSetup.h"
+#include "stage/StageModel.h"
+#include "stage/Scene.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -26,7 +26,7 @@ bool isSecret(const PicturePtr& p)
     return p && p->width() == secretWidth && p->height() == secretHeight;
 }
 
-int modelCount(const stageObject* m)
+int modelCount(const StageModel* m)
 {
     int n = 0;
     for (; m; m = m->link())
@@ -61,13 +61,13 @@ protected:
         const SceneList& scenes = stage->sceneList();
         for (int row = 0; row < scenes.rowCount(); ++row) {
             EXPECT_FALSE(isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
-            if (const stageSetup* scene = scenes.sceneOfRow(row)) {
-                for (const stageObject* m = scene->theObjects(); m; m = m->link()) {
+            if (const Scene* scene = scenes.sceneOfRow(row)) {
+                for (const StageModel* m = scene->theObjects(); m; m = m->link()) {
                     EXPECT_FALSE(isSecret(m->getInfo().pic));
                 }
             }
         }
-        for (const stageObject* m = stage->stageObjects(); m; m = m->link())
+        for (const StageModel* m = stage->stageModels(); m; m = m->link())
             EXPECT_FALSE(isSecret(m->getInfo().pic));
         EXPECT_FALSE(isSecret(stage->originalDrop()));
     }
@@ -89,23 +89,23 @@ TEST_F(HostileShows, EachIsReadAsFarAsItIsWholeWithOneMessageAndNothingFromOutsi
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(withSecret(f.bytes)), withSecret(f.bytes).size());
         file.close();
-        const int modelsBefore = modelCount(stage->stageObjects());
+        const int modelsBefore = modelCount(stage->stageModels());
         scripted->messages.clear();
         scripted->openAnswers.push_back(file.fileName());
         ASSERT_TRUE(choose(menuitem::FileOpen));
 
         const std::vector<QString>& said = scripted->messages;
         EXPECT_LE(std::count(said.begin(), said.end(), readError), 1);
-        EXPECT_LE(std::count(said.begin(), said.end(), winStage::showProblemsMessage), 1);
+        EXPECT_LE(std::count(said.begin(), said.end(), StageWindow::showProblemsMessage), 1);
         for (const QString& m : said) {
-            EXPECT_TRUE(m == readError || m == winStage::showProblemsMessage) << m.toStdString();
+            EXPECT_TRUE(m == readError || m == StageWindow::showProblemsMessage) << m.toStdString();
         }
         if (f.name.startsWith(QLatin1String("damaged-"))) {
             EXPECT_NE(std::find(said.begin(), said.end(), readError), said.end());
-            EXPECT_EQ(modelCount(stage->stageObjects()), modelsBefore);
+            EXPECT_EQ(modelCount(stage->stageModels()), modelsBefore);
         }
         if (f.name.startsWith(QLatin1String("backdrop-"))) {
-            EXPECT_NE(std::find(said.begin(), said.end(), winStage::showProblemsMessage), said.end());
+            EXPECT_NE(std::find(said.begin(), said.end(), StageWindow::showProblemsMessage), said.end());
         }
         if (whole.contains(f.name)) {
             EXPECT_TRUE(said.empty());
@@ -126,7 +126,7 @@ TEST_F(HostileShows, SceneBlocksReadWholeOrReportWhereTheyBroke)
         SCOPED_TRACE(f.name.toStdString());
         LineReader in(withSecret(f.bytes));
         imagefiles::PictureFolder folder(pics);
-        stageSetup scene;
+        Scene scene;
         const ReadResult result = scene.doRead(in, folder, stage);
         EXPECT_EQ(result.ok, whole.contains(f.name));
         if (!result.ok) {
@@ -134,7 +134,7 @@ TEST_F(HostileShows, SceneBlocksReadWholeOrReportWhereTheyBroke)
             EXPECT_FALSE(result.message.isEmpty());
         }
         EXPECT_FALSE(isSecret(scene.getScenePicture()));
-        for (const stageObject* m = scene.theObjects(); m; m = m->link()) {
+        for (const StageModel* m = scene.theObjects(); m; m = m->link()) {
             EXPECT_FALSE(isSecret(m->getInfo().pic));
         }
         if (f.name == QLatin1String("many-models")) {

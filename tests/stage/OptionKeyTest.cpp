@@ -7,7 +7,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/TestInput.h"
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 #include <QApplication>
 
@@ -42,9 +42,9 @@ protected:
 
 TEST_F(OptionKeyTest, AltOrSuperWithTheMouseIsOptionAndNeitherMakesATypedCommand)
 {
-    winTVX* studio = app->getStudioWindowByNumber(2);
+    StudioWindow* studio = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(studio);
-    cLight* lamp = nullptr;
+    RigLight* lamp = nullptr;
     for (int i = 1; i <= 70 && !lamp; ++i)
         if (studio->light(i)->isHanging())
             lamp = studio->light(i);

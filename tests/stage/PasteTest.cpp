@@ -7,7 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
 #include "stage/SceneList.h"
-#include "stage/winSlideShow.h"
+#include "stage/SlideShowWindow.h"
 
 #include <QLineEdit>
 
@@ -21,7 +21,7 @@ TEST_F(PasteTest, TheCaptionTakesAnyClipboardAndWritesOnlyTextIntoTheNote)
     SceneList& scenes = stage->sceneList();
     scenes.setNote(0, QStringLiteral("before"));
     ASSERT_TRUE(choose(menuitem::WindowsSlideShow));
-    winSlideShow* show = winSlideShow::existing();
+    SlideShowWindow* show = SlideShowWindow::existing();
     ASSERT_TRUE(show && show->isVisible());
     for (const PastedClipboard& clip : pastedClipboards()) {
         SCOPED_TRACE(clip.name);

@@ -8,7 +8,7 @@
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
 #include "stage/SceneList.h"
-#include "stage/stageSetup.h"
+#include "stage/Scene.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ protected:
     int modelCount() const
     {
         int n = 0;
-        for (stageObject* m = stage->stageObjects(); m; m = m->link())
+        for (StageModel* m = stage->stageModels(); m; m = m->link())
             ++n;
         return n;
     }
@@ -44,11 +44,11 @@ protected:
     void appendRows(int count)
     {
         for (int i = 0; i < count; ++i)
-            scenes().appendScene(stage->getStageSetup(), QStringLiteral("5"), QStringLiteral("note %1").arg(i));
+            scenes().appendScene(stage->getScene(), QStringLiteral("5"), QStringLiteral("note %1").arg(i));
     }
     QImage listImage() const { return list->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    winStage* stage = nullptr;
+    StageWindow* stage = nullptr;
     ListBox* list = nullptr;
 };
 
@@ -57,7 +57,7 @@ TEST_F(SceneListTest, RowsGiveTheirNumberNoteSecondsAndScene)
     EXPECT_EQ(scenes().rowCount(), 0);
     EXPECT_EQ(scenes().nextSceneNumber(), 0);
     EXPECT_EQ(scenes().selectedRow(), -1);
-    scenes().appendScene(stage->getStageSetup(), QStringLiteral("5\n"), QStringLiteral("one\ntwo\r\nthree\rfour"));
+    scenes().appendScene(stage->getScene(), QStringLiteral("5\n"), QStringLiteral("one\ntwo\r\nthree\rfour"));
     scenes().appendScene(nullptr, QStringLiteral("2.5"));
     EXPECT_FALSE(stage->dirtyScenes());
     ASSERT_EQ(scenes().rowCount(), 2);
@@ -187,9 +187,9 @@ TEST_F(SceneListTest, EachCommandAsksItsQuestionAndCancelChangesNothing)
         bool asSheet;
         bool done;
     };
-    const QString update = winStage::updateSceneQuestion;
-    const QString remove = winStage::deleteSceneQuestion;
-    const QString discard = winStage::discardStageQuestion;
+    const QString update = StageWindow::updateSceneQuestion;
+    const QString remove = StageWindow::deleteSceneQuestion;
+    const QString discard = StageWindow::discardStageQuestion;
     const Case cases[] = {
         {"SceneUpdate", true, {false}, {update}, false, false}, {"SceneUpdate", false, {true}, {update}, false, true},
         {"SceneDelete", true, {false}, {remove}, false, false}, {"SceneDelete", true, {true}, {remove}, false, true},
@@ -208,7 +208,7 @@ TEST_F(SceneListTest, EachCommandAsksItsQuestionAndCancelChangesNothing)
             list->setSelected(1, true);
         }
         const int rows = scenes().rowCount();
-        const stageSetup* before = scenes().sceneOfRow(1);
+        const Scene* before = scenes().sceneOfRow(1);
         const bool scenesChanged = stage->dirtyScenes();
         const int models = modelCount();
 
@@ -255,7 +255,7 @@ TEST_F(SceneListTest, ADoubleClickLoadsTheRowAfterAskingAboutTheStage)
     testinput::click(*stage, cell);
     scripted->tickCount = 1010;
     testinput::doublePress(*stage, cell);
-    EXPECT_EQ(questions.texts(), QStringList{winStage::discardStageQuestion});
+    EXPECT_EQ(questions.texts(), QStringList{StageWindow::discardStageQuestion});
     EXPECT_EQ(modelCount(), 1);
     EXPECT_FALSE(stage->dirtyStage());
     EXPECT_FALSE(stage->dirtyScenes());
@@ -319,7 +319,7 @@ TEST_F(SceneListTest, ThumbnailsShowTheScenePictureOrBlack)
 {
     stage->dropSelect(2);
     appendRows(1);
-    scenes().appendScene(std::make_unique<stageSetup>(), QStringLiteral("5"));
+    scenes().appendScene(std::make_unique<Scene>(), QStringLiteral("5"));
     scenes().appendScene(nullptr, QStringLiteral("5"));
     stage->resizeListBox();
     const QImage shown = listImage();

@@ -1,6 +1,6 @@
 // The printed scene list: where the scene pictures stand on portrait and landscape
 // pages, what one cell holds, and which rows each page prints.
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/Printing.h"
 #include "stage/ScenePages.h"
 

@@ -3,7 +3,7 @@
 #include "PdfPrinting.h"
 #include "StageFixture.h"
 
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 #include "platform/MenuNames.h"
 #include "stage/SceneList.h"
 #include "stage/ScenePages.h"

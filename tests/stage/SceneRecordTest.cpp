@@ -3,9 +3,9 @@
 #include "StageFixture.h"
 #include "EncodedPictures.h"
 
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
-#include "stage/stageSetup.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
+#include "stage/Scene.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(torsa);
     }
 
-    QStringList write(const stageSetup& s)
+    QStringList write(const Scene& s)
     {
         TextWriter out;
         imagefiles::JpegBatch batch;
@@ -37,7 +37,7 @@ protected:
         return lines;
     }
 
-    ReadResult read(stageSetup& s, const QStringList& lines)
+    ReadResult read(Scene& s, const QStringList& lines)
     {
         LineReader in(lines.join(QLatin1Char('\n')));
         imagefiles::PictureFolder folder(pics.path());
@@ -48,7 +48,7 @@ protected:
     std::string stageOrder() const
     {
         std::string s;
-        for (stageObject* m = stage->stageObjects(); m; m = m->link())
+        for (StageModel* m = stage->stageModels(); m; m = m->link())
             s += m->getInfo().modelName.toStdString();
         return s;
     }
@@ -59,20 +59,20 @@ protected:
         stage->clearAllModels();
         for (const char* name : {"C", "B", "A"}) {
             stage->addObjectFromWindow(torsa, name[0] == 'A' ? 200 : name[0] == 'B' ? 260 : 320);
-            stage->stageObjects()->setModelName(QLatin1String(name));
+            stage->stageModels()->setModelName(QLatin1String(name));
         }
     }
 
     QTemporaryDir pics;
     int pictureCount = 0;
-    winStage* stage = nullptr;
-    winTVX* torsa = nullptr;
+    StageWindow* stage = nullptr;
+    StudioWindow* torsa = nullptr;
 };
 
 TEST_F(SceneRecordTest, AnEmptyStageIsElevenLinesWithTheDefaultDropLights)
 {
     stage->clearAllModels();
-    const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+    const std::unique_ptr<Scene> scene = stage->getScene();
     EXPECT_EQ(write(*scene), (QStringList{
                                  "tvxpic000001.jpg",
                                  "1 240 132 1 -W drop",
@@ -98,21 +98,21 @@ TEST_F(SceneRecordTest, AnEmptyStageIsElevenLinesWithTheDefaultDropLights)
 TEST_F(SceneRecordTest, TheWorklightTravelsBothWays)
 {
     stage->setWorklight(true);
-    std::unique_ptr<stageSetup> lit = stage->getStageSetup();
+    std::unique_ptr<Scene> lit = stage->getScene();
     EXPECT_TRUE(lit->works);
     const QStringList lines = write(*lit);
     EXPECT_TRUE(lines[1].endsWith(" +W drop")) << lines[1].toStdString();
 
     stage->setWorklight(false);
-    EXPECT_TRUE(write(*stage->getStageSetup())[1].endsWith(" -W drop"));
+    EXPECT_TRUE(write(*stage->getScene())[1].endsWith(" -W drop"));
 
     // Put back, each scene sets the stage's worklight its own way.
-    stage->loadStageSetup(*lit);
+    stage->loadScene(*lit);
     EXPECT_TRUE(stage->worklight());
     stage->setWorklight(false);
-    std::unique_ptr<stageSetup> dark = stage->getStageSetup();
+    std::unique_ptr<Scene> dark = stage->getScene();
     stage->setWorklight(true);
-    stage->loadStageSetup(*dark);
+    stage->loadScene(*dark);
     EXPECT_FALSE(stage->worklight());
 
     // Reading: only "+W", in any case, is on.
@@ -121,7 +121,7 @@ TEST_F(SceneRecordTest, TheWorklightTravelsBothWays)
         SCOPED_TRACE(field);
         QStringList block = lines;
         block[1] = QStringLiteral("1 240 132 1 %1 drop").arg(QLatin1String(field));
-        stageSetup s;
+        Scene s;
         read(s, block);
         EXPECT_EQ(s.works, on);
     }
@@ -131,7 +131,7 @@ TEST_F(SceneRecordTest, ModelsAreWrittenFrontFirstAndComeBackInTheirOrder)
 {
     lineUpABC();
     ASSERT_EQ(stageOrder(), "ABC");
-    const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+    const std::unique_ptr<Scene> scene = stage->getScene();
     // The scene keeps them back-most first.
     ASSERT_EQ(scene->modelCount(), 3);
     EXPECT_EQ(scene->theObjects()->getInfo().modelName, "C");
@@ -144,16 +144,16 @@ TEST_F(SceneRecordTest, ModelsAreWrittenFrontFirstAndComeBackInTheirOrder)
     EXPECT_EQ(written, (QStringList{"A", "B", "C"}));
     EXPECT_EQ(lines.last(), "endObjects");
 
-    stageSetup back;
+    Scene back;
     const ReadResult r = read(back, lines);
     EXPECT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
     stage->clearAllModels();
-    stage->loadStageSetup(back);
+    stage->loadScene(back);
     EXPECT_EQ(stageOrder(), "ABC");
     // Each copy keeps its place; none has a studio window until one is needed.
-    const stageObject* a = stage->stageObjects();
+    const StageModel* a = stage->stageModels();
     EXPECT_EQ(a->left(), scene->theObjects()->link()->link()->getInfo().canvasLeft);
-    for (stageObject* m = stage->stageObjects(); m; m = m->link())
+    for (StageModel* m = stage->stageModels(); m; m = m->link())
         EXPECT_EQ(m->getStudioWindow(), nullptr);
 }
 
@@ -163,7 +163,7 @@ TEST_F(SceneRecordTest, CaptureAndLoadCarryTheBackdropAndTheDropLights)
     stage->dropLight(5)->haveColor(Color(10, 20, 30), QStringLiteral("L 201"));
     stage->dropLight(5)->haveLevel(40);
     stage->dropLight(5)->haveGobo(2);
-    const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+    const std::unique_ptr<Scene> scene = stage->getScene();
     EXPECT_EQ(scene->dropNum, 3);
     EXPECT_EQ(scene->dropLevels[5], 40);
     EXPECT_EQ(scene->dropColorNames[5], "L 201");
@@ -172,12 +172,12 @@ TEST_F(SceneRecordTest, CaptureAndLoadCarryTheBackdropAndTheDropLights)
     const QStringList lines = write(*scene);
     EXPECT_EQ(lines[6], "40 L 201 10 20 30 0");
 
-    stageSetup back;
+    Scene back;
     ASSERT_TRUE(read(back, lines).ok);
     stage->dropSelect(1);
     stage->dropLight(5)->haveColor(colors::white, QStringLiteral("NC"));
     stage->dropLight(5)->haveLevel(0);
-    stage->loadStageSetup(back);
+    stage->loadScene(back);
     EXPECT_EQ(stage->dropNum(), 3);
     EXPECT_EQ(stage->dropLight(5)->getColorName(), "L 201");
     EXPECT_EQ(stage->dropLight(5)->getFilterColor(), Color(10, 20, 30));
@@ -192,7 +192,7 @@ TEST_F(SceneRecordTest, CaptureAndLoadCarryTheBackdropAndTheDropLights)
 
 TEST_F(SceneRecordTest, LightsNumberedPastEightChangeNothing)
 {
-    stageSetup s;
+    Scene s;
     LightControl light;
     light.initLightControl(9, nullptr);
     light.haveLevel(70);
@@ -206,7 +206,7 @@ TEST_F(SceneRecordTest, LightsNumberedPastEightChangeNothing)
 TEST_F(SceneRecordTest, AMissingPictureReadsAsNoneAndShowsBlack)
 {
     stage->clearAllModels();
-    QStringList lines = write(*stage->getStageSetup());
+    QStringList lines = write(*stage->getScene());
     // Outside the folder, a file that exists is not taken either.
     const PicturePtr white = Picture::create(480, 264, colors::white);
     QTemporaryDir elsewhere;
@@ -215,7 +215,7 @@ TEST_F(SceneRecordTest, AMissingPictureReadsAsNoneAndShowsBlack)
                                 QStringLiteral("../outside.jpg"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         lines[0] = name;
-        stageSetup s;
+        Scene s;
         const ReadResult r = read(s, lines);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(s.getScenePicture(), nullptr);
@@ -229,7 +229,7 @@ TEST_F(SceneRecordTest, AMissingPictureReadsAsNoneAndShowsBlack)
     }
     // A picture that is there is the record's own object.
     lines[0] = "tvxpic000001.jpg";
-    stageSetup s;
+    Scene s;
     read(s, lines);
     ASSERT_TRUE(s.getScenePicture());
     EXPECT_EQ(s.getScenePicture().get(), s.pictureOrBlack().get());
@@ -238,10 +238,10 @@ TEST_F(SceneRecordTest, AMissingPictureReadsAsNoneAndShowsBlack)
 TEST_F(SceneRecordTest, OutsideValuesReadAsTheRulesGiveThem)
 {
     stage->clearAllModels();
-    QStringList lines = write(*stage->getStageSetup());
+    QStringList lines = write(*stage->getScene());
     lines[1] = "6 x 12.9 1e300 -W drop";
     lines[2] = "150 L 105 300 -5 20 7";
-    stageSetup s;
+    Scene s;
     const ReadResult r = read(s, lines);
     EXPECT_FALSE(r.ok); // the level is reported, yet kept
     EXPECT_EQ(s.dropNum, 6);
@@ -252,7 +252,7 @@ TEST_F(SceneRecordTest, OutsideValuesReadAsTheRulesGiveThem)
     EXPECT_EQ(s.dropColorNames[1], "L 105");
     EXPECT_EQ(s.dropColors[1], Color(255, 0, 20));
     // Kind 6 without a custom picture shows the white backdrop.
-    stage->loadStageSetup(s);
+    stage->loadScene(s);
     EXPECT_EQ(stage->dropNum(), 6);
     EXPECT_FALSE(stage->anyDropCustom());
     EXPECT_EQ(rgb(*stage->dropPicture(), 5, 5), 0xFFFFFFu);
@@ -262,21 +262,21 @@ TEST_F(SceneRecordTest, OutsideValuesReadAsTheRulesGiveThem)
 TEST_F(SceneRecordTest, ABlockCutShortStopsAtTheEndAndIsReported)
 {
     lineUpABC();
-    const QStringList lines = write(*stage->getStageSetup());
+    const QStringList lines = write(*stage->getScene());
     // Cut after every line but the last, and with the last line changed.
     for (int keep = 0; keep < lines.size(); ++keep) {
         SCOPED_TRACE(keep);
-        stageSetup s;
+        Scene s;
         const ReadResult r = read(s, lines.mid(0, keep));
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.message.isEmpty());
     }
     QStringList noEnd = lines;
     noEnd.last() = "endObject";
-    stageSetup s;
+    Scene s;
     EXPECT_FALSE(read(s, noEnd).ok);
     // Whole, it reads without a word.
-    stageSetup whole;
+    Scene whole;
     const ReadResult r = read(whole, lines);
     EXPECT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
     EXPECT_EQ(whole.modelCount(), 3);
@@ -284,7 +284,7 @@ TEST_F(SceneRecordTest, ABlockCutShortStopsAtTheEndAndIsReported)
 
 TEST_F(SceneRecordTest, TheScenePictureIsTheRecordsOwnObject)
 {
-    const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+    const std::unique_ptr<Scene> scene = stage->getScene();
     const PicturePtr pic = scene->getScenePicture();
     ASSERT_TRUE(pic);
     pic->fill(Color(1, 2, 3));
@@ -301,17 +301,17 @@ TEST_F(SceneRecordTest, AModelPutBackStandsWhereItWasCapturedFlatOrNot)
         SCOPED_TRACE(flat ? "flat" : "not flat");
         stage->clearAllModels();
         stage->addModelByIndex(app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
-        stage->stageObjects()->setFlat(flat);
-        stage->stageObjects()->havePic(torsa->getObjectPicture());
+        stage->stageModels()->setFlat(flat);
+        stage->stageModels()->havePic(torsa->getObjectPicture());
         stage->getStagePicture(false);
-        const stageObjectInfo& placed = stage->stageObjects()->getInfo();
+        const StageModelRecord& placed = stage->stageModels()->getInfo();
         const QRect captured(placed.canvasLeft, placed.canvasTop, placed.boxWidth, placed.boxHeight);
         for (int load = 1; load <= 3; ++load) {
-            const std::unique_ptr<stageSetup> scene = stage->getStageSetup();
+            const std::unique_ptr<Scene> scene = stage->getScene();
             stage->clearAllModels();
-            stage->loadStageSetup(*scene);
+            stage->loadScene(*scene);
             stage->getStagePicture(false);
-            const stageObjectInfo& back = stage->stageObjects()->getInfo();
+            const StageModelRecord& back = stage->stageModels()->getInfo();
             EXPECT_EQ(QRect(back.canvasLeft, back.canvasTop, back.boxWidth, back.boxHeight), captured) << "load " << load;
         }
     }

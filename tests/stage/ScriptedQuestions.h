@@ -4,7 +4,7 @@
 // window, whether it is application-modal) and answered with the next scripted answer
 // through its own buttons, from inside the caller's wait. A question beyond the script
 // is answered Cancel, so a test never hangs, and is recorded like the others.
-#include "app/winCancelOK.h"
+#include "app/QuestionWindow.h"
 #include "platform/Window.h"
 
 #include <QTimer>
@@ -44,7 +44,7 @@ private:
     void answerShownQuestion()
     {
         for (const QPointer<Window>& w : windows::list()) {
-            auto* q = dynamic_cast<winCancelOK*>(w.data());
+            auto* q = dynamic_cast<QuestionWindow*>(w.data());
             if (!q || !q->isVisible())
                 continue;
             Question seen;

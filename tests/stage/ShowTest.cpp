@@ -8,13 +8,13 @@
 #include "StageFixture.h"
 
 #include "app/ShowFolder.h"
-#include "lighting/studioSetup.h"
-#include "platform/ImageFiles.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/ImageFiles.h"
 #include "platform/MenuNames.h"
-#include "platform/TextFile.h"
+#include "pixels/TextFile.h"
 #include "stage/SceneList.h"
-#include "stage/stageSetup.h"
-#include "studio/cLight.h"
+#include "stage/Scene.h"
+#include "studio/RigLight.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,15 +113,15 @@ protected:
         EXPECT_EQ(scripted->messages,
                   std::vector<QString>{QStringLiteral("There were some problems opening the show.")});
         ASSERT_EQ(scenes().rowCount(), 1);
-        const stageSetup* scene = scenes().sceneOfRow(0);
+        const Scene* scene = scenes().sceneOfRow(0);
         EXPECT_FALSE(scene->getScenePicture());
         ASSERT_EQ(scene->modelCount(), 1);
         EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
     }
 
     QTemporaryDir dir;
-    winStage* stage = nullptr;
-    winTVX* torsa = nullptr;
+    StageWindow* stage = nullptr;
+    StudioWindow* torsa = nullptr;
 };
 
 TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsAndStage)
@@ -133,11 +133,11 @@ TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsA
     torsa->light(12)->haveLevel(80);
     torsa->imageTheScene();
     stage->addModelByIndex(app->getModelIndexFromName(QStringLiteral("Torsa-Arms Wide")));
-    stageObject* wide = stage->stageObjects();
+    StageModel* wide = stage->stageModels();
     ASSERT_EQ(wide->getInfo().modelName, "Torsa-Arms Wide");
     wide->setFlat(true);
     wide->setSelected(true);
-    stage->stageObjects()->flipSelected();
+    stage->stageModels()->flipSelected();
     wide->setSelected(false);
     ASSERT_TRUE(stage->dropHaveCustom(Picture::create(64, 48, Color(20, 200, 40))));
     ColorLibrary::colorSpecialName[3] = QStringLiteral("Deep Blue 2");
@@ -188,21 +188,21 @@ TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsA
     EXPECT_EQ(scenes().note(0), QStringLiteral("one\rtwo\rthree\rfour\rfive\rsix ") + QChar(0x00E9));
     EXPECT_EQ(scenes().seconds(0), "7");
     EXPECT_EQ(scenes().note(1), "second");
-    const stageSetup* first = scenes().sceneOfRow(0);
+    const Scene* first = scenes().sceneOfRow(0);
     ASSERT_TRUE(first && first->getScenePicture());
     EXPECT_EQ(first->getScenePicture()->bounds(), QRect(0, 0, 480, 264));
     ASSERT_EQ(first->modelCount(), 2);
-    const stageObject* back = first->theObjects();
-    const stageObject* front = back->link();
+    const StageModel* back = first->theObjects();
+    const StageModel* front = back->link();
     EXPECT_EQ(back->getInfo().modelName, "Torsa");
     EXPECT_EQ(front->getInfo().modelName, "Torsa-Arms Wide");
     EXPECT_TRUE(front->getInfo().flip);
     EXPECT_TRUE(front->getInfo().isFlat);
     EXPECT_FALSE(back->getInfo().flip);
     EXPECT_FALSE(back->getInfo().isFlat);
-    ASSERT_TRUE(back->getInfo().theStudioSetup);
-    EXPECT_EQ(back->getInfo().theStudioSetup->colorName[12], "L 105 Deep Orange");
-    EXPECT_EQ(back->getInfo().theStudioSetup->level[12], 80);
+    ASSERT_TRUE(back->getInfo().theLightingSnapshot);
+    EXPECT_EQ(back->getInfo().theLightingSnapshot->colorName[12], "L 105 Deep Orange");
+    EXPECT_EQ(back->getInfo().theLightingSnapshot->level[12], 80);
     ASSERT_TRUE(back->getInfo().pic && back->getInfo().pic->hasMask());
 
     EXPECT_EQ(ColorLibrary::colorSpecialName[3], "Deep Blue 2");
@@ -210,10 +210,10 @@ TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsA
     // The stage as it was saved: the custom backdrop and both models, the flat one in front.
     EXPECT_TRUE(stage->anyDropCustom());
     EXPECT_EQ(stage->dropNum(), 6);
-    ASSERT_TRUE(stage->stageObjects() && stage->stageObjects()->link());
-    EXPECT_EQ(stage->stageObjects()->getInfo().modelName, "Torsa-Arms Wide");
-    EXPECT_TRUE(stage->stageObjects()->getInfo().isFlat);
-    EXPECT_EQ(stage->stageObjects()->link()->getInfo().modelName, "Torsa");
+    ASSERT_TRUE(stage->stageModels() && stage->stageModels()->link());
+    EXPECT_EQ(stage->stageModels()->getInfo().modelName, "Torsa-Arms Wide");
+    EXPECT_TRUE(stage->stageModels()->getInfo().isFlat);
+    EXPECT_EQ(stage->stageModels()->link()->getInfo().modelName, "Torsa");
     EXPECT_EQ(app->showFolder, folder);
 }
 
@@ -310,7 +310,7 @@ TEST_F(ShowTest, AFailedSaveLeavesTheOldShowAsItWasAndTheSceneListChanged)
     stage->bringToFront();
     ScriptedQuestions questions(stage->dirtyStage() ? std::deque<bool>{true, false} : std::deque<bool>{false});
     EXPECT_TRUE(bar().choose(QString(menuitem::FileQuit)));
-    EXPECT_TRUE(questions.texts().contains(winStage::discardScenesQuestion));
+    EXPECT_TRUE(questions.texts().contains(StageWindow::discardScenesQuestion));
     EXPECT_FALSE(app->exited);
 }
 
@@ -327,7 +327,7 @@ TEST_F(ShowTest, AShowCutAtAnyLineIsReadAsFarAsItIsWholeWithOneMessage)
         open(cut);
         EXPECT_EQ(std::count(scripted->messages.begin(), scripted->messages.end(), damaged), 1);
         EXPECT_LE(scenes().rowCount(), 1);
-        ASSERT_TRUE(winStage::existing());
+        ASSERT_TRUE(StageWindow::existing());
     }
     // Whole, it reads without a word.
     scripted->messages.clear();
@@ -407,7 +407,7 @@ TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)
     torsa->imageTheScene();
     stage->dropLight(1)->haveColor(Color(200, 10, 10), QStringLiteral("Drop\rRed"));
     stage->dropLight(1)->haveLevel(90);
-    stage->stageObjects()->setModelName(QStringLiteral("Torsa\nTwo"));
+    stage->stageModels()->setModelName(QStringLiteral("Torsa\nTwo"));
     ColorLibrary::colorSpecialName[4] = QStringLiteral("Quick\r\nGreen");
     ColorLibrary::colorSpecialRGB[4] = Color(10, 200, 10);
     // A capital E grave is the character that stands for a note's line breaks in the file.
@@ -425,15 +425,15 @@ TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)
     EXPECT_EQ(scenes().note(0), QStringLiteral("\u00C9T\u00C9 \u00C0 \u00C8ZE\rsecond line \u00C8"));
     EXPECT_EQ(scenes().note(1), "after");
     EXPECT_EQ(scenes().seconds(1), "6");
-    const stageSetup* first = scenes().sceneOfRow(0);
+    const Scene* first = scenes().sceneOfRow(0);
     ASSERT_TRUE(first && first->theObjects());
     // A line break in a name is written as a blank, so the name stays on its line.
-    const stageObjectInfo& model = first->theObjects()->getInfo();
+    const StageModelRecord& model = first->theObjects()->getInfo();
     EXPECT_EQ(model.modelName, "Torsa Two");
-    ASSERT_TRUE(model.theStudioSetup);
-    EXPECT_EQ(model.theStudioSetup->colorName[12], "Deep Blue Two");
-    EXPECT_EQ(model.theStudioSetup->filterColor[12], Color(30, 60, 200));
-    EXPECT_EQ(model.theStudioSetup->level[12], 70);
+    ASSERT_TRUE(model.theLightingSnapshot);
+    EXPECT_EQ(model.theLightingSnapshot->colorName[12], "Deep Blue Two");
+    EXPECT_EQ(model.theLightingSnapshot->filterColor[12], Color(30, 60, 200));
+    EXPECT_EQ(model.theLightingSnapshot->level[12], 70);
     EXPECT_EQ(first->dropColorNames[1], "Drop Red");
     EXPECT_EQ(first->dropLevels[1], 90);
     EXPECT_EQ(ColorLibrary::colorSpecialName[4], "Quick Green");
@@ -534,16 +534,16 @@ TEST_F(ShowTest, APictureOutsideThePicturesFolderIsMissingThoughALinkLeadsThere)
     stage->dropSelect(1);
     scripted->messages.clear();
     open(showIn(folder));
-    EXPECT_EQ(scripted->messages, std::vector<QString>{winStage::showProblemsMessage});
+    EXPECT_EQ(scripted->messages, std::vector<QString>{StageWindow::showProblemsMessage});
     ASSERT_EQ(scenes().rowCount(), 1);
-    const stageSetup* scene = scenes().sceneOfRow(0);
+    const Scene* scene = scenes().sceneOfRow(0);
     EXPECT_FALSE(scene->getScenePicture());
     ASSERT_EQ(scene->modelCount(), 1);
     EXPECT_EQ(scene->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10)); // no model's picture
     ASSERT_TRUE(stage->originalDrop());
     EXPECT_NE(stage->originalDrop()->bounds(), QRect(0, 0, 100, 60));
     // The stage's picture, linked inside the folder, was read: the show's stage came back.
-    ASSERT_TRUE(stage->stageObjects());
+    ASSERT_TRUE(stage->stageModels());
 
     // The next save copies none of it into the show: opened again, the scene is black.
     scripted->messages.clear();

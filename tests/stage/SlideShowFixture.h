@@ -5,7 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
-#include "stage/winSlideShow.h"
+#include "stage/SlideShowWindow.h"
 
 #include <QTest>
 #include <vector>
@@ -33,11 +33,11 @@ public:
 };
 
 // Whether each button of a slide show, First to Final, is on.
-inline std::vector<bool> buttonsOn(const winSlideShow& show)
+inline std::vector<bool> buttonsOn(const SlideShowWindow& show)
 {
     std::vector<bool> out;
-    for (auto b : {winSlideShow::first, winSlideShow::back, winSlideShow::play, winSlideShow::next,
-                   winSlideShow::final_})
+    for (auto b : {SlideShowWindow::first, SlideShowWindow::back, SlideShowWindow::play, SlideShowWindow::next,
+                   SlideShowWindow::final_})
         out.push_back(show.button(b)->isEnabled());
     return out;
 }
@@ -49,7 +49,7 @@ protected:
         stageStart = App::StageStart::empty;
         StageTest::SetUp();
         stage = openStage();
-        show = winSlideShow::existing();
+        show = SlideShowWindow::existing();
         ASSERT_TRUE(show);
     }
 
@@ -57,14 +57,14 @@ protected:
     void haveRows(int n)
     {
         for (int i = 0; i < n; ++i)
-            scenes.rows.push_back({Picture::create(winStage::dropWidth, winStage::dropHeight, sceneColor(i)),
+            scenes.rows.push_back({Picture::create(StageWindow::dropWidth, StageWindow::dropHeight, sceneColor(i)),
                                    QStringLiteral("scene %1").arg(i)});
         show->haveList(&scenes);
     }
     static Color sceneColor(int i) { return Color(40 * i + 20, 200 - 30 * i, 100); }
 
     // A press and release on a button, as the user clicks it.
-    void click(winSlideShow::Button b)
+    void click(SlideShowWindow::Button b)
     {
         QTest::mousePress(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseRelease(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
@@ -77,7 +77,7 @@ protected:
         return p.pixel(p.width() / 2, p.height() / 2);
     }
 
-    winStage* stage = nullptr;
-    winSlideShow* show = nullptr;
+    StageWindow* stage = nullptr;
+    SlideShowWindow* show = nullptr;
     TestScenes scenes;
 };

@@ -22,7 +22,7 @@ protected:
     {
         StartedStageTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        show = winSlideShow::existing();
+        show = SlideShowWindow::existing();
         ASSERT_TRUE(show);
     }
 
@@ -98,7 +98,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    winSlideShow* show = nullptr;
+    SlideShowWindow* show = nullptr;
 };
 
 // Backdrops: 1 white, 2 blue, 3 black, 4 grey.

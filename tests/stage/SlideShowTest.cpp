@@ -21,7 +21,7 @@ TEST(SlideShowLayout, TheCanvasKeepsTheStagesProportionCentredInTheWindow)
                           Case{521, 600, QRect(20, 20, 481, 264)}, Case{2000, 1200, QRect(20, 20, 1960, 1078)},
                           // No height left: a canvas of one pixel all the same.
                           Case{521, 90, QRect(260, 20, 1, 1)}, Case{64, 64, QRect(20, 20, 24, 13)}})
-        EXPECT_EQ(winSlideShow::canvasBounds(c.w, c.h), c.canvas) << c.w << " x " << c.h;
+        EXPECT_EQ(SlideShowWindow::canvasBounds(c.w, c.h), c.canvas) << c.w << " x " << c.h;
 }
 
 TEST_F(SlideShowTest, IsMadeHiddenWithTheStageAndResizesWithItsCanvasRule)
@@ -40,12 +40,12 @@ TEST_F(SlideShowTest, IsMadeHiddenWithTheStageAndResizesWithItsCanvasRule)
     EXPECT_EQ(shown(), sceneColor(0)); // the scene drawn again at the new size
     // The buttons keep their distance from the right and bottom edges, the caption
     // widens.
-    EXPECT_EQ(show->button(winSlideShow::first)->geometry().topLeft(), QPoint(243 + 479, 313));
+    EXPECT_EQ(show->button(SlideShowWindow::first)->geometry().topLeft(), QPoint(243 + 479, 313));
     EXPECT_EQ(show->efCaption()->geometry(), QRect(20, 313, 211 + 479, 40));
     show->setContentSize(521, 90);
     EXPECT_EQ(show->canvas1()->geometry().size(), QSize(1, 1));
     EXPECT_EQ(show->currentPic()->width(), 1);
-    EXPECT_EQ(show->button(winSlideShow::play)->geometry().topLeft(), QPoint(352, 313 - 280));
+    EXPECT_EQ(show->button(SlideShowWindow::play)->geometry().topLeft(), QPoint(352, 313 - 280));
 }
 
 TEST_F(SlideShowTest, ButtonsAreOnWhereTheyLead)
@@ -67,7 +67,7 @@ TEST_F(SlideShowTest, ButtonsAreOnWhereTheyLead)
 TEST_F(SlideShowTest, ADisabledButtonIsABlackSquareInAWhiteFrame)
 {
     haveRows(1);
-    Canvas* next = show->button(winSlideShow::next);
+    Canvas* next = show->button(SlideShowWindow::next);
     const QImage look = next->grab().toImage();
     EXPECT_EQ(look.pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(look.pixel(39, 39) & 0xFFFFFFu, 0xFFFFFFu);
@@ -79,15 +79,15 @@ TEST_F(SlideShowTest, ButtonsCutAndTheCaptionFollowsWithoutWritingBack)
 {
     haveRows(4);
     EXPECT_EQ(show->efCaption()->text(), QStringLiteral("scene 0"));
-    click(winSlideShow::next);
+    click(SlideShowWindow::next);
     EXPECT_EQ(show->currentRow(), 1);
-    click(winSlideShow::final_);
+    click(SlideShowWindow::final_);
     EXPECT_EQ(show->currentRow(), 3);
     EXPECT_EQ(shown(), sceneColor(3));
-    click(winSlideShow::back);
+    click(SlideShowWindow::back);
     EXPECT_EQ(show->currentRow(), 2);
     EXPECT_EQ(show->efCaption()->text(), QStringLiteral("scene 2"));
-    click(winSlideShow::first);
+    click(SlideShowWindow::first);
     EXPECT_EQ(show->currentRow(), 0);
     EXPECT_EQ(shown(), sceneColor(0));
     EXPECT_EQ(scenes.notesWritten, 0);
@@ -113,7 +113,7 @@ TEST_F(SlideShowTest, ASceneWithoutAPictureShowsBlack)
 {
     haveRows(2);
     scenes.rows[1].picture = nullptr;
-    click(winSlideShow::next);
+    click(SlideShowWindow::next);
     EXPECT_EQ(shown(), colors::black);
 }
 
@@ -146,7 +146,7 @@ TEST_F(SlideShowTest, WindowsSlideshowShowsTheCurrentRowAgainAndClosingHidesIt)
     show->bringToFront();
     show->close();
     EXPECT_FALSE(show->isVisible());
-    EXPECT_EQ(winSlideShow::existing(), show);
+    EXPECT_EQ(SlideShowWindow::existing(), show);
 }
 
 // ---- The cross-fade ---------------------------------------------------------------
@@ -195,7 +195,7 @@ struct FadeWatch {
     std::vector<std::pair<int64_t, int>> frames;
     std::function<void(int64_t elapsed)> atTime;
 
-    int64_t read(winSlideShow& show)
+    int64_t read(SlideShowWindow& show)
     {
         if (started < 0)
             started = now;
@@ -221,9 +221,9 @@ protected:
     void pressPlay()
     {
         scripted->buttonDown = true;
-        QTest::mousePress(show->button(winSlideShow::play), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mousePress(show->button(SlideShowWindow::play), Qt::LeftButton, {}, QPoint(20, 20));
         scripted->buttonDown = false;
-        QTest::mouseRelease(show->button(winSlideShow::play), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(show->button(SlideShowWindow::play), Qt::LeftButton, {}, QPoint(20, 20));
     }
     FadeWatch watch;
 };
@@ -309,7 +309,7 @@ TEST_F(SlideShowFadeTest, ANewPressEndsTheFadeOnTheNextSceneAndReachesNoButton)
         // on Final, do, and Final itself never sees them.
         if (pressedAt < 0 && elapsed >= 2'000'000) {
             pressedAt = elapsed;
-            Canvas* finalButton = show->button(winSlideShow::final_);
+            Canvas* finalButton = show->button(SlideShowWindow::final_);
             const QPoint p(20, 20);
             const QPoint g = finalButton->mapToGlobal(p);
             QCoreApplication::postEvent(finalButton, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton,
@@ -328,7 +328,7 @@ TEST_F(SlideShowFadeTest, ANewPressEndsTheFadeOnTheNextSceneAndReachesNoButton)
     EXPECT_EQ(shown(), sceneColor(1));
     EXPECT_EQ(show->efCaption()->text(), QStringLiteral("scene 1"));
     EXPECT_FALSE(show->playing());
-    EXPECT_TRUE(show->button(winSlideShow::play)->isEnabled());
+    EXPECT_TRUE(show->button(SlideShowWindow::play)->isEnabled());
 }
 
 TEST_F(SlideShowFadeTest, TheButtonHeldWhenPlayWasPressedDoesNotEndTheFadeButANewOneDoes)
@@ -374,7 +374,7 @@ TEST_F(SlideShowTest, QuitWithTheSlideShowInFrontClosesIt)
     ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
     ASSERT_TRUE(bar().choose(menuitem::FileQuit));
     EXPECT_TRUE(app->exited);
-    EXPECT_FALSE(winSlideShow::existing());
+    EXPECT_FALSE(SlideShowWindow::existing());
 }
 
 } // namespace
@@ -430,7 +430,7 @@ TEST_F(SlideShowTest, RecordedScenesPlayWithTheirPicturesAndAnUpdateShowsAtOnce)
     const Color whiteLit = scenePixel(0);
     EXPECT_NE(whiteLit, colors::black);
     EXPECT_EQ(shown(), whiteLit);
-    click(winSlideShow::next);
+    click(SlideShowWindow::next);
     EXPECT_EQ(show->currentRow(), 1);
     EXPECT_EQ(shown(), colors::black);
     EXPECT_EQ(enables(), (std::vector<bool>{true, true, false, false, false}));

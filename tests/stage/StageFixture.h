@@ -9,9 +9,9 @@
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "platform/ListBox.h"
-#include "platform/Picture.h"
-#include "stage/winStage.h"
-#include "studio/winTVX.h"
+#include "pixels/Picture.h"
+#include "stage/StageWindow.h"
+#include "studio/StudioWindow.h"
 
 #include <QLineEdit> // the list box's editor
 #include <vector>
@@ -19,16 +19,16 @@
 class StageTest : public AppTest {
 protected:
     // The whole start-up, offscreen, with the models built beside the tests.
-    winStage* start()
+    StageWindow* start()
     {
         ColorLibrary::colorIsLoaded = false;
         app->Open();
         app->showDefaultWindow();
-        return winStage::existing();
+        return StageWindow::existing();
     }
 
     // The stage made by the first request for it, with what start-up has set up before.
-    winStage* openStage()
+    StageWindow* openStage()
     {
         Grid::initGrid(800);
         Globals::initGlobals();
@@ -40,7 +40,7 @@ protected:
     // Scene > Record, as a person records a scene, with its note left as it is: the stage
     // then counts as unchanged. From start-up on it counts as changed (the face server's
     // model is placed then), so a test starts here to see whether an action marks it.
-    static void recordScene(winStage& stage)
+    static void recordScene(StageWindow& stage)
     {
         stage.bringToFront();
         ASSERT_TRUE(bar().choose(QStringLiteral("SceneRecord")));
@@ -68,5 +68,5 @@ protected:
     }
     bool choose(const char* name) { return choose(QLatin1String(name)); }
 
-    winStage* stage = nullptr;
+    StageWindow* stage = nullptr;
 };

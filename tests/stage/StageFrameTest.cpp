@@ -4,11 +4,11 @@
 #include "ScriptedQuestions.h"
 #include "StageFixture.h"
 
-#include "lighting/studioSetup.h"
+#include "lighting/LightingSnapshot.h"
 #include "platform/ListBox.h"
 #include "platform/Resources.h"
 #include "platform/TestInput.h"
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -19,23 +19,23 @@ using StageFrameTest = StageTest;
 
 TEST_F(StageFrameTest, TheFirstRequestOpensTheOneStageWhoseSetUpEndsWithNoChanges)
 {
-    winStage* stage = openStage();
+    StageWindow* stage = openStage();
     ASSERT_TRUE(stage);
     EXPECT_EQ(&app->stage(), stage);
-    EXPECT_EQ(winStage::existing(), stage);
-    EXPECT_EQ(all<winStage>().size(), 1u);
+    EXPECT_EQ(StageWindow::existing(), stage);
+    EXPECT_EQ(all<StageWindow>().size(), 1u);
     // Its studio asked for the stage while the stage was opening and got this one.
-    winTVX* studio = app->getStudioWindowByNumber(1);
+    StudioWindow* studio = app->getStudioWindowByNumber(1);
     ASSERT_TRUE(studio);
     EXPECT_EQ(studio->stageDropPic(), stage->getDropImage());
-    EXPECT_EQ(stage->stageObjects()->getStudioWindow(), studio);
+    EXPECT_EQ(stage->stageModels()->getStudioWindow(), studio);
     // Placing the model and installing the backdrop changed the stage, but the set-up's
     // end clears both flags.
     EXPECT_FALSE(stage->dirtyStage());
     EXPECT_FALSE(stage->dirtyScenes());
 
     // A studio that installs a model afterwards changes the stage; the scene list stays.
-    winTVX* other = winTVX::create(*app, false);
+    StudioWindow* other = StudioWindow::create(*app, false);
     other->loadMenuModel(app->getModelIndexFromName("Sphere"), false);
     EXPECT_TRUE(stage->dirtyStage());
     EXPECT_FALSE(stage->dirtyScenes());
@@ -45,9 +45,9 @@ TEST_F(StageFrameTest, TheFirstRequestOpensTheOneStageWhoseSetUpEndsWithNoChange
 
 TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
 {
-    winStage* stage = openStage();
-    stageObject* model = stage->stageObjects();
-    winTVX* studio = model->getStudioWindow();
+    StageWindow* stage = openStage();
+    StageModel* model = stage->stageModels();
+    StudioWindow* studio = model->getStudioWindow();
     const PicturePtr before = model->getPic();
     const int bottom = model->top() + model->height();
     const int centre = model->left() + model->width() / 2;
@@ -80,9 +80,9 @@ TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
 
 TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_EQ(windows::front(), stage);
-    stageObject* model = stage->stageObjects();
+    StageModel* model = stage->stageModels();
     ASSERT_TRUE(model);
 
     const char* const modelCommands[] = {"ModelPaint",       "ModelShowinStudio", "ModelShowColorKey",
@@ -98,7 +98,7 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
     for (const char* name : {"FileSaveAs", "FileQuit", "SceneRecord", "BackdropPosition", "ModelAdd"})
         EXPECT_TRUE(enabled(name)) << name;
     for (int i = 0; i <= app->modelNameMaxIndex(); ++i)
-        EXPECT_TRUE(enabled(modelAddName::itemName, i)) << i;
+        EXPECT_TRUE(enabled(ModelAddItem::itemName, i)) << i;
     EXPECT_FALSE(bar().item("ModelShowColorKey")->checked());
 
     // One model selected: the model commands; Paste Lighting only with lighting to paste,
@@ -107,7 +107,7 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
     for (const char* name : modelCommands)
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_FALSE(enabled("ModelPasteLighting"));
-    app->studioSetupClip = std::make_shared<studioSetup>();
+    app->lightingClipboard = std::make_shared<LightingSnapshot>();
     EXPECT_TRUE(enabled("ModelPasteLighting"));
     EXPECT_FALSE(enabled("EditPaste"));
     EXPECT_FALSE(enabled("EditUndo"));
@@ -129,7 +129,7 @@ TEST_F(StageFrameTest, MenuItemsWhileTheStageIsInFront)
 
 TEST_F(StageFrameTest, KeysWithoutCommandControlOrOptionAreTheStages)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     struct Case {
         Modifiers held;
         bool taken;
@@ -149,14 +149,14 @@ TEST_F(StageFrameTest, KeysWithoutCommandControlOrOptionAreTheStages)
 
 TEST_F(StageFrameTest, APressOnTheBackgroundDeselectsModelsAndDropLights)
 {
-    winStage* stage = start();
-    stage->stageObjects()->setSelected(true);
+    StageWindow* stage = start();
+    stage->stageModels()->setSelected(true);
     stage->dropLight(2)->setSelected(true);
     stage->dropLight(7)->setSelected(true);
     stage->lightSelectionChanged();
     EXPECT_EQ(stage->selectedCount(), 2);
     testinput::click(*stage, QPoint(12, 200));
-    EXPECT_FALSE(stage->stageObjects()->isSelected());
+    EXPECT_FALSE(stage->stageModels()->isSelected());
     EXPECT_FALSE(stage->dropLight(2)->isSelected());
     EXPECT_FALSE(stage->dropLight(7)->isSelected());
     EXPECT_EQ(stage->selectedCount(), 0);
@@ -164,7 +164,7 @@ TEST_F(StageFrameTest, APressOnTheBackgroundDeselectsModelsAndDropLights)
 
 TEST_F(StageFrameTest, TheBusyCursorNests)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     stage->showWatch(true);
     stage->showWatch(true);
     stage->showWatch(false);
@@ -178,9 +178,9 @@ TEST_F(StageFrameTest, TheBusyCursorNests)
 
 TEST_F(StageFrameTest, TheSlideShowButtonPicturesAreLoadedOnceAndTheUndoItemCanReadRedo)
 {
-    const std::pair<PicturePtr (*)(), int> buttons[] = {{&winStage::btnStart, 172}, {&winStage::btnBack, 168},
-                                                        {&winStage::btnPlay, 171},  {&winStage::btnNext, 170},
-                                                        {&winStage::btnEnd, 169}};
+    const std::pair<PicturePtr (*)(), int> buttons[] = {{&StageWindow::btnStart, 172}, {&StageWindow::btnBack, 168},
+                                                        {&StageWindow::btnPlay, 171},  {&StageWindow::btnNext, 170},
+                                                        {&StageWindow::btnEnd, 169}};
     for (auto [getter, id] : buttons) {
         SCOPED_TRACE(id);
         const PicturePtr first = getter();
@@ -190,7 +190,7 @@ TEST_F(StageFrameTest, TheSlideShowButtonPicturesAreLoadedOnceAndTheUndoItemCanR
         EXPECT_EQ(resourcePicture(id), first);
     }
 
-    winStage* stage = openStage();
+    StageWindow* stage = openStage();
     stage->setRedo(true);
     EXPECT_TRUE(stage->isRedo());
     EXPECT_EQ(bar().item("EditUndo")->text(), "Redo");
@@ -221,14 +221,14 @@ class StageClosingTest : public StageTest, public ::testing::WithParamInterface<
 TEST_P(StageClosingTest, ClosingAsksBeforeChangesAreLostThenQuits)
 {
     const auto& [c, byQuitCommand] = GetParam();
-    winStage* stage = openStage();
+    StageWindow* stage = openStage();
     stage->bringToFront();
-    winTVX* studio = stage->stageObjects()->getStudioWindow();
+    StudioWindow* studio = stage->stageModels()->getStudioWindow();
     if (c.stageChanged)
         stage->touchStage();
     if (c.scenesChanged)
         stage->touchScenes();
-    QPointer<winStage> alive(stage);
+    QPointer<StageWindow> alive(stage);
 
     ScriptedQuestions questions(c.answers);
     if (byQuitCommand)
@@ -285,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StageFrameTest, QuittingRightAfterStartUpAsksAboutTheStageAndCancelKeepsEverything)
 {
-    winStage* stage = start();
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StageWindow* stage = start();
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     // A studio in front passes Quit on; the stage asks all the same.
     torsa->bringToFront();
     {

@@ -4,11 +4,11 @@
 // window only when one is needed.
 #include "StageFixture.h"
 
-#include "lighting/PictureArithmetic.h"
-#include "lighting/studioSetup.h"
-#include "platform/Graphics.h"
+#include "pixels/PictureArithmetic.h"
+#include "lighting/LightingSnapshot.h"
+#include "pixels/Graphics.h"
 #include "platform/TestInput.h"
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 namespace {
 
@@ -19,31 +19,31 @@ protected:
         StageTest::SetUp();
         stage = start();
         ASSERT_TRUE(stage);
-        model = stage->stageObjects();
+        model = stage->stageModels();
         torsa = app->getStudioWindowByNumber(2);
         ASSERT_TRUE(model && torsa);
     }
 
     // Only light i hangs in studio w, at full level.
-    static void onlyLight(winTVX& w, int i)
+    static void onlyLight(StudioWindow& w, int i)
     {
-        for (int n = 1; n <= winTVX::lightCount; ++n)
+        for (int n = 1; n <= StudioWindow::lightCount; ++n)
             w.light(n)->setHang(false);
         w.light(i)->setHang(true);
         w.light(i)->haveColor(Color(250, 40, 40), QStringLiteral("R26"));
         w.light(i)->haveLevel(100);
     }
-    static int lightAtDepth(const winTVX& w, bool behind)
+    static int lightAtDepth(const StudioWindow& w, bool behind)
     {
-        for (int n = 1; n <= winTVX::lightCount; ++n)
+        for (int n = 1; n <= StudioWindow::lightCount; ++n)
             if ((w.light(n)->yloc >= 8) == behind)
                 return n;
         return 0;
     }
 
-    winStage* stage = nullptr;
-    stageObject* model = nullptr;
-    winTVX* torsa = nullptr;
+    StageWindow* stage = nullptr;
+    StageModel* model = nullptr;
+    StudioWindow* torsa = nullptr;
 };
 
 TEST_F(StageModelPicturesTest, AModelIsDrawnAtThreeQuartersKeepingItsCentreAndBaseLine)
@@ -143,14 +143,14 @@ TEST_F(StageModelPicturesTest, ASceneCopyShowsItsSavedPictureUntilADoubleClickMa
     torsa->light(5)->setHang(true);
     torsa->light(5)->haveLevel(65);
     torsa->imageTheScene();
-    const std::unique_ptr<stageObject> copy = model->clone();
+    const std::unique_ptr<StageModel> copy = model->clone();
     EXPECT_FALSE(copy->getStudioWindow());
-    EXPECT_EQ(copy->getInfo().theStudioSetup->level[5], 65);
+    EXPECT_EQ(copy->getInfo().theLightingSnapshot->level[5], 65);
     stage->clearAllModels();
     EXPECT_FALSE(torsa->isVisible());
 
     stage->addObjectFromInfo(copy->getInfo());
-    stageObject* placed = stage->stageObjects();
+    StageModel* placed = stage->stageModels();
     ASSERT_TRUE(placed);
     EXPECT_FALSE(placed->getStudioWindow());
     EXPECT_EQ(placed->bounds().topLeft(), QPoint(copy->getInfo().canvasLeft, copy->getInfo().canvasTop));
@@ -166,7 +166,7 @@ TEST_F(StageModelPicturesTest, ASceneCopyShowsItsSavedPictureUntilADoubleClickMa
     testinput::click(*stage, at);
     scripted->tickCount += 10;
     testinput::click(*stage, at);
-    winTVX* made = placed->getStudioWindow();
+    StudioWindow* made = placed->getStudioWindow();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->winNum(), count + 1);
     EXPECT_TRUE(made->isVisible());
@@ -180,10 +180,10 @@ TEST_F(StageModelPicturesTest, BackspaceOrDeleteDeletesTheSelectedModels)
 {
     for (const char* key : {"\x08", "\x7F"}) {
         stage->addObjectFromWindow(torsa, 200);
-        stage->stageObjects()->setSelected(true);
+        stage->stageModels()->setSelected(true);
         stage->handleKey(QLatin1String(key));
-        EXPECT_EQ(stage->stageObjects()->getSelectedCount(), 0);
-        EXPECT_EQ(stage->stageObjects()->link(), nullptr);
+        EXPECT_EQ(stage->stageModels()->getSelectedCount(), 0);
+        EXPECT_EQ(stage->stageModels()->link(), nullptr);
     }
 }
 

@@ -1,11 +1,11 @@
 // A model's record in a show file with its picture and mask files: written and read
 // back, its flags line, its copy, and records that come damaged or name pictures that
 // are missing or lie outside the pictures folder.
-#include "lighting/studioSetup.h"
+#include "lighting/LightingSnapshot.h"
 #include "EncodedPictures.h"
-#include "platform/ImageFiles.h"
-#include "platform/TextFile.h"
-#include "stage/stageObject.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/TextFile.h"
+#include "stage/StageModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +34,9 @@ protected:
         return p;
     }
 
-    static std::unique_ptr<stageObjectInfo> record(const QString& name)
+    static std::unique_ptr<StageModelRecord> record(const QString& name)
     {
-        auto info = std::make_unique<stageObjectInfo>();
+        auto info = std::make_unique<StageModelRecord>();
         info->modelName = name;
         info->pic = figure();
         info->boxLeft = 0;
@@ -45,16 +45,16 @@ protected:
         info->boxHeight = 200;
         info->canvasLeft = 233;
         info->canvasTop = 186;
-        info->theStudioSetup = std::make_unique<studioSetup>();
-        info->theStudioSetup->initStudioSetup(70);
-        info->theStudioSetup->hanging[12] = true;
-        info->theStudioSetup->level[12] = 80;
-        info->theStudioSetup->colorName[12] = QStringLiteral("L 105");
-        info->theStudioSetup->filterColor[12] = Color(255, 120, 40);
+        info->theLightingSnapshot = std::make_unique<LightingSnapshot>();
+        info->theLightingSnapshot->initLightingSnapshot(70);
+        info->theLightingSnapshot->hanging[12] = true;
+        info->theLightingSnapshot->level[12] = 80;
+        info->theLightingSnapshot->colorName[12] = QStringLiteral("L 105");
+        info->theLightingSnapshot->filterColor[12] = Color(255, 120, 40);
         return info;
     }
 
-    QStringList write(const stageObjectInfo& info)
+    QStringList write(const StageModelRecord& info)
     {
         TextWriter out;
         imagefiles::JpegBatch batch;
@@ -66,7 +66,7 @@ protected:
     }
 
     // Reads lines after the opening "object".
-    ReadResult read(stageObjectInfo& info, QStringList lines)
+    ReadResult read(StageModelRecord& info, QStringList lines)
     {
         lines.removeFirst();
         LineReader in(lines.join(QLatin1Char('\n')));
@@ -83,7 +83,7 @@ TEST_F(StageModelRecordTest, AMirroredFlatModelWithBlanksInItsNameComesBackWhole
     auto info = record(QStringLiteral("Tall Man - blue 2"));
     info->flip = true;
     info->isFlat = true;
-    info->theStudioSetup->flip = false;
+    info->theLightingSnapshot->flip = false;
     const QStringList lines = write(*info);
     ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines.mid(0, 8), (QStringList{"object", "Tall Man - blue 2", "0 0 120 200 box", "233 186 canvas",
@@ -93,7 +93,7 @@ TEST_F(StageModelRecordTest, AMirroredFlatModelWithBlanksInItsNameComesBackWhole
     ASSERT_TRUE(QFile::exists(pics.filePath(QStringLiteral("tvxpic000001.jpg"))));
     ASSERT_TRUE(QFile::exists(pics.filePath(QStringLiteral("mtvxpic000001.jpg"))));
 
-    stageObjectInfo back;
+    StageModelRecord back;
     ASSERT_TRUE(read(back, lines));
     EXPECT_EQ(back.modelName, "Tall Man - blue 2");
     EXPECT_EQ(QRect(back.boxLeft, back.boxTop, back.boxWidth, back.boxHeight), QRect(0, 0, 120, 200));
@@ -102,10 +102,10 @@ TEST_F(StageModelRecordTest, AMirroredFlatModelWithBlanksInItsNameComesBackWhole
     EXPECT_TRUE(back.isFlat);
     EXPECT_FALSE(back.isFixSize);
     EXPECT_FALSE(back.isClone);
-    ASSERT_TRUE(back.theStudioSetup);
-    EXPECT_TRUE(back.theStudioSetup->flip) << "the flags line decides";
-    EXPECT_EQ(back.theStudioSetup->level[12], 80);
-    EXPECT_EQ(back.theStudioSetup->colorName[12], "L 105");
+    ASSERT_TRUE(back.theLightingSnapshot);
+    EXPECT_TRUE(back.theLightingSnapshot->flip) << "the flags line decides";
+    EXPECT_EQ(back.theLightingSnapshot->level[12], 80);
+    EXPECT_EQ(back.theLightingSnapshot->colorName[12], "L 105");
 
     // The picture is the model on black; the mask keeps a hard edge through JPEG.
     ASSERT_TRUE(back.pic && back.pic->hasMask());
@@ -140,7 +140,7 @@ TEST_F(StageModelRecordTest, TheFlagsLineNamesTheKindsSetAndAPlainModelHasNone)
         if (c.flags) {
             EXPECT_EQ(lines[6], c.flags);
         }
-        stageObjectInfo back;
+        StageModelRecord back;
         ASSERT_TRUE(read(back, lines));
         EXPECT_EQ(back.flip, c.flip);
         EXPECT_EQ(back.isFlat, c.flat);
@@ -151,20 +151,20 @@ TEST_F(StageModelRecordTest, TheFlagsLineNamesTheKindsSetAndAPlainModelHasNone)
 TEST_F(StageModelRecordTest, AModelMirroredInItsStudioIsWrittenMirroredAndTheFlagsLineDecides)
 {
     auto info = record(QStringLiteral("Torsa"));
-    info->theStudioSetup->flip = true;
+    info->theLightingSnapshot->flip = true;
     QStringList lines = write(*info);
     EXPECT_EQ(lines.mid(5, 4), (QStringList{"clone", "flip ", "studio", "0 0 0 flip mColor"}));
-    stageObjectInfo back;
+    StageModelRecord back;
     ASSERT_TRUE(read(back, lines));
     EXPECT_TRUE(back.flip);
-    EXPECT_TRUE(back.theStudioSetup->flip);
+    EXPECT_TRUE(back.theLightingSnapshot->flip);
 
     // Without a flags line a model reads unmirrored, whatever its lighting says.
     lines.remove(5, 2);
-    stageObjectInfo plain;
+    StageModelRecord plain;
     ASSERT_TRUE(read(plain, lines));
     EXPECT_FALSE(plain.flip);
-    EXPECT_FALSE(plain.theStudioSetup->flip);
+    EXPECT_FALSE(plain.theLightingSnapshot->flip);
 }
 
 TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordStaysInStep)
@@ -185,7 +185,7 @@ TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordS
         lines << QStringLiteral("next");
         lines.removeFirst();
         LineReader in(lines.join(QLatin1Char('\n')));
-        stageObjectInfo back;
+        StageModelRecord back;
         imagefiles::PictureFolder folder(pics.path());
         EXPECT_TRUE(back.read(in, folder));
         EXPECT_EQ(back.modelName, "Torsa");
@@ -193,7 +193,7 @@ TEST_F(StageModelRecordTest, AMissingOrOutsidePictureReadsAsNoModelAndTheRecordS
         ASSERT_TRUE(back.pic && back.pic->hasMask());
         EXPECT_EQ(back.pic->bounds(), QRect(0, 0, 10, 10));
         EXPECT_EQ(back.pic->maskLevel(5, 5), 255);
-        EXPECT_EQ(back.theStudioSetup->level[12], 80);
+        EXPECT_EQ(back.theLightingSnapshot->level[12], 80);
         EXPECT_EQ(in.readLine(), "next");
     }
 }
@@ -202,13 +202,13 @@ TEST_F(StageModelRecordTest, ADamagedRecordStopsTheReadingWithAMessageForTheCall
 {
     QStringList lines = write(*record(QStringLiteral("Torsa")));
     lines[5] = QStringLiteral("scene");
-    stageObjectInfo back;
+    StageModelRecord back;
     const ReadResult r = read(back, lines);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.message, "Error reading file.");
     EXPECT_EQ(r.line, 5);
     // A text that ends early fails the same way.
-    stageObjectInfo cut;
+    StageModelRecord cut;
     EXPECT_FALSE(read(cut, lines.mid(0, 4)));
 }
 
@@ -220,14 +220,14 @@ TEST_F(StageModelRecordTest, OutsideLightsAreSkippedChannelsClampAndLargeNumbers
     lines.insert(lines.size() - 1, QStringLiteral("93 50 0 RED 255 0 0"));
     lines.insert(lines.size() - 1, QStringLiteral("light"));
     lines.insert(lines.size() - 1, QStringLiteral("13 50 0 HOT 900 -4 20"));
-    stageObjectInfo back;
+    StageModelRecord back;
     const ReadResult r = read(back, lines);
     EXPECT_FALSE(r) << "damage is reported";
     EXPECT_EQ(back.boxWidth, std::numeric_limits<int>::max());
     EXPECT_EQ(back.boxHeight, -5);
-    EXPECT_EQ(back.theStudioSetup->lightCount, 70);
-    EXPECT_TRUE(back.theStudioSetup->hanging[13]);
-    EXPECT_EQ(back.theStudioSetup->filterColor[13], Color(255, 0, 20));
+    EXPECT_EQ(back.theLightingSnapshot->lightCount, 70);
+    EXPECT_TRUE(back.theLightingSnapshot->hanging[13]);
+    EXPECT_EQ(back.theLightingSnapshot->filterColor[13], Color(255, 0, 20));
 }
 
 TEST_F(StageModelRecordTest, APlaceOrSizeBeyondAnyStageIsDamageOnItsLine)
@@ -247,7 +247,7 @@ TEST_F(StageModelRecordTest, APlaceOrSizeBeyondAnyStageIsDamageOnItsLine)
     for (const Case& c : cases) {
         QStringList lines = write(*record(QStringLiteral("Torsa")));
         lines[c.index] = QLatin1String(c.line);
-        stageObjectInfo back;
+        StageModelRecord back;
         const ReadResult r = read(back, lines);
         EXPECT_EQ(bool(r), c.ok) << c.line;
         if (!c.ok) {
@@ -262,7 +262,7 @@ TEST_F(StageModelRecordTest, ACloneOwnsItsPictureAndLightingAndHasNoFlatPicture)
     auto info = record(QStringLiteral("Torsa"));
     info->isFlat = true;
     info->flatPic = figure();
-    const std::unique_ptr<stageObjectInfo> copy = info->clone();
+    const std::unique_ptr<StageModelRecord> copy = info->clone();
     EXPECT_EQ(copy->modelName, "Torsa");
     EXPECT_TRUE(copy->isFlat);
     EXPECT_FALSE(copy->flatPic);
@@ -271,8 +271,8 @@ TEST_F(StageModelRecordTest, ACloneOwnsItsPictureAndLightingAndHasNoFlatPicture)
     EXPECT_EQ(copy->pic->maskLevel(2, 2), 255);
     copy->pic->setPixel(15, 15, colors::white);
     EXPECT_NE(info->pic->pixel(15, 15), colors::white);
-    copy->theStudioSetup->level[12] = 5;
-    EXPECT_EQ(info->theStudioSetup->level[12], 80);
+    copy->theLightingSnapshot->level[12] = 5;
+    EXPECT_EQ(info->theLightingSnapshot->level[12], 80);
 }
 
 } // namespace

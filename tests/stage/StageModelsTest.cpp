@@ -3,10 +3,10 @@
 // tags pasted and dropped, and the Model commands that work through the studio windows.
 #include "StageFixture.h"
 
-#include "lighting/studioSetup.h"
+#include "lighting/LightingSnapshot.h"
 #include "platform/DragDrop.h"
 #include "platform/TestInput.h"
-#include "studio/cLight.h"
+#include "studio/RigLight.h"
 
 #include <map>
 #include <string>
@@ -27,10 +27,10 @@ protected:
     static bool choose(const QString& item, int index = -1) { return bar().choose(item, index); }
 
     // The stage's models from the front to the back.
-    std::vector<stageObject*> models() const
+    std::vector<StageModel*> models() const
     {
-        std::vector<stageObject*> out;
-        for (stageObject* m = stage->stageObjects(); m; m = m->link())
+        std::vector<StageModel*> out;
+        for (StageModel* m = stage->stageModels(); m; m = m->link())
             out.push_back(m);
         return out;
     }
@@ -44,24 +44,24 @@ protected:
         stage->clearAllModels();
         for (int i = n - 1; i >= 0; --i) {
             stage->addObjectFromWindow(torsa, 100 + 20 * i);
-            names[stage->stageObjects()] = char('A' + i);
+            names[stage->stageModels()] = char('A' + i);
         }
     }
     std::string order() const
     {
         std::string s;
-        for (stageObject* m : models())
+        for (StageModel* m : models())
             s += names.at(m);
         return s;
     }
     void select(const std::string& which)
     {
-        for (stageObject* m : models())
+        for (StageModel* m : models())
             m->setSelected(which.find(names.at(m)) != std::string::npos);
     }
 
     // A point inside the model, in window coordinates.
-    static QPoint inside(const stageObject& m, int dx = 0, int dy = 0)
+    static QPoint inside(const StageModel& m, int dx = 0, int dy = 0)
     {
         return QPoint(m.left() + m.width() / 2 + dx, m.top() + m.height() - 10 + dy);
     }
@@ -71,9 +71,9 @@ protected:
         return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
     }
 
-    winStage* stage = nullptr;
-    winTVX* torsa = nullptr;
-    std::map<const stageObject*, char> names;
+    StageWindow* stage = nullptr;
+    StudioWindow* torsa = nullptr;
+    std::map<const StageModel*, char> names;
 };
 
 TEST_F(StageModelsTest, TheFourDepthMovesGiveTheListedOrders)
@@ -100,7 +100,7 @@ TEST_F(StageModelsTest, TheFourDepthMovesGiveTheListedOrders)
         EXPECT_TRUE(choose(QLatin1String(c.command)));
         EXPECT_EQ(order(), c.expected);
         // No model moved on the stage; the selection stays.
-        for (stageObject* m : models())
+        for (StageModel* m : models())
             EXPECT_EQ(m->isSelected(), std::string(c.selected).find(names.at(m)) != std::string::npos);
     }
 }
@@ -108,9 +108,9 @@ TEST_F(StageModelsTest, TheFourDepthMovesGiveTheListedOrders)
 TEST_F(StageModelsTest, TheHitTestMissesEdgesAndGivesTheFrontModel)
 {
     lineUp(2);
-    stageObject* a = models()[0];
-    stageObject* b = models()[1];
-    auto place = [](stageObject& m, int left, int top) {
+    StageModel* a = models()[0];
+    StageModel* b = models()[1];
+    auto place = [](StageModel& m, int left, int top) {
         m.getInfo().canvasLeft = left;
         m.getInfo().canvasTop = top;
         m.getInfo().boxWidth = 50;
@@ -118,7 +118,7 @@ TEST_F(StageModelsTest, TheHitTestMissesEdgesAndGivesTheFrontModel)
     };
     place(*a, 200, 100);
     place(*b, 170, 90);
-    stageObject* head = stage->stageObjects();
+    StageModel* head = stage->stageModels();
     EXPECT_EQ(head->getFrontObject(200, 120), b) << "A's left edge";
     EXPECT_EQ(head->getFrontObject(201, 120), a);
     EXPECT_EQ(head->getFrontObject(230, 100), nullptr) << "A's top edge, beside B";
@@ -135,9 +135,9 @@ TEST_F(StageModelsTest, TheHitTestMissesEdgesAndGivesTheFrontModel)
 TEST_F(StageModelsTest, APressSelectsTheFrontModelShiftTogglesAndDropLightsLoseTheirSelection)
 {
     lineUp(3);
-    stageObject* a = models()[0];
-    stageObject* b = models()[1];
-    stageObject* c = models()[2];
+    StageModel* a = models()[0];
+    StageModel* b = models()[1];
+    StageModel* c = models()[2];
     stage->dropLight(3)->setSelected(true);
     stage->lightSelectionChanged();
 
@@ -164,16 +164,16 @@ TEST_F(StageModelsTest, APressSelectsTheFrontModelShiftTogglesAndDropLightsLoseT
 
     // A plain press on a selected model keeps the selection; on an unselected one it
     // leaves that one alone selected.
-    stage->stageObjects()->selectAll();
+    stage->stageModels()->selectAll();
     scripted->tickCount += 100;
     testinput::click(*stage, overlap);
-    EXPECT_EQ(stage->stageObjects()->getSelectedCount(), 3);
-    stage->stageObjects()->deselectAll();
+    EXPECT_EQ(stage->stageModels()->getSelectedCount(), 3);
+    stage->stageModels()->deselectAll();
     b->setSelected(true);
     scripted->tickCount += 100;
     testinput::click(*stage, inside(*c, 10));
-    EXPECT_EQ(stage->stageObjects()->getFirstSelected(), c);
-    EXPECT_EQ(stage->stageObjects()->getSelectedCount(), 1);
+    EXPECT_EQ(stage->stageModels()->getFirstSelected(), c);
+    EXPECT_EQ(stage->stageModels()->getSelectedCount(), 1);
 
     // The selection frame is drawn on screen, around the model, in grey.
     const QImage canvas = stage->stageCanvas1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -183,7 +183,7 @@ TEST_F(StageModelsTest, APressSelectsTheFrontModelShiftTogglesAndDropLightsLoseT
 TEST_F(StageModelsTest, ASecondPressWithinThirtyTicksOpensTheStudioAndKeepsTheSelection)
 {
     lineUp(1);
-    stageObject* a = models()[0];
+    StageModel* a = models()[0];
     for (int gap : {29, 30}) {
         SCOPED_TRACE(gap);
         torsa->hide();
@@ -203,10 +203,10 @@ TEST_F(StageModelsTest, ASecondPressWithinThirtyTicksOpensTheStudioAndKeepsTheSe
 TEST_F(StageModelsTest, DraggingMovesEverySelectedModelAndCountsTheVerticalMotionOnce)
 {
     lineUp(2);
-    stageObject* a = models()[0];
-    stageObject* b = models()[1];
+    StageModel* a = models()[0];
+    StageModel* b = models()[1];
     recordScene(*stage); // which deselects the models
-    stage->stageObjects()->selectAll();
+    stage->stageModels()->selectAll();
     const QRect aBefore = a->bounds();
     const QRect bBefore = b->bounds();
     const QPoint from = inside(*b, b->width() / 4);
@@ -241,12 +241,12 @@ TEST_F(StageModelsTest, AModelReleasedOffTheStageIsDeletedAndItsStudioHidden)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         stage->clearAllModels();
-        winTVX* studio = winTVX::create(*app);
+        StudioWindow* studio = StudioWindow::create(*app);
         studio->loadMenuModel(app->getModelIndexFromName(QStringLiteral("Torsa")), false);
         stage->addObjectFromWindow(studio, 278);
         stage->addObjectFromWindow(torsa, 278);
-        stageObject* front = stage->stageObjects();
-        stageObject* back = front->link();
+        StageModel* front = stage->stageModels();
+        StageModel* back = front->link();
         ASSERT_TRUE(windowsMenuEntries().contains(studio->title()));
         // Move the front model aside so the back one can be pressed anywhere.
         front->setLeft(400);
@@ -257,7 +257,7 @@ TEST_F(StageModelsTest, AModelReleasedOffTheStageIsDeletedAndItsStudioHidden)
         testinput::move(*stage, from + QPoint(target - back->left(), 0));
         testinput::release(*stage, from + QPoint(target - back->left(), 0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const std::vector<stageObject*> left = models();
+        const std::vector<StageModel*> left = models();
         EXPECT_EQ(left.size(), c.deleted ? 1u : 2u);
         EXPECT_EQ(left.front(), front);
         EXPECT_EQ(studio->isVisible(), !c.deleted);
@@ -282,7 +282,7 @@ TEST_F(StageModelsTest, PastedStudioTagsAddAModelOnlyForAStudioTheStageMayShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         stage->clearObjectSelection();
-        stage->stageObjects()->setSelected(true);
+        stage->stageModels()->setSelected(true);
         const size_t before = models().size();
         const Color backdrop = stage->getDropImage()->pixel(5, 5);
         scripted->clipText = QLatin1String(c.text);
@@ -293,7 +293,7 @@ TEST_F(StageModelsTest, PastedStudioTagsAddAModelOnlyForAStudioTheStageMayShow)
         // The picture is never looked at.
         EXPECT_EQ(stage->getDropImage()->pixel(5, 5), backdrop);
         if (c.adds) {
-            stageObject* added = stage->stageObjects();
+            StageModel* added = stage->stageModels();
             EXPECT_EQ(added->getStudioWindow(), torsa);
             EXPECT_FALSE(added->isSelected());
             EXPECT_TRUE(added->link()->isSelected());
@@ -318,7 +318,7 @@ TEST_F(StageModelsTest, AStudioTagDroppedOnTheStagePlacesTheModelUnderThePointer
         services().runDrag(item);
     }
     ASSERT_EQ(models().size(), before + 1);
-    stageObject* added = stage->stageObjects();
+    StageModel* added = stage->stageModels();
     EXPECT_EQ(added->getStudioWindow(), torsa);
     EXPECT_EQ(added->left(), 134); // Torsa, 31 wide, about x 150: 134.5 cut to 134
     EXPECT_EQ(added->top() + added->height(), 306);
@@ -329,11 +329,11 @@ TEST_F(StageModelsTest, AStudioTagDroppedOnTheStagePlacesTheModelUnderThePointer
 
 TEST_F(StageModelsTest, ModelAddPlacesTheNewModelSelectedInTheMiddle)
 {
-    stage->stageObjects()->setSelected(true);
+    stage->stageModels()->setSelected(true);
     const int count = app->TVXwindowCount;
     ASSERT_TRUE(choose(QStringLiteral("modelAddName"), app->getModelIndexFromName(QStringLiteral("Sphere"))));
     EXPECT_EQ(app->TVXwindowCount, count + 1);
-    stageObject* added = stage->stageObjects();
+    StageModel* added = stage->stageModels();
     EXPECT_EQ(added->getStudioWindow(), app->getStudioWindowByNumber(count + 1));
     EXPECT_EQ(added->getInfo().modelName, "Sphere");
     EXPECT_TRUE(added->isSelected());
@@ -349,7 +349,7 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
     // Three models from three studios.
     for (int i = 0; i < 2; ++i)
         choose(QStringLiteral("modelAddName"), app->getModelIndexFromName(QStringLiteral("Torsa")));
-    stage->stageObjects()->selectAll();
+    stage->stageModels()->selectAll();
     ASSERT_EQ(models().size(), 3u);
     EXPECT_FALSE(enabled(QStringLiteral("ModelPasteLighting")));
 
@@ -362,42 +362,42 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
     models().back()->setSelected(true);
     ASSERT_TRUE(enabled(QStringLiteral("ModelCopyLighting")));
     choose(QStringLiteral("ModelCopyLighting"));
-    ASSERT_TRUE(app->studioSetupClip);
-    EXPECT_EQ(app->studioSetupClip->level[40], 70);
+    ASSERT_TRUE(app->lightingClipboard);
+    EXPECT_EQ(app->lightingClipboard->level[40], 70);
 
-    stage->stageObjects()->selectAll();
+    stage->stageModels()->selectAll();
     ASSERT_TRUE(enabled(QStringLiteral("ModelPasteLighting")));
     EXPECT_FALSE(enabled(QStringLiteral("EditPaste")));
     choose(QStringLiteral("ModelPasteLighting"));
-    std::vector<const studioSetup*> snapshots;
-    for (stageObject* m : models()) {
+    std::vector<const LightingSnapshot*> snapshots;
+    for (StageModel* m : models()) {
         EXPECT_EQ(m->getStudioWindow()->light(40)->getLevel(), 70);
         EXPECT_EQ(m->getStudioWindow()->light(40)->getColorName(), "G1");
-        ASSERT_TRUE(m->getInfo().theStudioSetup);
-        EXPECT_EQ(m->getInfo().theStudioSetup->level[40], 70);
-        EXPECT_NE(m->getInfo().theStudioSetup.get(), app->studioSetupClip.get());
-        snapshots.push_back(m->getInfo().theStudioSetup.get());
+        ASSERT_TRUE(m->getInfo().theLightingSnapshot);
+        EXPECT_EQ(m->getInfo().theLightingSnapshot->level[40], 70);
+        EXPECT_NE(m->getInfo().theLightingSnapshot.get(), app->lightingClipboard.get());
+        snapshots.push_back(m->getInfo().theLightingSnapshot.get());
     }
     EXPECT_NE(snapshots[0], snapshots[1]);
     EXPECT_NE(snapshots[1], snapshots[2]);
 
     // Edit > Copy on the stage empties the lighting clipboard.
     choose(QStringLiteral("EditCopy"));
-    EXPECT_FALSE(app->studioSetupClip);
+    EXPECT_FALSE(app->lightingClipboard);
     EXPECT_FALSE(enabled(QStringLiteral("ModelPasteLighting")));
     EXPECT_TRUE(enabled(QStringLiteral("EditPaste")));
 }
 
 TEST_F(StageModelsTest, FlipMirrorsTheModelAndASecondFlipMirrorsItBack)
 {
-    stageObject* model = stage->stageObjects();
+    StageModel* model = stage->stageModels();
     recordScene(*stage); // which deselects the models
     model->setSelected(true);
     const PicturePtr before = model->getPic();
     ASSERT_TRUE(choose(QStringLiteral("ModelFlip")));
     EXPECT_TRUE(torsa->flip());
     EXPECT_TRUE(model->getInfo().flip);
-    EXPECT_TRUE(model->getInfo().theStudioSetup->flip);
+    EXPECT_TRUE(model->getInfo().theLightingSnapshot->flip);
     EXPECT_NE(model->getPic(), before);
     EXPECT_TRUE(stage->dirtyStage());
     ASSERT_TRUE(choose(QStringLiteral("ModelFlip")));
@@ -417,7 +417,7 @@ TEST_F(StageModelsTest, ClearStageDeletesEveryModelAndShowColorKeyTogglesTheSele
     EXPECT_TRUE(enabled(QStringLiteral("ModelShowColorKey")));
     EXPECT_TRUE(bar().item(QStringLiteral("ModelShowColorKey"))->checked());
     choose(QStringLiteral("ModelShowColorKey"));
-    EXPECT_FALSE(stage->stageObjects()->getAnyShowingColorKey());
+    EXPECT_FALSE(stage->stageModels()->getAnyShowingColorKey());
     enabled(QStringLiteral("ModelShowColorKey"));
     choose(QStringLiteral("ModelShowColorKey"));
     EXPECT_TRUE(models()[0]->showColorKey() && models()[1]->showColorKey());
@@ -429,12 +429,12 @@ TEST_F(StageModelsTest, ClearStageDeletesEveryModelAndShowColorKeyTogglesTheSele
     EXPECT_NE(withKeys->image(), without->image());
 
     choose(QStringLiteral("ModelClearStage"));
-    EXPECT_EQ(stage->stageObjects(), nullptr);
+    EXPECT_EQ(stage->stageModels(), nullptr);
     EXPECT_FALSE(torsa->isVisible());
     EXPECT_TRUE(windowsMenuEntries().isEmpty());
     choose(QStringLiteral("EditSelectAll"));
     choose(QStringLiteral("ModelMoveToFront"));
-    EXPECT_EQ(stage->stageObjects(), nullptr);
+    EXPECT_EQ(stage->stageModels(), nullptr);
 }
 
 TEST_F(StageModelsTest, PaintAndLightModelWorkThroughTheStudiosAndAStudioReachesOnlyItsModels)
@@ -442,9 +442,9 @@ TEST_F(StageModelsTest, PaintAndLightModelWorkThroughTheStudiosAndAStudioReaches
     // Two models of Torsa's studio, one of a second studio in front.
     stage->addObjectFromWindow(torsa, 150);
     choose(QStringLiteral("modelAddName"), app->getModelIndexFromName(QStringLiteral("Sphere")));
-    const std::vector<stageObject*> all = models();
+    const std::vector<StageModel*> all = models();
     ASSERT_EQ(all.size(), 3u);
-    winTVX* sphere = all[0]->getStudioWindow();
+    StudioWindow* sphere = all[0]->getStudioWindow();
     ASSERT_NE(sphere, torsa);
 
     // A report of Torsa's studio changes its two models and leaves the third.
@@ -456,7 +456,7 @@ TEST_F(StageModelsTest, PaintAndLightModelWorkThroughTheStudiosAndAStudioReaches
     EXPECT_EQ(all[0]->getPic(), sphereBefore);
 
     // Paint Model asks for a colour starting from the front-most selected model's.
-    stage->stageObjects()->selectAll();
+    stage->stageModels()->selectAll();
     scripted->colorAnswers.push_back(Color(250, 200, 10));
     choose(QStringLiteral("ModelPaint"));
     EXPECT_EQ(torsa->modelColor(), Color(250, 200, 10));

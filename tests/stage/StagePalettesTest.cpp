@@ -4,7 +4,7 @@
 #include "StageFixture.h"
 #include "TypedKeys.h"
 
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/DragDrop.h"
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
@@ -88,8 +88,8 @@ protected:
         return -1;
     }
 
-    winStage* stage = nullptr;
-    winTVX* torsa = nullptr;
+    StageWindow* stage = nullptr;
+    StudioWindow* torsa = nullptr;
 
 private:
     std::array<QString, ColorLibrary::specialCount> savedNames_;
@@ -105,7 +105,7 @@ TEST_F(StagePalettesTest, TheMainPaletteHoldsTheLibraryEightToARow)
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(main->cell(0, c), QLatin1Char(' ') + QLatin1String(firstRow[c]));
     const QRect r = main->cellRect(0, 1);
-    PicturePtr shot = Picture::create(winStage::layoutWidth, winStage::layoutHeight, colors::black);
+    PicturePtr shot = Picture::create(StageWindow::layoutWidth, StageWindow::layoutHeight, colors::black);
     stage->drawInto(*shot, 0, 0);
     EXPECT_EQ(rgb(*shot, main->left() + r.right() - 2, main->top() + r.bottom() - 1), 0xFF0000u);
 }
@@ -159,7 +159,7 @@ TEST_F(StagePalettesTest, QuickColorsAreStoredMovedEmptiedAndDeletedInEveryWindo
     EXPECT_EQ(ColorLibrary::colorSpecialName[8], "RED");
 
     // The empty record of the studio's gobo box empties a slot.
-    TVXDrag gobo;
+    DragRecord gobo;
     gobo.source = QStringLiteral("newGobo");
     gobo.gobo = 1;
     gobo.window = 2;
@@ -178,7 +178,7 @@ TEST_F(StagePalettesTest, QuickColorsAreStoredMovedEmptiedAndDeletedInEveryWindo
 
 TEST_F(StagePalettesTest, AQuickColorStoredInAStudioShowsOnTheStage)
 {
-    TVXDrag gel;
+    DragRecord gel;
     gel.source = QStringLiteral("mainPalette");
     gel.colorName = QStringLiteral("BLUE");
     gel.theColor = Color(0, 0, 255);
@@ -273,15 +273,15 @@ TEST_F(StagePalettesTest, TypedColourCodesApplyUnderTheirOwnName)
 
 TEST_F(StagePalettesTest, TOpensAColourEntryAndBackspaceDeletesModelsOnlyWhenIdle)
 {
-    stage->stageObjects()->setSelected(true);
+    stage->stageModels()->setSelected(true);
     type(QStringLiteral("t"));
     EXPECT_EQ(echo(), "Color: T");
     EXPECT_EQ(stage->colorEntry(), "T");
     type(QStringLiteral("<BS>"));
     EXPECT_EQ(echo(), "");
-    ASSERT_TRUE(stage->stageObjects()); // the model stays
+    ASSERT_TRUE(stage->stageModels()); // the model stays
     type(QStringLiteral("<BS>"));
-    EXPECT_EQ(stage->stageObjects(), nullptr);
+    EXPECT_EQ(stage->stageModels(), nullptr);
     EXPECT_EQ(echo(), "");
 
     // With no model on the stage, Delete does nothing and keeps the echo.

@@ -4,7 +4,7 @@
 #include "PdfPrinting.h"
 #include "StageFixture.h"
 
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/Printing.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ protected:
     }
 
     uint32_t backdrop(int x, int y) const { return rgb(*stage->getDropImage(), x, y); }
-    static bool onEdge(int x, int y) { return x == 0 || y == winStage::dropHeight - 1; }
+    static bool onEdge(int x, int y) { return x == 0 || y == StageWindow::dropHeight - 1; }
 
     QTemporaryDir dir;
 };
@@ -125,7 +125,7 @@ TEST_F(StagePictureTest, TheWorklightNoteStandsInGreyFromTenTwenty)
 
 TEST_F(StagePictureTest, ColourKeysShowOnScreenButNotInTheCopiedPicture)
 {
-    stageObject* torsa = stage->stageObjects();
+    StageModel* torsa = stage->stageModels();
     ASSERT_TRUE(torsa);
     torsa->setSelected(true);
     torsa->selectedSetShowColorKey(true);

@@ -18,9 +18,9 @@ using StageStartUpTest = StageTest;
 
 TEST_F(StageStartUpTest, TheStageIsInFrontAndTheStudioOfTorsaBehindItIsWindowTwo)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     ASSERT_TRUE(stage);
-    EXPECT_EQ(all<winStage>().size(), 1u);
+    EXPECT_EQ(all<StageWindow>().size(), 1u);
     EXPECT_TRUE(stage->isVisible());
     EXPECT_EQ(windows::front(), stage);
     EXPECT_EQ(stage->title(), "Stage & Scenes");
@@ -30,7 +30,7 @@ TEST_F(StageStartUpTest, TheStageIsInFrontAndTheStudioOfTorsaBehindItIsWindowTwo
     // Window 1 is the hidden face server; the stage's studio is window 2, shown, and the
     // first and only entry of the Windows menu.
     EXPECT_EQ(app->TVXwindowCount, 2);
-    winTVX* torsa = app->getStudioWindowByNumber(2);
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(torsa);
     EXPECT_NE(torsa, app->faceServer);
     EXPECT_TRUE(torsa->isVisible());
@@ -51,7 +51,7 @@ TEST_F(StageStartUpTest, TheStageIsInFrontAndTheStudioOfTorsaBehindItIsWindowTwo
 
 TEST_F(StageStartUpTest, EightDropLightsNumberedInTheOrderTheWindowMakesThem)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     struct Expected {
         int light;
         int member;
@@ -69,12 +69,12 @@ TEST_F(StageStartUpTest, EightDropLightsNumberedInTheOrderTheWindowMakesThem)
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.light);
-        winStage::cLight* light = stage->dropLight(e.light);
+        StageWindow::DropLight* light = stage->dropLight(e.light);
         ASSERT_TRUE(light);
         EXPECT_EQ(light->num(), e.light);
         EXPECT_EQ(light->controlIndex(), e.member);
         EXPECT_EQ(light->index(), e.member);
-        EXPECT_EQ(stage->cLightMember(e.member), light);
+        EXPECT_EQ(stage->dropLightMember(e.member), light);
         EXPECT_TRUE(light->isHanging());
         EXPECT_FALSE(light->isSelected());
         EXPECT_EQ(light->getColorName(), e.gel);
@@ -98,7 +98,7 @@ TEST_F(StageStartUpTest, EightDropLightsNumberedInTheOrderTheWindowMakesThem)
 
 TEST_F(StageStartUpTest, ThreeStagePicturesAndAWhiteBackdropInstalledAtItsOwnSize)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     const PicturePtr image = stage->getDropImage();
     ASSERT_TRUE(image && stage->colorDropPic() && stage->colorLightPic());
     for (const PicturePtr& p : {image, stage->colorDropPic(), stage->colorLightPic()})
@@ -146,9 +146,9 @@ TEST_F(StageStartUpTest, ThreeStagePicturesAndAWhiteBackdropInstalledAtItsOwnSiz
 
 TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
 {
-    winStage* stage = start();
-    winTVX* torsa = app->getStudioWindowByNumber(2);
-    stageObject* model = stage->stageObjects();
+    StageWindow* stage = start();
+    StudioWindow* torsa = app->getStudioWindowByNumber(2);
+    StageModel* model = stage->stageModels();
     ASSERT_TRUE(model && torsa);
     EXPECT_EQ(model->link(), nullptr); // the only model
     EXPECT_EQ(model->getStudioWindow(), torsa);
@@ -179,7 +179,7 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
               QRect(0, 0, w, h));
 
     // The hidden template is no model.
-    const winStage::stageObject1& templ = stage->stageObjectTemplate();
+    const StageWindow::PlacedModel& templ = stage->modelTemplate();
     EXPECT_EQ(templ.index(), 0);
     EXPECT_EQ(templ.bounds(), QRect(330, 110, 32, 32));
 
@@ -226,7 +226,7 @@ TEST_F(StageStartUpTest, TorsaStandsInTheMiddleOfTheStageAtItsFrontEdge)
 
 TEST_F(StageStartUpTest, TheFaceServersModelCountsAsAStageChangeAndTheSceneListIsUnchanged)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     EXPECT_TRUE(stage->dirtyStage());
     EXPECT_FALSE(stage->dirtyScenes());
     EXPECT_EQ(stage->nextSceneNumber(), 0);
@@ -234,7 +234,7 @@ TEST_F(StageStartUpTest, TheFaceServersModelCountsAsAStageChangeAndTheSceneListI
 
 TEST_F(StageStartUpTest, TheLayoutStandsAtItsWindowCoordinates)
 {
-    winStage* stage = start();
+    StageWindow* stage = start();
     struct Place {
         const char* name;
         QRect rect;
@@ -317,14 +317,14 @@ TEST_F(StageStartUpTest, WithoutTorsaTheStageTakesTheFirstItemOfModelAdd)
         ASSERT_TRUE(QFile::copy(built.filePath(file), models.filePath(file)));
     folders::setAppFolderOverride(dir.path());
 
-    winStage* stage = start();
-    winTVX* studio = app->getStudioWindowByNumber(2);
+    StageWindow* stage = start();
+    StudioWindow* studio = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(stage && studio);
     EXPECT_EQ(app->getModelIndexFromName("Torsa"), 0);
     EXPECT_EQ(studio->modelName(), "Sphere");
     EXPECT_EQ(windowsMenuEntries(), QStringList{"Sphere lighting"});
     EXPECT_TRUE(scripted->messages.empty());
-    stageObject* model = stage->stageObjects();
+    StageModel* model = stage->stageModels();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->getInfo().modelName, "Sphere");
     EXPECT_EQ(model->getPic()->bounds(), studio->getObjectPicture()->bounds());
@@ -337,12 +337,12 @@ TEST_F(StageStartUpTest, WithoutAModelsFolderTheStagePlacesTheStudiosEmptyPictur
     ASSERT_TRUE(dir.isValid());
     folders::setAppFolderOverride(dir.path());
 
-    winStage* stage = start();
-    winTVX* studio = app->getStudioWindowByNumber(2);
+    StageWindow* stage = start();
+    StudioWindow* studio = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(stage && studio);
     EXPECT_FALSE(studio->hasModel());
     EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot find models folder."});
-    stageObject* model = stage->stageObjects();
+    StageModel* model = stage->stageModels();
     ASSERT_TRUE(model);
     // The 10 x 10 picture that shows nothing, at three quarters: 7 x 7 about x 278.
     EXPECT_EQ(QRect(model->left(), model->top(), model->width(), model->height()),
@@ -352,7 +352,7 @@ TEST_F(StageStartUpTest, WithoutAModelsFolderTheStagePlacesTheStudiosEmptyPictur
         for (int x = 234; x < 246; ++x)
             ASSERT_EQ(rgb(*shown, x, y), rgb(*stage->getDropImage(), x, y));
     // The message that stands in for the missing folder cannot be chosen.
-    EXPECT_FALSE(enabled(modelAddName::itemName, 1));
+    EXPECT_FALSE(enabled(ModelAddItem::itemName, 1));
 }
 
 } // namespace

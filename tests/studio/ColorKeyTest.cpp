@@ -180,7 +180,7 @@ TEST_F(ColorKeyTest, StraightLinesPutTheLabelBySideOfTheModelAndItsBaselineByDir
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.light);
-        for (int i = 1; i <= winTVX::lightCount; ++i)
+        for (int i = 1; i <= StudioWindow::lightCount; ++i)
             w->light(i)->setHang(false);
         hang(r.light, amber, 100);
         const QString name = QStringLiteral("G%1").arg(r.light);

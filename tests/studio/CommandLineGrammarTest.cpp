@@ -1,7 +1,7 @@
 // The typed command line's grammar without any window: keys in, commands and echo
 // texts out, for the studio's keys and the stage's.
 #include "lighting/ColorLibrary.h"
-#include "platform/Folders.h"
+#include "pixels/Folders.h"
 #include "studio/CommandLine.h"
 
 #include <QTemporaryDir>

@@ -32,12 +32,12 @@ protected:
     // A fresh studio with light 2 hung at full, selected, with the gel "G2".
     void freshStudio()
     {
-        w = winTVX::create(*app);
+        w = StudioWindow::create(*app);
         ASSERT_TRUE(w->isInited());
         w->installModel(squareModel(), false);
         hang(2, Color(60, 0, 0), 100, true);
     }
-    cLight& light2() const { return *w->light(2); }
+    RigLight& light2() const { return *w->light(2); }
 };
 
 TEST_F(CommandLineTest, TypedKeysSetLevelsGobosAndGelsWithTheirEcho)

@@ -4,13 +4,13 @@
 #include "app/AppFixture.h"
 
 #include "lighting/ColorLibrary.h"
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/DragDrop.h"
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
-#include "stage/winStage.h"
+#include "stage/StageWindow.h"
 #include "studio/ControlPane.h"
 #include "studio/ControlPaneHost.h"
 
@@ -24,7 +24,7 @@ namespace {
 class PaneWindow : public Window, public ControlPaneHost {
 public:
     PaneWindow(const ControlPaneLayout& layout, CommandLine::Keys keys, int number)
-        : Window(winStage::layoutWidth, winStage::layoutHeight), pane(makeControlPane(this, layout), *this, keys),
+        : Window(StageWindow::layoutWidth, StageWindow::layoutHeight), pane(makeControlPane(this, layout), *this, keys),
           number_(number)
     {
         pane.palettes().initColorSel();
@@ -105,7 +105,7 @@ protected:
     }
     static QString gelRecord(const char* source, int window)
     {
-        TVXDrag record;
+        DragRecord record;
         record.colorName = QStringLiteral("RED");
         record.theColor = Color(255, 0, 0);
         record.gobo = -1;
@@ -250,7 +250,7 @@ TEST_F(ControlPaneTest, TypedKeysGoToTheHostTheEchoAndThePalette)
 
 TEST_F(ControlPaneTest, ThePaneIsPaintedAtTheLayoutsPlaces)
 {
-    PicturePtr shot = Picture::create(winStage::layoutWidth, winStage::layoutHeight, colors::black);
+    PicturePtr shot = Picture::create(StageWindow::layoutWidth, StageWindow::layoutHeight, colors::black);
     w->drawInto(*shot, 0, 0);
     const auto rgb = [&](int x, int y) { return shot->row(y)[x] & 0x00FFFFFFu; };
     // The strip: grey with a tick every 9 pixels.

@@ -1,7 +1,7 @@
 #pragma once
 // Small strip models made in the studio tests.
-#include "lighting/ModelPictures.h"
-#include "platform/Picture.h"
+#include "lighting/MadeModelPictures.h"
+#include "pixels/Picture.h"
 
 // The header of a model whose figure fills the box left, top, width x height.
 inline modelpic::Header header(int left, int top, int width, int height)

@@ -37,7 +37,7 @@ const InfoCase infoCases[] = {
 
 class InfoAndFaceTest : public SelectionTest {
 protected:
-    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    static bool choose(const char* item) { return AppMenuBar::instance()->choose(QLatin1String(item)); }
     Canvas* control(const char* name) const { return w->findChild<Canvas*>(QLatin1String(name)); }
 
     static QString expectedText(const char* lines)
@@ -51,9 +51,9 @@ protected:
     // A face server as the application makes one: hidden, its model a face picture
     // (here a box in the top-left corner that the face view shows, fully lit in the
     // views of lights 1 to 7).
-    winTVX* makeFaceServer()
+    StudioWindow* makeFaceServer()
     {
-        winTVX* server = winTVX::create(*app, false);
+        StudioWindow* server = StudioWindow::create(*app, false);
         server->setFaceServer(true);
         server->installModel(boxModel(header(10, 10, 60, 80), litViews), false);
         server->hide();
@@ -141,7 +141,7 @@ TEST_F(InfoAndFaceTest, TheClosedFaceViewIsACaptionedTabThatOpensWithAClick)
 
 TEST_F(InfoAndFaceTest, TheOpenFaceViewShowsTheFaceServerLitLikeTheStudio)
 {
-    winTVX* server = makeFaceServer();
+    StudioWindow* server = makeFaceServer();
     hang(5, Color(0, 90, 0), 100);
     w->imageTheScene();
     clickFace();
@@ -168,15 +168,15 @@ TEST_F(InfoAndFaceTest, TheOpenFaceViewShowsTheFaceServerLitLikeTheStudio)
     EXPECT_GT(server->renderCount(), renders);
     EXPECT_EQ(server->getFinalPicture()->pixel(40, 50), Color(59, 0, 0));
     // The face server's solo is its own: the menu's marks stay the studio's.
-    EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("LightsSolo"))->checked());
+    EXPECT_TRUE(AppMenuBar::instance()->item(QStringLiteral("LightsSolo"))->checked());
 }
 
 TEST_F(InfoAndFaceTest, AStudioLitLikeTheFreshFaceServerStillShowsTheLitFace)
 {
     // Both keep the lighting of their set-up, light 2 at full without a gel; the face
     // server's model came after its last render.
-    winTVX* server = makeFaceServer();
-    winTVX* fresh = winTVX::create(*app);
+    StudioWindow* server = makeFaceServer();
+    StudioWindow* fresh = StudioWindow::create(*app);
     fresh->installModel(squareModel(), false);
     Canvas* face = fresh->findChild<Canvas*>(QStringLiteral("canFace"));
     QTest::mousePress(face, Qt::LeftButton, {}, QPoint(10, 10));
@@ -187,7 +187,7 @@ TEST_F(InfoAndFaceTest, AStudioLitLikeTheFreshFaceServerStillShowsTheLitFace)
 
 TEST_F(InfoAndFaceTest, TheFaceServerRedoesOnlyWhatTheStudiosChangeTouches)
 {
-    winTVX* server = makeFaceServer();
+    StudioWindow* server = makeFaceServer();
     hang(5, Color(0, 90, 0), 100);
     clickFace();
     const Picture& face = *server->getFinalPicture();
@@ -232,7 +232,7 @@ TEST_F(InfoAndFaceTest, TheFaceAfterAnySequenceOfChangesIsTheFaceRenderedAfresh)
     // The face server keeps what it summed from render to render; after every change
     // its face must be the one a new face server renders from nothing.
     int faceLeft = 10;
-    winTVX* server = winTVX::create(*app, false);
+    StudioWindow* server = StudioWindow::create(*app, false);
     server->setFaceServer(true);
     server->installModel(shadedFaceModel(faceLeft), false);
     server->hide();
@@ -280,7 +280,7 @@ TEST_F(InfoAndFaceTest, TheFaceAfterAnySequenceOfChangesIsTheFaceRenderedAfresh)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        winTVX* fresh = winTVX::create(*app, false);
+        StudioWindow* fresh = StudioWindow::create(*app, false);
         fresh->setFaceServer(true);
         fresh->installModel(shadedFaceModel(faceLeft), false);
         fresh->hide();
@@ -299,10 +299,10 @@ TEST_F(InfoAndFaceTest, TheFaceAfterAnySequenceOfChangesIsTheFaceRenderedAfresh)
 
 TEST_F(InfoAndFaceTest, TheExportPictureShowsTheFaceViewOnlyWhileItIsOpen)
 {
-    winTVX* server = makeFaceServer();
+    StudioWindow* server = makeFaceServer();
     clickFace();
     w->imageTheScene();
-    EXPECT_TRUE(MenuBar1::instance()->choose(QStringLiteral("EditCopyLightingPicture")));
+    EXPECT_TRUE(AppMenuBar::instance()->choose(QStringLiteral("EditCopyLightingPicture")));
     ASSERT_NE(scripted->clipPicture, nullptr);
     const Picture& face = *server->getFinalPicture();
     EXPECT_EQ(scripted->clipPicture->pixel(8 + 40, 273 + 50), face.pixel(40, 50));

@@ -57,7 +57,7 @@ TEST_F(LevelTest, StripClicksSetTheLevelOfTheirBand)
             const int other = band.level == 50 ? 70 : 50;
             w->light(2)->haveLevel(other);
             w->light(5)->haveLevel(other);
-            const std::unique_ptr<studioSetup> before = w->getState();
+            const std::unique_ptr<LightingSnapshot> before = w->getState();
             // A click's release lies within 2 pixels of its press, which is on the strip.
             const QPoint release = onStrip(y);
             testinput::press(*w, onStrip(std::clamp(y, 0, stripHeight - 1)));
@@ -83,7 +83,7 @@ TEST_F(LevelTest, DraggingMovesTheSelectionTogetherAsOneUndoStep)
 {
     RenderCounter renders(*w);
     w->light(2)->haveLevel(90);
-    const std::unique_ptr<studioSetup> beforeDrag = w->getState();
+    const std::unique_ptr<LightingSnapshot> beforeDrag = w->getState();
 
     testinput::press(*w, onStrip(60));
     // Movements of up to 2 pixels add up until they pass 2.
@@ -98,7 +98,7 @@ TEST_F(LevelTest, DraggingMovesTheSelectionTogetherAsOneUndoStep)
     EXPECT_EQ(renders.count(), 1);
     // The snapshot of the first counted step holds the levels from before the drag.
     ASSERT_NE(w->undoState(), nullptr);
-    const studioSetup* dragSnapshot = w->undoState();
+    const LightingSnapshot* dragSnapshot = w->undoState();
     EXPECT_TRUE(sameLighting(*dragSnapshot, *beforeDrag));
     for (int y = 53; y >= 29; y -= 4)
         testinput::move(*w, onStrip(y));
@@ -127,7 +127,7 @@ TEST_F(LevelTest, DraggingMovesTheSelectionTogetherAsOneUndoStep)
 
 TEST_F(LevelTest, OneUndoRestoresEveryLevelFromBeforeTheDrag)
 {
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
     testinput::press(*w, onStrip(80));
     for (int y = 77; y >= 50; y -= 3)
         testinput::move(*w, onStrip(y));
@@ -154,7 +154,7 @@ TEST_F(LevelTest, LevelButtonsSetTheirLevels)
         auto* button = w->findChild<PushButton*>(QStringLiteral("pbLevel%1").arg(b.index));
         ASSERT_NE(button, nullptr);
         ASSERT_EQ(button->caption(), QLatin1String(b.caption));
-        const std::unique_ptr<studioSetup> before = w->getState();
+        const std::unique_ptr<LightingSnapshot> before = w->getState();
         testinput::click(*w, QPoint(button->left() + 16, button->top() + 8));
         EXPECT_EQ(levels({2, 5, 7}), std::vector<int>({b.level, b.level, 30}));
         ASSERT_NE(w->undoState(), nullptr);
@@ -168,7 +168,7 @@ TEST_F(LevelTest, TheStripShowsItsTicks)
 {
     auto* strip = w->findChild<Canvas*>(QStringLiteral("canvLevel"));
     ASSERT_NE(strip, nullptr);
-    PicturePtr shot = Picture::create(winTVX::layoutWidth, winTVX::layoutHeight, colors::black);
+    PicturePtr shot = Picture::create(StudioWindow::layoutWidth, StudioWindow::layoutHeight, colors::black);
     w->drawInto(*shot, 0, 0);
     // Ticks every 9 pixels from y 9 to 99, from x 10 to x 20; grey between them.
     for (int k = 1; k <= 11; ++k) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the render tests read of a lit picture: colours without alpha, and whether
 // exactly some rectangles are lit.
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "pixels/Color.h"
+#include "pixels/Picture.h"
 
 #include <gtest/gtest.h>
 #include <QRect>

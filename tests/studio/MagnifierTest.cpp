@@ -3,7 +3,7 @@
 #include "SelectionFixture.h"
 
 #include "platform/TestInput.h"
-#include "studio/winMagnify.h"
+#include "studio/MagnifierWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@ namespace {
 
 class MagnifierTest : public SelectionTest {
 protected:
-    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    static bool choose(const char* item) { return AppMenuBar::instance()->choose(QLatin1String(item)); }
 
     // Every pixel of the studio picture covers two by two pixels of the enlargement.
     static ::testing::AssertionResult doubled(const Picture& big, const Picture& small)
@@ -28,9 +28,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    winTVX* secondStudio()
+    StudioWindow* secondStudio()
     {
-        winTVX* b = winTVX::create(*app);
+        StudioWindow* b = StudioWindow::create(*app);
         b->installModel(squareModel(), false);
         b->imageTheScene();
         return b;
@@ -40,7 +40,7 @@ protected:
 TEST_F(MagnifierTest, MagnifyShowsTheStudiosPictureAtTwiceItsSizeInTheScreensCorner)
 {
     EXPECT_TRUE(choose("WindowsMagnify"));
-    winMagnify* m = winMagnify::existing();
+    MagnifierWindow* m = MagnifierWindow::existing();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(windows::front(), m);
@@ -73,7 +73,7 @@ TEST_F(MagnifierTest, MagnifyShowsTheStudiosPictureAtTwiceItsSizeInTheScreensCor
 TEST_F(MagnifierTest, ItFollowsTheStudioItShowsAndOnlyThatOne)
 {
     EXPECT_TRUE(choose("WindowsMagnify"));
-    winMagnify* m = winMagnify::existing();
+    MagnifierWindow* m = MagnifierWindow::existing();
     const Color before = m->enlargedPicture()->pixel(2 * insideX, 2 * insideY);
     // A new light in the studio reaches the magnifier with the studio's next render.
     hang(3, Color(0, 80, 0), 100);
@@ -82,7 +82,7 @@ TEST_F(MagnifierTest, ItFollowsTheStudioItShowsAndOnlyThatOne)
     EXPECT_NE(after->pixel(2 * insideX, 2 * insideY), before);
     EXPECT_TRUE(doubled(*after, *w->renderBuffer(1)));
 
-    winTVX* b = secondStudio();
+    StudioWindow* b = secondStudio();
     EXPECT_TRUE(choose("WindowsMagnify"));
     EXPECT_EQ(m->title(), QStringLiteral("Magnify ") + b->title());
     EXPECT_EQ(m->picture(), b->renderBuffer(1));
@@ -93,7 +93,7 @@ TEST_F(MagnifierTest, ItFollowsTheStudioItShowsAndOnlyThatOne)
 TEST_F(MagnifierTest, ANewBackdropReachesItWithoutARenderOfTheStudio)
 {
     EXPECT_TRUE(choose("WindowsMagnify"));
-    winMagnify* m = winMagnify::existing();
+    MagnifierWindow* m = MagnifierWindow::existing();
     const int renders = w->renderCount();
     app->stageDropChanged(Picture::create(480, 264, Color(0, 0, 90)));
     EXPECT_EQ(w->renderCount(), renders);
@@ -105,7 +105,7 @@ TEST_F(MagnifierTest, ANewBackdropReachesItWithoutARenderOfTheStudio)
 TEST_F(MagnifierTest, CopyAndDragGiveTheEnlargedPicture)
 {
     EXPECT_TRUE(choose("WindowsMagnify"));
-    winMagnify* m = winMagnify::existing();
+    MagnifierWindow* m = MagnifierWindow::existing();
     testinput::click(*m, QPoint(20, 12)); // the "Copy" button
     ASSERT_NE(scripted->clipPicture, nullptr);
     EXPECT_TRUE(doubled(*scripted->clipPicture, *w->renderBuffer(1)));
@@ -131,17 +131,17 @@ TEST_F(MagnifierTest, ClosedItComesBackHiddenAndEmptyWithTheNextRender)
     EXPECT_TRUE(choose("WindowsMagnify"));
     EXPECT_TRUE(choose("WindowsClose"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(winMagnify::existing(), nullptr);
+    EXPECT_EQ(MagnifierWindow::existing(), nullptr);
 
     w->imageTheScene();
-    winMagnify* m = winMagnify::existing();
+    MagnifierWindow* m = MagnifierWindow::existing();
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->isVisible());
     EXPECT_EQ(m->picture(), nullptr);
     // The application's Magnify, with no window in front that answers it, shows it as
     // it is: black, with nothing to copy or drag.
     w->hide();
-    winStage::existing()->hide();
+    StageWindow::existing()->hide();
     EXPECT_TRUE(choose("WindowsMagnify"));
     EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(m->picture(), nullptr);

@@ -16,34 +16,34 @@ namespace {
 constexpr uint32_t litWhite = 0xFEFEFEu;
 
 // A light control that counts its renders.
-class CountingLight : public cLight {
+class CountingLight : public RigLight {
 public:
-    using cLight::cLight;
+    using RigLight::RigLight;
     int renders = 0;
 
 protected:
     void onRendered() override { ++renders; }
 };
 
-class CountingStudio : public winTVX {
+class CountingStudio : public StudioWindow {
 public:
-    using winTVX::winTVX;
+    using StudioWindow::StudioWindow;
     CountingLight* counting(int i) const { return static_cast<CountingLight*>(light(i)); }
 
 protected:
-    cLight* makeLight(QWidget* rig, int i) override { return new CountingLight(rig, i); }
+    RigLight* makeLight(QWidget* rig, int i) override { return new CountingLight(rig, i); }
 };
 
 // The object picture's pixel (x, y) against the studio: fully inside the silhouette
 // it is the last render and opaque, fully outside black and transparent.
-::testing::AssertionResult objectPictureMatches(const winTVX& w, const Picture& object)
+::testing::AssertionResult objectPictureMatches(const StudioWindow& w, const Picture& object)
 {
     const PicturePtr silhouette = w.modelStrip()->getModelMask();
     const Picture& render = *w.getFinalPicture();
     for (int y = 0; y < object.height(); ++y)
         for (int x = 0; x < object.width(); ++x) {
             const int sx = x + w.objectLeft(), sy = y + w.objectTop();
-            const bool inFrame = sx < winTVX::frameWidth && sy < winTVX::frameHeight;
+            const bool inFrame = sx < StudioWindow::frameWidth && sy < StudioWindow::frameHeight;
             const uint8_t level = inFrame ? Picture::greyOf(silhouette->row(sy)[sx]) : 255;
             if (level != 0 && level != 255)
                 continue;
@@ -57,7 +57,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-void expectBlockGrid(const winTVX& w)
+void expectBlockGrid(const StudioWindow& w)
 {
     EXPECT_EQ((w.objectRight() - w.objectLeft() - 1) % 4, 0);
     EXPECT_EQ(w.deckY(), 149);
@@ -132,7 +132,7 @@ TEST_F(StudioTest, InstallFitsTheBoxAndGivesEveryLightTheModel)
     };
     for (const Case& c : {Case{false, {40, 141, 20, 149}, 45}, Case{true, {160, 261, 20, 149}, 254}}) {
         SCOPED_TRACE(c.mirrored);
-        winTVX* w = winTVX::create(*app);
+        StudioWindow* w = StudioWindow::create(*app);
         modelpic::Header h = header(40, 21, 100, 100);
         h.flat = 1;
         w->imageTheScene();
@@ -148,7 +148,7 @@ TEST_F(StudioTest, InstallFitsTheBoxAndGivesEveryLightTheModel)
                   QList<int>({40, 21, 100, 100}));
         EXPECT_FALSE(w->staticImageValid());
         EXPECT_EQ(w->watchDepth(), 0);
-        for (int i = 1; i <= winTVX::lightCount; ++i)
+        for (int i = 1; i <= StudioWindow::lightCount; ++i)
             ASSERT_EQ(w->light(i)->getModel(), w->modelStrip()) << i;
 
         // The render shows through the figure and the floor strip; the model mask
@@ -177,10 +177,10 @@ TEST_F(StudioTest, InstallRendersEachHungLightExactlyOnce)
         w->light(i)->setHang(true);
         w->light(i)->haveLevel(i == 70 ? 0 : 50);
     }
-    for (int i = 1; i <= winTVX::lightCount; ++i)
+    for (int i = 1; i <= StudioWindow::lightCount; ++i)
         w->counting(i)->renders = 0;
     w->installModel(boxModel(header(40, 20, 100, 100)), false);
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
         const bool hung = i == 2 || i == 5 || i == 40 || i == 70;
         EXPECT_EQ(w->counting(i)->renders, hung ? 1 : 0) << i;
     }
@@ -191,7 +191,7 @@ TEST_F(StudioTest, InstallRendersEachHungLightExactlyOnce)
 
 TEST_F(StudioTest, ObjectPictureIsTheLitModelCutToItsBox)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     // Without a model: 10 x 10 and fully transparent.
     PicturePtr none = w->getObjectPicture();
     ASSERT_NE(none, nullptr);
@@ -234,7 +234,7 @@ TEST_F(StudioTest, ObjectPictureIsTheLitModelCutToItsBox)
 
 TEST_F(StudioTest, HeaderBoxOutsideTheFrameIsLimitedToIt)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     struct Case {
         modelpic::Header h;
         ModelBox box;
@@ -266,7 +266,7 @@ TEST_F(StudioTest, HeaderBoxOutsideTheFrameIsLimitedToIt)
 
 TEST_F(StudioTest, TheFaceServerLightsTheBuiltInFaceOverItsBoxOnly)
 {
-    winTVX* face = winTVX::create(*app, false);
+    StudioWindow* face = StudioWindow::create(*app, false);
     face->setFaceServer(true);
     const PicturePtr builtIn = resourcePicture(177);
     ASSERT_NE(builtIn, nullptr);
@@ -329,7 +329,7 @@ private:
 
 TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     EXPECT_EQ(w->title(), QStringLiteral(" lighting"));
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     ASSERT_TRUE(w->hasModel());
@@ -352,7 +352,7 @@ TEST_F(StudioModelMenuTest, LoadingAModelNamesAndTitlesTheWindow)
 
 TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRenders)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     const ModelPtr model = w->modelStrip();
     w->light(2)->haveLevel(60);
@@ -373,15 +373,15 @@ TEST_F(StudioModelMenuTest, AModelThatCannotBeOpenedChangesNothingButStillRender
 
 TEST_F(StudioModelMenuTest, FlipMirrorsTheModelAndFlipsBack)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     w->bringToFront();
     const QList<int> unmirrored{w->objectLeft(), w->objectRight()};
-    MenuBar1::instance()->choose(QStringLiteral("ModelFlip"));
+    AppMenuBar::instance()->choose(QStringLiteral("ModelFlip"));
     EXPECT_TRUE(w->flip());
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight()}), QList<int>({160, 161 + 100}));
     EXPECT_EQ(w->title(), QStringLiteral("Box lighting"));
-    MenuBar1::instance()->choose(QStringLiteral("ModelFlip"));
+    AppMenuBar::instance()->choose(QStringLiteral("ModelFlip"));
     EXPECT_FALSE(w->flip());
     EXPECT_EQ(QList<int>({w->objectLeft(), w->objectRight()}), unmirrored);
     EXPECT_TRUE(scripted->messages.empty());
@@ -389,12 +389,12 @@ TEST_F(StudioModelMenuTest, FlipMirrorsTheModelAndFlipsBack)
 
 TEST_F(StudioModelMenuTest, FlipKeepsTheFlagWhenTheMirroredModelCannotBeLoaded)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->loadMenuModel(indexOf(QStringLiteral("Box")), false);
     const ModelPtr model = w->modelStrip();
     writeBytes(QStringLiteral("Box"), "damaged since");
     w->bringToFront();
-    MenuBar1::instance()->choose(QStringLiteral("ModelFlip"));
+    AppMenuBar::instance()->choose(QStringLiteral("ModelFlip"));
     EXPECT_EQ(scripted->messages, std::vector<QString>({QStringLiteral("Cannot open Box as model.")}));
     EXPECT_FALSE(w->flip());
     EXPECT_EQ(w->modelStrip(), model);
@@ -403,10 +403,10 @@ TEST_F(StudioModelMenuTest, FlipKeepsTheFlagWhenTheMirroredModelCannotBeLoaded)
 
 TEST_F(StudioModelMenuTest, FlipWithoutAModelLoadsTheSphereMirrored)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     writeModel(QStringLiteral("Sphere"), boxModel(header(100, 50, 100, 100)));
     w->bringToFront();
-    MenuBar1::instance()->choose(QStringLiteral("ModelFlip"));
+    AppMenuBar::instance()->choose(QStringLiteral("ModelFlip"));
     EXPECT_TRUE(w->hasModel());
     EXPECT_TRUE(w->flip());
     EXPECT_EQ(w->modelName(), QStringLiteral("Sphere"));
@@ -419,7 +419,7 @@ TEST_F(StudioTest, BundledModelsInstallOnTheBlockGrid)
     app->createModelsMenu();
     const ModelLibrary& library = app->modelLibrary();
     ASSERT_GE(library.items().size(), 6);
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     int loaded = 0;
     for (int i = 0; i < library.items().size(); ++i) {
         const QString name = library.itemText(i);

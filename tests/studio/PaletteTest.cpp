@@ -4,7 +4,7 @@
 #include "SelectionFixture.h"
 
 #include "lighting/ColorLibrary.h"
-#include "lighting/TVXDrag.h"
+#include "lighting/DragRecord.h"
 #include "platform/DragDrop.h"
 #include "platform/ListBox.h"
 #include "platform/TestInput.h"
@@ -44,8 +44,8 @@ protected:
     static Color quickColor(int slot) { return ColorLibrary::colorSpecialRGB[size_t(slot)]; }
     static QString quickName(int slot) { return ColorLibrary::colorSpecialName[size_t(slot)]; }
 
-    static ListBox* mainPalette(winTVX* win) { return win->findChild<ListBox*>(QStringLiteral("lbColorSel")); }
-    static ListBox* quickColors(winTVX* win) { return win->findChild<ListBox*>(QStringLiteral("lbColorSpecial")); }
+    static ListBox* mainPalette(StudioWindow* win) { return win->findChild<ListBox*>(QStringLiteral("lbColorSel")); }
+    static ListBox* quickColors(StudioWindow* win) { return win->findChild<ListBox*>(QStringLiteral("lbColorSpecial")); }
 
     // The middle of a list's cell, in window coordinates.
     static QPoint cellPoint(ListBox* list, int row, int column)
@@ -60,7 +60,7 @@ protected:
         testinput::click(*w, p);
     }
     // Presses a cell and moves past the drag distance: the drag runs to its scripted drop.
-    void dragFrom(winTVX* win, ListBox* list, int row, int column)
+    void dragFrom(StudioWindow* win, ListBox* list, int row, int column)
     {
         const QPoint p = cellPoint(list, row, column);
         testinput::press(*win, p);
@@ -68,12 +68,12 @@ protected:
         testinput::release(*win, p);
     }
     // The pointer's place over the Quick Colors, measured from the list's corner.
-    void dropOnQuickColors(winTVX* win, int dx, int dy)
+    void dropOnQuickColors(StudioWindow* win, int dx, int dy)
     {
         ListBox* q = quickColors(win);
         scripted->dropTargets.push_back({q, QPoint(q->left() + dx, q->top() + dy)});
     }
-    void dropOnMainPalette(winTVX* win)
+    void dropOnMainPalette(StudioWindow* win)
     {
         ListBox* m = mainPalette(win);
         scripted->dropTargets.push_back({m, QPoint(m->left() + 30, m->top() + 30)});
@@ -114,7 +114,7 @@ protected:
     {
         return DragItem(source, w->mouseX() - 10, w->mouseY() - 10, 20, 20);
     }
-    cLight& light2() const { return *w->light(2); }
+    RigLight& light2() const { return *w->light(2); }
 };
 
 // --- Building and painting ---------------------------------------------------------------
@@ -354,7 +354,7 @@ TEST_F(PaletteTest, ADeleteOrMoveTouchesOnlyTheSlotTheDragCarries)
     // The last press was on the main palette, far past the twenty slots.
     testinput::click(*w, cellPoint(mainPalette(w), 5, 5));
     // A record that says it is a Quick Color but comes from no Quick Colors list.
-    TVXDrag record;
+    DragRecord record;
     record.colorName = QStringLiteral("Stray");
     record.theColor = gelA;
     record.gobo = -1;
@@ -373,7 +373,7 @@ TEST_F(PaletteTest, ADeleteOrMoveTouchesOnlyTheSlotTheDragCarries)
     EXPECT_EQ(quickColor(2), gelA);
 
     // A Quick Color dragged from another window's list moves out of its own slot.
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     ASSERT_TRUE(other->isInited());
     QCoreApplication::processEvents();
     dropOnQuickColors(w, 60, 35); // slot 5
@@ -384,7 +384,7 @@ TEST_F(PaletteTest, ADeleteOrMoveTouchesOnlyTheSlotTheDragCarries)
 
 TEST_F(PaletteTest, EveryWindowRepaintsItsQuickColorsAfterADrop)
 {
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     ASSERT_TRUE(other->isInited());
     QCoreApplication::processEvents();
     ListBox* theirs = quickColors(other);
@@ -416,7 +416,7 @@ TEST_F(PaletteTest, EveryWindowRepaintsItsQuickColorsAfterADrop)
 TEST_F(PaletteTest, ALightOfThisWindowDroppedOnTheMainPaletteLosesItsGel)
 {
     auto dropLightRecord = [&](int window) {
-        TVXDrag record;
+        DragRecord record;
         record.colorName = QStringLiteral("G2");
         record.theColor = Color(60, 0, 0);
         record.source = QStringLiteral("light");

@@ -1,6 +1,6 @@
 #include "studio/RunningSum.h"
 
-#include "studio/addPicture.h"
+#include "pixels/SaturatedAdd.h"
 
 #include <gtest/gtest.h>
 #include <array>

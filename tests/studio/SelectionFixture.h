@@ -4,10 +4,10 @@
 // and snapshots compared light by light.
 #include "StudioFixture.h"
 
-#include "../lighting/ModelPictures.h"
-#include "lighting/studioSetup.h"
+#include "../lighting/MadeModelPictures.h"
+#include "lighting/LightingSnapshot.h"
 #include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "pixels/Graphics.h"
 
 #include <initializer_list>
 
@@ -41,11 +41,11 @@ inline PicturePtr squareModel()
 // Counts a studio's renders from the moment it is made.
 class RenderCounter {
 public:
-    explicit RenderCounter(const winTVX& w) : w_(w), start_(w.renderCount()) {}
+    explicit RenderCounter(const StudioWindow& w) : w_(w), start_(w.renderCount()) {}
     int count() const { return w_.renderCount() - start_; }
 
 private:
-    const winTVX& w_;
+    const StudioWindow& w_;
     int start_;
 };
 
@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        w = winTVX::create(*app);
+        w = StudioWindow::create(*app);
         ASSERT_TRUE(w->isInited());
         // Shown and exposed, so that each render reaches the screen at once.
         QCoreApplication::processEvents();
@@ -68,7 +68,7 @@ protected:
     // the gestures that hang lights do.
     void hang(int i, Color gel, int level, bool selected = false)
     {
-        cLight* lc = w->light(i);
+        RigLight* lc = w->light(i);
         lc->setHang(true);
         lc->haveColor(gel, QStringLiteral("G%1").arg(i));
         lc->haveLevel(level);
@@ -79,7 +79,7 @@ protected:
     // gesture tells it).
     void select(std::initializer_list<int> lights)
     {
-        for (int i = 1; i <= winTVX::lightCount; ++i)
+        for (int i = 1; i <= StudioWindow::lightCount; ++i)
             w->light(i)->setSelected(false);
         for (int i : lights)
             w->light(i)->setSelected(true);
@@ -88,24 +88,24 @@ protected:
     std::vector<int> selectedLights() const
     {
         std::vector<int> out;
-        for (int i = 1; i <= winTVX::lightCount; ++i)
+        for (int i = 1; i <= StudioWindow::lightCount; ++i)
             if (w->light(i)->isSelected())
                 out.push_back(i);
         return out;
     }
-    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
-    static MenuItem* menuItem(const char* name) { return MenuBar1::instance()->item(QLatin1String(name)); }
+    static bool choose(const char* item) { return AppMenuBar::instance()->choose(QLatin1String(item)); }
+    static MenuItem* menuItem(const char* name) { return AppMenuBar::instance()->item(QLatin1String(name)); }
 
     // The colour of the last render inside the model.
     uint32_t litModel() const { return rgb(*w->getFinalPicture(), insideX, insideY); }
     // What light i alone adds there.
     uint32_t lightAlone(int i) const { return rgb(*w->light(i)->getImage(), insideX, insideY); }
 
-    winTVX* w = nullptr;
+    StudioWindow* w = nullptr;
 };
 
 // Two snapshots hold the same lighting, light by light.
-inline ::testing::AssertionResult sameLighting(const studioSetup& a, const studioSetup& b)
+inline ::testing::AssertionResult sameLighting(const LightingSnapshot& a, const LightingSnapshot& b)
 {
     if (a.lightCount != b.lightCount)
         return ::testing::AssertionFailure() << "sizes " << a.lightCount << " and " << b.lightCount;

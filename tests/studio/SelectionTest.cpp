@@ -102,7 +102,7 @@ TEST_F(SelectionTest, SelectAllSelectsEveryHungLightAndSavesTheSelectionBefore)
     hang(5, Color(0, 60, 0), 100);
     hang(40, Color(0, 0, 60), 0); // hung but dark: still selectable
     ASSERT_EQ(selectedLights(), std::vector<int>({2}));
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
 
     EXPECT_TRUE(choose("EditSelectAll"));
     EXPECT_EQ(selectedLights(), std::vector<int>({2, 5, 40}));
@@ -114,7 +114,7 @@ TEST_F(SelectionTest, SelectAllSelectsEveryHungLightAndSavesTheSelectionBefore)
 TEST_F(SelectionTest, SelectAllWithNoLightHungSelectsNothingAndStillTakesTheSnapshot)
 {
     choose("EditSelectAll");
-    const studioSetup* earlier = w->undoState();
+    const LightingSnapshot* earlier = w->undoState();
     ASSERT_NE(earlier, nullptr);
     w->light(2)->setHang(false);
     w->selectionChanged();
@@ -203,14 +203,14 @@ TEST_F(SelectionTest, WithNothingSelectedAGelOrGoboChangesNoLightButReplacesTheS
 {
     hang(5, Color(0, 60, 0), 100);
     w->clearSelection();
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
 
     w->colorizeSelection(Color(0, 0, 30), QStringLiteral("Dim blue"));
     ASSERT_NE(w->undoState(), nullptr);
     EXPECT_TRUE(sameLighting(*w->getState(), *before));
     EXPECT_TRUE(sameLighting(*w->undoState(), *before));
 
-    const studioSetup* first = w->undoState();
+    const LightingSnapshot* first = w->undoState();
     w->goboizeSelection(1);
     EXPECT_NE(w->undoState(), first);
     EXPECT_TRUE(sameLighting(*w->getState(), *before));
@@ -222,13 +222,13 @@ TEST_F(SelectionTest, TakingTheSelectionDownLeavesTheCountToTheCaller)
     hang(7, Color(0, 0, 60), 100);
     choose("EditSelectAll");
     select({2, 5});
-    const studioSetup* snapshot = w->undoState();
+    const LightingSnapshot* snapshot = w->undoState();
     RenderCounter renders(*w);
 
     w->unhangSelection();
     EXPECT_EQ(renders.count(), 1);
     for (int i : {2, 5}) {
-        const cLight* lc = w->light(i);
+        const RigLight* lc = w->light(i);
         EXPECT_FALSE(lc->isHanging()) << i;
         EXPECT_FALSE(lc->isSelected()) << i;
         EXPECT_TRUE(lc->getColorName().isEmpty()) << i;
@@ -261,7 +261,7 @@ TEST_F(SelectionTest, RandomColorsDrawOnlyFromCellsThatHoldAGel)
     hang(5, Color(0, 60, 0), 100);
     hang(7, Color(0, 0, 60), 0);
     choose("EditSelectAll");
-    const studioSetup* snapshot = w->undoState();
+    const LightingSnapshot* snapshot = w->undoState();
     select({2});
     w->imageTheScene();
     RenderCounter renders(*w);
@@ -285,21 +285,21 @@ TEST_F(SelectionTest, RandomColorsDrawOnlyFromCellsThatHoldAGel)
 
     // Draws beyond the gels clamp to them.
     scripted->randomScript = {-5, 99};
-    const TVXDrag low = w->getRandColor();
-    const TVXDrag high = w->getRandColor();
+    const DragRecord low = w->getRandColor();
+    const DragRecord high = w->getRandColor();
     EXPECT_EQ(low.colorName, QStringLiteral("Dim red"));
     EXPECT_EQ(high.colorName, QStringLiteral("Dim blue"));
 }
 
 TEST_F(SelectionTest, RandomColorsGiveEveryHungLightAGelOfTheBuiltInLibrary)
 {
-    for (int i = 1; i <= winTVX::lightCount; ++i)
+    for (int i = 1; i <= StudioWindow::lightCount; ++i)
         w->light(i)->setHang(true);
-    for (int k = 0; k < winTVX::lightCount; ++k)
+    for (int k = 0; k < StudioWindow::lightCount; ++k)
         scripted->randomScript.push_back(k * 97);
     choose("LightsRandomColors");
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
-        const cLight* lc = w->light(i);
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
+        const RigLight* lc = w->light(i);
         EXPECT_FALSE(lc->getFilterColor().isBlack()) << i;
         const auto cell = std::find(ColorLibrary::colorName.begin(), ColorLibrary::colorName.end(), lc->getColorName());
         ASSERT_NE(cell, ColorLibrary::colorName.end()) << i;
@@ -312,14 +312,14 @@ TEST_F(SelectionTest, RandomColorsGiveUpWhenTheLibraryHoldsNoGel)
     LibraryKeeper keeper;
     LibraryKeeper::empty();
     hang(5, Color(0, 60, 0), 100);
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
     RenderCounter renders(*w);
     scripted->randomScript = {0, 1, 2};
 
     EXPECT_FALSE(choose("LightsRandomColors"));
     EXPECT_TRUE(sameLighting(*w->getState(), *before));
     EXPECT_EQ(renders.count(), 0);
-    const TVXDrag none = w->getRandColor();
+    const DragRecord none = w->getRandColor();
     EXPECT_TRUE(none.theColor.isBlack());
     EXPECT_TRUE(none.colorName.isEmpty());
 }
@@ -340,7 +340,7 @@ TEST_F(SelectionTest, PaintingTheModelTintsEveryLightOnlyWhenTheColourChanges)
     w->paintModel(Color(128, 128, 128));
     EXPECT_EQ(renders.count(), 1);
     EXPECT_EQ(w->modelColor(), Color(128, 128, 128));
-    for (int i = 1; i <= winTVX::lightCount; ++i)
+    for (int i = 1; i <= StudioWindow::lightCount; ++i)
         ASSERT_EQ(w->light(i)->getModelColor(), Color(128, 128, 128)) << i;
     EXPECT_NE(litModel(), white);
     EXPECT_EQ(litModel(), lightAlone(2) + lightAlone(5));

@@ -3,15 +3,15 @@
 // geometry and the gel library, and no window or menu bar left behind.
 #include "app/AppFixture.h"
 #include "app/App.h"
-#include "app/MenuBar1.h"
+#include "app/AppMenuBar.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
-#include "platform/Folders.h"
+#include "pixels/Folders.h"
 #include "platform/ScriptedServices.h"
 #include "platform/Window.h"
-#include "stage/winStage.h"
-#include "studio/cLight.h"
-#include "studio/winTVX.h"
+#include "stage/StageWindow.h"
+#include "studio/RigLight.h"
+#include "studio/StudioWindow.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -35,10 +35,10 @@ protected:
     }
 
 
-    static winTVX* windowOfEntry(int i)
+    static StudioWindow* windowOfEntry(int i)
     {
-        MenuItem* entry = MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + i);
-        auto* studioEntry = dynamic_cast<lightingWindowMenuItem*>(entry);
+        MenuItem* entry = AppMenuBar::instance()->windowsMenu()->child(AppMenuBar::windowsFixedItems + i);
+        auto* studioEntry = dynamic_cast<StudioWindowMenuItem*>(entry);
         return studioEntry ? studioEntry->getWindow() : nullptr;
     }
 

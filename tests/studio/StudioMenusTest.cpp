@@ -5,7 +5,7 @@
 
 #include "PdfPrinting.h"
 
-#include "platform/ImageFiles.h"
+#include "pixels/ImageFiles.h"
 #include "platform/Printing.h"
 #include "platform/Timer.h"
 
@@ -69,7 +69,7 @@ bool samePixels(const Picture& a, const Picture& b, const QRect& r)
 
 class StudioMenusTest : public SelectionTest {
 protected:
-    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    static bool choose(const char* item) { return AppMenuBar::instance()->choose(QLatin1String(item)); }
     MenuItem* item(const char* name) { return bar().item(QLatin1String(name)); }
 
     // The window as the screen shows it, tool boxes and all, 800 x 390 like the export;
@@ -126,7 +126,7 @@ const ItemCase freshStudioItems[] = {
 TEST_F(StudioMenusTest, EveryStudioMenuItemIsEnabledAsTheStudioAnswersIt)
 {
     // A studio whose set-up took no snapshot.
-    winTVX* fresh = winTVX::create(*app);
+    StudioWindow* fresh = StudioWindow::create(*app);
     ASSERT_EQ(fresh->undoState(), nullptr);
     bar().update();
     for (const ItemCase& c : freshStudioItems) {
@@ -141,7 +141,7 @@ TEST_F(StudioMenusTest, EveryStudioMenuItemIsEnabledAsTheStudioAnswersIt)
 
 TEST_F(StudioMenusTest, TheBackdropMarksFollowTheStageWhateverTheyShowedBefore)
 {
-    winStage* stage = winStage::existing();
+    StageWindow* stage = StageWindow::existing();
     ASSERT_NE(stage, nullptr);
     const char* kinds[] = {"BackdropWhite", "BackdropBlue",   "BackdropBlack",
                            "BackdropGrey",  "BackdropColors", "BackdropCustom"};
@@ -188,7 +188,7 @@ TEST_F(StudioMenusTest, WindowsStageBringsTheStageToTheFront)
 {
     EXPECT_EQ(windows::front(), w);
     EXPECT_TRUE(choose("WindowsStage"));
-    EXPECT_EQ(windows::front(), winStage::existing());
+    EXPECT_EQ(windows::front(), StageWindow::existing());
 }
 
 TEST_F(StudioMenusTest, ShowInfoTogglesThePanelAndItsMarkAndLetsTheApplicationRun)
@@ -345,7 +345,7 @@ TEST_F(StudioMenusTest, PrintLightingPrintsTheRigWithPrintedLampsAndThePaintColo
     EXPECT_TRUE(anyPixel(page, label, colors::black));
     // The hung light 2 in print colours: its lamp picture is white where the screen's
     // rig is black.
-    const cLight* lamp = w->light(2);
+    const RigLight* lamp = w->light(2);
     const QPoint blank = onPage(lamp->left() + 44, lamp->top() - 1 + 10, pw);
     EXPECT_EQ(page.pixel(blank.x(), blank.y()), colors::white);
     // The tool boxes are not printed: where the paint bucket stands the rig is black.

@@ -15,7 +15,7 @@ namespace {
 QString record(const QString& name, int r, int g, int b, int level, int gobo, const QString& source, int lightNum,
                int window)
 {
-    TVXDrag d;
+    DragRecord d;
     d.colorName = name;
     d.theColor = Color(r, g, b);
     d.level = level;
@@ -40,9 +40,9 @@ protected:
     }
 
     // A point inside light i, in window coordinates; the light itself is there.
-    QPoint at(winTVX& win, int i) const
+    QPoint at(StudioWindow& win, int i) const
     {
-        cLight* lc = win.light(i);
+        RigLight* lc = win.light(i);
         const QPoint p(lc->left() + 5, lc->top() + 5);
         EXPECT_EQ(win.content()->childAt(p), lc) << "light " << i;
         return p;
@@ -87,7 +87,7 @@ TEST_F(StudioMouseTest, TheLightBoxHangsANewLampAtFullOnAnEmptyPosition)
     ASSERT_EQ(scripted->drags.size(), 1u);
     EXPECT_EQ(scripted->drags[0].text(), QStringLiteral("TVXDrag$NC$255$255$255$100$0$newLight$0$%1").arg(w->winNum()));
     EXPECT_EQ(scripted->drags[0].rect().size(), QSize(20, 20));
-    cLight* lc = w->light(5);
+    RigLight* lc = w->light(5);
     EXPECT_TRUE(lc->isHanging());
     EXPECT_EQ(lc->getColorName(), "NC");
     EXPECT_EQ(lc->getFilterColor(), colors::white);
@@ -117,7 +117,7 @@ TEST_F(StudioMouseTest, ALampHungWhereADoubleClickLeftALevelLightsAtOnce)
 
 TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
 {
-    cLight* two = w->light(2);
+    RigLight* two = w->light(2);
     two->haveColor(Color(70, 0, 0), QStringLiteral("R70"));
     two->haveLevel(60);
     two->haveGobo(1);
@@ -129,7 +129,7 @@ TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
     EXPECT_EQ(scripted->drags[0].text(), QStringLiteral("TVXDrag$R70$70$0$0$60$1$light$2$%1").arg(w->winNum()));
     EXPECT_EQ(scripted->drags[0].rect(), QRect(two->left(), two->top(), 20, 20));
     EXPECT_FALSE(two->isHanging());
-    cLight* five = w->light(5);
+    RigLight* five = w->light(5);
     EXPECT_TRUE(five->isHanging());
     EXPECT_EQ(five->getColorName(), "R70");
     EXPECT_EQ(five->getLevel(), 60);
@@ -138,7 +138,7 @@ TEST_F(StudioMouseTest, ALightDraggedInItsWindowMovesAndToAnotherWindowIsCopied)
     EXPECT_EQ(litModel(), lightAlone(5));
 
     // To another studio: to another number and to the same number, a copy each time.
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     other->light(2)->setHang(false);
     QCoreApplication::processEvents();
     for (int target : {4, 5}) {
@@ -204,7 +204,7 @@ TEST_F(StudioMouseTest, ALightDraggedToTheLightBoxGoesDownWithTheSelection)
     EXPECT_TRUE(sameLighting(*w->undoState(), *snapshot)); // no snapshot
 
     // A light of another studio dropped on this light box changes nothing here.
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     QCoreApplication::processEvents();
     w->light(5)->setSelected(true);
     w->selectionChanged();
@@ -300,7 +300,7 @@ TEST_F(StudioMouseTest, DroppedRecordsAreCheckedAsOutsideInput)
     for (const Case& c : cases) {
         w->light(6)->setHang(false);
         dropText(c.text, w->light(6));
-        cLight* lc = w->light(6);
+        RigLight* lc = w->light(6);
         EXPECT_EQ(lc->isHanging(), c.hangs) << c.text.toStdString();
         if (c.hangs) {
             EXPECT_EQ(lc->getLevel(), c.level) << c.text.toStdString();
@@ -386,7 +386,7 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     std::vector<int> inside;
     int emptyInside = 0;
     const QRect band = QRect(start, end).adjusted(-1, -1, 1, 1);
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
         if (!band.contains(w->light(i)->left(), w->light(i)->top()))
             continue;
         if (w->light(i)->isHanging())
@@ -407,7 +407,7 @@ TEST_F(StudioMouseTest, TheRubberBandSelectsHungLightsOnly)
     EXPECT_EQ(selectedLights(), inside);
 
     // One pixel of slack around the band counts, two do not.
-    cLight* lc = w->light(inside.front());
+    RigLight* lc = w->light(inside.front());
     for (int gap : {1, 2}) {
         const QPoint corner(lc->left() - gap, lc->top() - gap);
         testinput::press(*w, start);
@@ -478,7 +478,7 @@ TEST_F(StudioMouseTest, TheStudioPictureTravelsWithItsTag)
     EXPECT_EQ(rgb(*scripted->clipPicture, insideX, insideY), rgb(*w->renderBuffer(1), insideX, insideY));
 
     // Each studio names itself.
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     QCoreApplication::processEvents();
     choose("EditCopy");
     EXPECT_EQ(scripted->clipText, QStringLiteral("TVXlab%1").arg(other->winNum()));
@@ -499,7 +499,7 @@ TEST_F(StudioMouseTest, ReleasesOnALightSelectOrPickItsColour)
 {
     hang(3, Color(0, 30, 0), 40, true);
     hang(4, Color(0, 0, 30), 40, false);
-    cLight* four = w->light(4);
+    RigLight* four = w->light(4);
     // Released inside its width but below its 20-pixel height: not counted.
     const QPoint press = at(4);
     testinput::press(*w, press);

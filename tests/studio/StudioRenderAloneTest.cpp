@@ -4,7 +4,7 @@
 #include "FixtureModels.h"
 #include "LitPictures.h"
 #include "lighting/LightControl.h"
-#include "lighting/cModel.h"
+#include "lighting/ModelPictures.h"
 #include "studio/ModelBox.h"
 #include "studio/StudioRender.h"
 
@@ -55,7 +55,7 @@ protected:
             list[size_t(i - 1)] = lights.back().get();
         }
         render.setLights(list);
-        auto model = std::make_shared<cModel>();
+        auto model = std::make_shared<ModelPictures>();
         model->init(boxModel(header(40, 21, 100, 100)), false);
         const PicturePtr silhouette = model->getModelMask();
         render.setModel(model, silhouette.get());

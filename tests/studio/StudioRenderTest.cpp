@@ -7,8 +7,8 @@
 #include "FixtureModels.h"
 #include "LitPictures.h"
 #include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/Shapes.h"
+#include "pixels/Graphics.h"
+#include "pixels/Shapes.h"
 
 #include <QImage>
 #include <QScreen>
@@ -31,20 +31,20 @@ const modelpic::Header figure = header(40, 21, 100, 100);
 class StudioRenderTest : public StudioTest {
 protected:
     // A shown studio with the figure installed and no light hung.
-    winTVX* studio(const modelpic::Header& h = figure)
+    StudioWindow* studio(const modelpic::Header& h = figure)
     {
-        winTVX* w = winTVX::create(*app);
+        StudioWindow* w = StudioWindow::create(*app);
         prepare(*w, h);
         return w;
     }
 
-    static void prepare(winTVX& w, const modelpic::Header& h)
+    static void prepare(StudioWindow& w, const modelpic::Header& h)
     {
         w.installModel(boxModel(h), false);
         takeDown(w, 2);
     }
 
-    static void takeDown(winTVX& w, int i)
+    static void takeDown(StudioWindow& w, int i)
     {
         w.light(i)->setSelected(false);
         w.light(i)->setHang(false);
@@ -52,9 +52,9 @@ protected:
     }
 
     // Hangs light i at full and makes its contribution one plain colour all over.
-    static void hang(winTVX& w, int i, Color c, bool selected = false)
+    static void hang(StudioWindow& w, int i, Color c, bool selected = false)
     {
-        cLight* l = w.light(i);
+        RigLight* l = w.light(i);
         l->setHang(true);
         l->haveLevel(LightControl::fullLevel);
         l->setSelected(selected);
@@ -62,9 +62,9 @@ protected:
         w.invalidateStaticImage();
     }
 
-    static bool choose(const char* item) { return MenuBar1::instance()->choose(QLatin1String(item)); }
+    static bool choose(const char* item) { return AppMenuBar::instance()->choose(QLatin1String(item)); }
     static void setSoloByMenu(bool on) { ASSERT_TRUE(choose(on ? "LightsSolo" : "LightsNormal")); }
-    static bool checked(const char* item) { return MenuBar1::instance()->item(QLatin1String(item))->checked(); }
+    static bool checked(const char* item) { return AppMenuBar::instance()->item(QLatin1String(item))->checked(); }
 
 
     static ::testing::AssertionResult samePixels(const Picture& a, const Picture& b)
@@ -76,19 +76,19 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static winStage& stage() { return App::instance()->stage(); }
+    static StageWindow& stage() { return App::instance()->stage(); }
     // A model on the stage lit by w: it shows the picture of w's last report.
-    static const stageObject& placeOnStage(winTVX& w)
+    static const StageModel& placeOnStage(StudioWindow& w)
     {
         stage().addObjectFromWindow(&w, 278);
-        return *stage().stageObjects();
+        return *stage().stageModels();
     }
 };
 
 // A studio that counts how often it sums its unselected lights again.
-class CountingStudio : public winTVX {
+class CountingStudio : public StudioWindow {
 public:
-    using winTVX::winTVX;
+    using StudioWindow::StudioWindow;
     int sums = 0;
 
 protected:
@@ -114,7 +114,7 @@ TEST_F(StudioRenderTest, LightsAreSummedOverTheModelBoxAndTheFloorStripOnly)
     const QRect strip(QPoint(0, 150), QPoint(299, 199));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.left());
-        winTVX* w = studio(c.model);
+        StudioWindow* w = studio(c.model);
         hang(*w, 5, amber);
         hang(*w, 6, blue, true);
         w->imageTheScene();
@@ -131,7 +131,7 @@ TEST_F(StudioRenderTest, LightsAreSummedOverTheModelBoxAndTheFloorStripOnly)
 
 TEST_F(StudioRenderTest, TheViewShowsTheLitFigureAndFloorOverTheBackdrop)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber);
     stage().getDropImage()->fill(Color(0, 0, 255));
     w->imageTheScene();
@@ -147,7 +147,7 @@ TEST_F(StudioRenderTest, TheViewShowsTheLitFigureAndFloorOverTheBackdrop)
 
 TEST_F(StudioRenderTest, AfterASmallerBoxEveryPictureIsBlackOutsideIt)
 {
-    winTVX* w = studio(header(0, 0, 300, 150));
+    StudioWindow* w = studio(header(0, 0, 300, 150));
     hang(*w, 5, amber, true);
     w->imageTheScene();
     ASSERT_EQ(rgb(*w->getFinalPicture(), 10, 10), rgbOf(amber));
@@ -174,7 +174,7 @@ TEST_F(StudioRenderTest, AfterASmallerBoxEveryPictureIsBlackOutsideIt)
 
 TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber, true);
     hang(*w, 6, blue);
     // Half-transparent edges on the figure, so that it is blended over the backdrop there.
@@ -232,11 +232,11 @@ TEST_F(StudioRenderTest, AViewRedrawnInPartsIsTheViewDrawnWhole)
 
 TEST_F(StudioRenderTest, ANewBackdropIsComposedIntoAHiddenViewOnlyWhenItIsShown)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber, true);
     hang(*w, 6, blue);
     w->imageTheScene();
-    const stageObject& onStage = placeOnStage(*w);
+    const StageModel& onStage = placeOnStage(*w);
     const PicturePtr reported = onStage.getPic();
     const int renders = w->renderCount();
     w->hide();
@@ -376,8 +376,8 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
         {{100, 300}, {100, -150}},
     };
     // No model: the view is the backdrop alone, black where it does not reach.
-    winTVX* w = winTVX::create(*app);
-    const stageObject& onStage = placeOnStage(*w);
+    StudioWindow* w = StudioWindow::create(*app);
+    const StageModel& onStage = placeOnStage(*w);
     const PicturePtr reported = onStage.getPic();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.width());
@@ -400,14 +400,14 @@ TEST_F(StudioRenderTest, TheBackdropStandsOnTheFloorLineCentredByItsMiddleColumn
 
 TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxWhereTheFaceViewShowsItAndStopsThere)
 {
-    winTVX* face = winTVX::create(*app, false);
+    StudioWindow* face = StudioWindow::create(*app, false);
     face->setFaceServer(true);
     prepare(*face, figure);
     hang(*face, 5, amber);
     hang(*face, 6, blue, true);
     for (int n : {1, 2, 3})
         face->renderBuffer(n)->fill(marker);
-    const stageObject& onStage = placeOnStage(*face);
+    const StageModel& onStage = placeOnStage(*face);
     const PicturePtr reported = onStage.getPic();
     const int beams = face->beamGroup().count();
 
@@ -430,11 +430,11 @@ TEST_F(StudioRenderTest, TheFaceServerSumsItsModelBoxWhereTheFaceViewShowsItAndS
 
 TEST_F(StudioRenderTest, EveryRenderOfAStudioWithAModelReportsItToTheStage)
 {
-    winTVX* w = studio();
-    winTVX* other = studio();
+    StudioWindow* w = studio();
+    StudioWindow* other = studio();
     hang(*w, 5, amber);
-    const stageObject& mine = placeOnStage(*w);
-    const stageObject& theirs = placeOnStage(*other);
+    const StageModel& mine = placeOnStage(*w);
+    const StageModel& theirs = placeOnStage(*other);
     const PicturePtr before = mine.getPic(), theirsBefore = theirs.getPic();
     w->imageTheScene();
     // A new picture, and only for the models that this studio lights.
@@ -452,8 +452,8 @@ TEST_F(StudioRenderTest, EveryRenderOfAStudioWithAModelReportsItToTheStage)
 
 TEST_F(StudioRenderTest, EachActiveLightGetsAWedgeFromItsLampTowardTheModel)
 {
-    winTVX* w = studio();
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
+    StudioWindow* w = studio();
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
         w->light(i)->setHang(true);
         w->light(i)->haveColor(Color(3 * i, 255 - 3 * i, 128), QStringLiteral("G%1").arg(i));
         w->light(i)->haveLevel(i % 10 == 0 ? 0 : 30 + i);
@@ -464,11 +464,11 @@ TEST_F(StudioRenderTest, EachActiveLightGetsAWedgeFromItsLampTowardTheModel)
     ASSERT_EQ(QPoint(w->stageView()->left(), w->stageView()->top()), QPoint(250, 171));
 
     const Group2D& beams = w->beamGroup();
-    ASSERT_EQ(beams.count(), winTVX::lightCount - 7); // lights 10, 20 ... 70 are dark
+    ASSERT_EQ(beams.count(), StudioWindow::lightCount - 7); // lights 10, 20 ... 70 are dark
     int k = 0;
     bool right = false, above = false;
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
-        const cLight& l = *w->light(i);
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
+        const RigLight& l = *w->light(i);
         if (!l.isActive())
             continue;
         SCOPED_TRACE(i);
@@ -500,11 +500,11 @@ TEST_F(StudioRenderTest, EachActiveLightGetsAWedgeFromItsLampTowardTheModel)
 
 TEST_F(StudioRenderTest, ALightStraightAboveTheTargetPointsStraightDown)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     // The light on the centre line nearest above the target.
     int above = 0;
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
-        const cLight& l = *w->light(i);
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
+        const RigLight& l = *w->light(i);
         if (l.left() + 7 == 400 && l.top() + 7 < 251 && (!above || l.top() > w->light(above)->top()))
             above = i;
     }
@@ -537,10 +537,10 @@ TEST_F(StudioRenderTest, ALightStraightAboveTheTargetPointsStraightDown)
 
 TEST_F(StudioRenderTest, SoloAndNormalRenderOnlyWhenTheyChangeSomething)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber, true);
     hang(*w, 6, blue);
-    const stageObject& onStage = placeOnStage(*w);
+    const StageModel& onStage = placeOnStage(*w);
     w->bringToFront();
     w->imageTheScene();
     EXPECT_TRUE(checked("LightsNormal"));
@@ -575,9 +575,9 @@ TEST_F(StudioRenderTest, SoloAndNormalRenderOnlyWhenTheyChangeSomething)
 
 TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber);
-    const stageObject& onStage = placeOnStage(*w);
+    const StageModel& onStage = placeOnStage(*w);
     w->bringToFront();
     w->imageTheScene();
     const Color before = dynamic_cast<const ArcShape&>(*w->beamGroup().item(0)).fillColor;
@@ -606,7 +606,7 @@ TEST_F(StudioRenderTest, ShowBeamsTogglesAndRebuildsTheBeamsWithoutRendering)
 
 TEST_F(StudioRenderTest, TheModelViewIsFramedByBlackBandsAndTheFloorLines)
 {
-    winTVX* w = winTVX::create(*app); // no model: the view shows the lit backdrop
+    StudioWindow* w = StudioWindow::create(*app); // no model: the view shows the lit backdrop
     w->imageTheScene();
     const QImage view = w->stageView()->grab().toImage();
     ASSERT_EQ(view.size(), QSize(300, 200));
@@ -636,14 +636,14 @@ TEST_F(StudioRenderTest, TheModelViewIsFramedByBlackBandsAndTheFloorLines)
 
 TEST_F(StudioRenderTest, BeamsAreDrawnOverTheRigAndTheViewOnlyWhileShown)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     // The lamp farthest from the model, so that its beam crosses the rig first.
     int light = 1;
     const auto throw2 = [&](int i) {
         const QPoint p(w->light(i)->left() + 7 - 400, w->light(i)->top() + 7 - 251);
         return p.x() * p.x() + p.y() * p.y();
     };
-    for (int i = 2; i <= winTVX::lightCount; ++i)
+    for (int i = 2; i <= StudioWindow::lightCount; ++i)
         if (throw2(i) > throw2(light))
             light = i;
     hang(*w, light, amber);
@@ -680,7 +680,7 @@ TEST_F(StudioRenderTest, BeamsAreDrawnOverTheRigAndTheViewOnlyWhileShown)
 
 TEST_F(StudioRenderTest, EachRenderAndTheBeamsReachTheScreenAtOnce)
 {
-    winTVX* w = studio();
+    StudioWindow* w = studio();
     hang(*w, 5, amber);
     w->light(5)->haveColor(Color(255, 0, 0), QStringLiteral("R27")); // a red beam over the white backdrop
     w->light(5)->getImage()->fill(amber);

@@ -44,12 +44,12 @@ const Place controlPlaces[] = {
 };
 
 // A studio whose render buffer `failing` cannot be made.
-class BufferlessStudio : public winTVX {
+class BufferlessStudio : public StudioWindow {
 public:
-    BufferlessStudio(StudioHost& host, int failing) : winTVX(host), failing_(failing) {}
+    BufferlessStudio(StudioHost& host, int failing) : StudioWindow(host), failing_(failing) {}
 
 protected:
-    PicturePtr makeRenderBuffer(int n) override { return n == failing_ ? nullptr : winTVX::makeRenderBuffer(n); }
+    PicturePtr makeRenderBuffer(int n) override { return n == failing_ ? nullptr : StudioWindow::makeRenderBuffer(n); }
 
 private:
     int failing_;
@@ -59,9 +59,9 @@ private:
 
 TEST_F(StudioTest, ControlsStandAtTheirWindowCoordinates)
 {
-    winTVX* w = winTVX::create(*app);
-    EXPECT_EQ(w->contentWidth(), winTVX::layoutWidth);
-    EXPECT_EQ(w->contentHeight(), winTVX::layoutHeight);
+    StudioWindow* w = StudioWindow::create(*app);
+    EXPECT_EQ(w->contentWidth(), StudioWindow::layoutWidth);
+    EXPECT_EQ(w->contentHeight(), StudioWindow::layoutHeight);
     for (const Place& p : controlPlaces) {
         SCOPED_TRACE(p.name);
         auto* widget = w->findChild<QWidget*>(QLatin1String(p.name));
@@ -87,7 +87,7 @@ TEST_F(StudioTest, ControlsStandAtTheirWindowCoordinates)
 
 TEST_F(StudioTest, SetUpHangsLightTwoAtFullAndSelectsIt)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     ASSERT_TRUE(w->isInited());
     EXPECT_EQ(w->watchDepth(), 0);
     EXPECT_EQ(w->selectedCount(), 1);
@@ -97,9 +97,9 @@ TEST_F(StudioTest, SetUpHangsLightTwoAtFullAndSelectsIt)
               QRect(QPoint(0, 0), QPoint(300, 198)));
     EXPECT_EQ(w->light(0), nullptr);
     EXPECT_EQ(w->light(71), nullptr);
-    for (int i = 1; i <= winTVX::lightCount; ++i) {
+    for (int i = 1; i <= StudioWindow::lightCount; ++i) {
         SCOPED_TRACE(i);
-        cLight* lc = w->light(i);
+        RigLight* lc = w->light(i);
         ASSERT_NE(lc, nullptr);
         EXPECT_EQ(lc->num(), i);
         EXPECT_EQ(lc->controlIndex(), i);
@@ -120,14 +120,14 @@ TEST_F(StudioTest, SetUpHangsLightTwoAtFullAndSelectsIt)
     EXPECT_EQ(w->light(2)->getFilterColor(), colors::white);
     EXPECT_EQ(w->light(2)->getDimmedColor(), colors::white);
 
-    EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("LightsNormal"))->checked());
+    EXPECT_TRUE(AppMenuBar::instance()->item(QStringLiteral("LightsNormal"))->checked());
     EXPECT_EQ(w->backdropTimer().mode(), Timer::Mode::off);
     EXPECT_EQ(w->backdropTimer().period(), 100);
 }
 
 TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     std::set<Picture*> distinct;
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
@@ -147,7 +147,7 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
     EXPECT_EQ(w->getFinalPicture(), w->renderBuffer(5));
 
     // The stage exists now; the studio holds its backdrop itself, not a copy.
-    winStage* stage = winStage::existing();
+    StageWindow* stage = StageWindow::existing();
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage, &app->stage());
     EXPECT_EQ(w->stageDropPic(), stage->getDropImage());
@@ -167,9 +167,9 @@ TEST_F(StudioTest, FiveRenderBuffersAndTheStagesOwnBackdrop)
 
 TEST_F(StudioTest, SecondSetUpChangesNothing)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     const int number = w->winNum();
-    cLight* light = w->light(7);
+    RigLight* light = w->light(7);
     const PicturePtr buffer = w->renderBuffer(3);
     w->light(2)->haveLevel(40);
     w->initWindow();
@@ -180,18 +180,18 @@ TEST_F(StudioTest, SecondSetUpChangesNothing)
     EXPECT_EQ(app->TVXwindowCount, 1);
     int lights = 0;
     for (QWidget* child : w->findChildren<QWidget*>())
-        lights += dynamic_cast<cLight*>(child) != nullptr;
+        lights += dynamic_cast<RigLight*>(child) != nullptr;
     EXPECT_EQ(lights, 71);
 }
 
 TEST_F(StudioTest, WindowsInSequence)
 {
-    std::vector<winTVX*> made;
+    std::vector<StudioWindow*> made;
     for (int i = 0; i < 3; ++i)
-        made.push_back(winTVX::create(*app));
+        made.push_back(StudioWindow::create(*app));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        winTVX* w = made[size_t(i)];
+        StudioWindow* w = made[size_t(i)];
         EXPECT_EQ(w->winNum(), i + 1);
         EXPECT_EQ(w->title(), QStringLiteral(" lighting"));
         EXPECT_TRUE(w->isVisible());
@@ -206,7 +206,7 @@ TEST_F(StudioTest, WindowsInSequence)
     // A hidden window keeps its number and its entry, and numbers are never given out again.
     made[1]->close();
     EXPECT_FALSE(made[1]->isVisible());
-    winTVX* fourth = winTVX::create(*app);
+    StudioWindow* fourth = StudioWindow::create(*app);
     EXPECT_EQ(fourth->winNum(), 4);
     EXPECT_EQ(made[1]->winNum(), 2);
     EXPECT_EQ(QPoint(fourth->left(), fourth->top()), QPoint(110, 150));
@@ -214,19 +214,19 @@ TEST_F(StudioTest, WindowsInSequence)
     EXPECT_EQ(windowOfEntry(1), made[1]);
     EXPECT_EQ(windowOfEntry(3), fourth);
     // Its entry shows it again.
-    MenuBar1::instance()->choose(MenuBar1::instance()->windowsMenu()->child(MenuBar1::windowsFixedItems + 1));
+    AppMenuBar::instance()->choose(AppMenuBar::instance()->windowsMenu()->child(AppMenuBar::windowsFixedItems + 1));
     EXPECT_TRUE(made[1]->isVisible());
     EXPECT_EQ(windows::front(), made[1]);
     // One stage for all of them.
     int stages = 0;
     for (const QPointer<Window>& w : windows::list())
-        stages += dynamic_cast<winStage*>(w.data()) != nullptr;
+        stages += dynamic_cast<StageWindow*>(w.data()) != nullptr;
     EXPECT_EQ(stages, 1);
 }
 
 TEST_F(StudioTest, TheFaceServerIsNeverShown)
 {
-    winTVX* face = winTVX::create(*app, false);
+    StudioWindow* face = StudioWindow::create(*app, false);
     EXPECT_TRUE(face->isInited());
     EXPECT_FALSE(face->isVisible());
     EXPECT_EQ(face->winNum(), 1);
@@ -235,7 +235,7 @@ TEST_F(StudioTest, TheFaceServerIsNeverShown)
 
 TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     EXPECT_FALSE(w->close());
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->isClosing());
@@ -256,17 +256,17 @@ TEST_F(StudioTest, ClosingHidesUntilTheProgramQuits)
 
 TEST_F(StudioTest, WindowsCloseHidesAndQuitLetsTheStudioClose)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->bringToFront();
     EXPECT_EQ(windows::front(), w);
-    MenuBar1::instance()->choose(QStringLiteral("WindowsClose"));
+    AppMenuBar::instance()->choose(QStringLiteral("WindowsClose"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->isClosing());
 
     // Quit chosen while a studio is in front announces the quit before the windows are
     // asked, so the studio closes instead of hiding and refusing.
     w->bringToFront();
-    MenuBar1::instance()->choose(QStringLiteral("FileQuit"));
+    AppMenuBar::instance()->choose(QStringLiteral("FileQuit"));
     EXPECT_TRUE(app->appIsQuitting);
     EXPECT_TRUE(app->exited);
     EXPECT_TRUE(w->isClosing());
@@ -274,8 +274,8 @@ TEST_F(StudioTest, WindowsCloseHidesAndQuitLetsTheStudioClose)
 
 TEST_F(StudioTest, BackdropCommandRendersOnceMoreFromTheTimer)
 {
-    winTVX* w = winTVX::create(*app);
-    winStage* stage = &app->stage();
+    StudioWindow* w = StudioWindow::create(*app);
+    StageWindow* stage = &app->stage();
     w->bringToFront();
     for (const char* command : {"BackdropWorklight", "BackdropGrid", "BackdropWhite", "BackdropBlue", "BackdropBlack",
                                 "BackdropGrey", "BackdropColors", "BackdropCustom"}) {
@@ -299,7 +299,7 @@ TEST_F(StudioTest, BackdropCommandRendersOnceMoreFromTheTimer)
 
 TEST_F(StudioTest, CommandsThatNothingCarriesOutYetAreOffInAStudio)
 {
-    winTVX* w = winTVX::create(*app);
+    StudioWindow* w = StudioWindow::create(*app);
     w->bringToFront();
     // Only the stage positions its backdrop, and scenes are not recorded yet.
     for (const char* command : {"BackdropPosition", "SceneRecord"})
@@ -327,7 +327,7 @@ TEST_F(StudioTest, RenderBufferThatCannotBeMadeQuitsTheProgram)
         EXPECT_TRUE(app->exited);
         EXPECT_TRUE(w->isClosing());
         // The set-up stopped: no stage was asked for, no render ran.
-        EXPECT_EQ(winStage::existing(), nullptr);
+        EXPECT_EQ(StageWindow::existing(), nullptr);
         // Until it is gone, the window takes no model and renders nothing.
         w->installModel(Picture::create(300, 400, colors::white), false);
         w->imageTheScene();

@@ -17,22 +17,22 @@ const Color dimBlue(0, 0, 40);
 TEST_F(SelectionTest, UndoIsEnabledOnlyWhileTheFrontStudioHoldsASnapshot)
 {
     MenuItem* undo = menuItem("EditUndo");
-    MenuBar1::instance()->update();
+    AppMenuBar::instance()->update();
     EXPECT_FALSE(undo->enabled());
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
     EXPECT_FALSE(choose("EditUndo"));
     EXPECT_TRUE(sameLighting(*w->getState(), *before));
     EXPECT_FALSE(w->isRedo());
 
     w->colorizeSelection(dimBlue, QStringLiteral("Dim blue"));
-    MenuBar1::instance()->update();
+    AppMenuBar::instance()->update();
     EXPECT_TRUE(undo->enabled());
 
-    winTVX* other = winTVX::create(*app);
-    MenuBar1::instance()->update();
+    StudioWindow* other = StudioWindow::create(*app);
+    AppMenuBar::instance()->update();
     EXPECT_FALSE(undo->enabled());
     w->bringToFront();
-    MenuBar1::instance()->update();
+    AppMenuBar::instance()->update();
     EXPECT_TRUE(undo->enabled());
     (void)other;
 }
@@ -41,10 +41,10 @@ TEST_F(SelectionTest, UndoAndRedoAlternateOnOneSnapshot)
 {
     hang(5, Color(0, 60, 0), 100);
     w->imageTheScene();
-    const std::unique_ptr<studioSetup> before = w->getState();
+    const std::unique_ptr<LightingSnapshot> before = w->getState();
     const uint32_t litBefore = litModel();
     w->colorizeSelection(dimBlue, QStringLiteral("Dim blue"));
-    const std::unique_ptr<studioSetup> after = w->getState();
+    const std::unique_ptr<LightingSnapshot> after = w->getState();
     const uint32_t litAfter = litModel();
     ASSERT_NE(litAfter, litBefore);
     MenuItem* undo = menuItem("EditUndo");
@@ -103,7 +103,7 @@ TEST_F(SelectionTest, EveryChangeThatCanBeUndoneSavesTheLightingFromBeforeIt)
         select({2, 5});
         // Set the undo item to "Redo" first: every new snapshot reads "Undo".
         w->setRedo(true);
-        const std::unique_ptr<studioSetup> before = w->getState();
+        const std::unique_ptr<LightingSnapshot> before = w->getState();
         c.make();
         ASSERT_NE(w->undoState(), nullptr);
         EXPECT_TRUE(sameLighting(*w->undoState(), *before));
@@ -116,8 +116,8 @@ TEST_F(SelectionTest, ChangesThatCannotBeUndoneKeepTheSnapshot)
 {
     hang(5, Color(0, 60, 0), 100);
     w->colorizeSelection(dimBlue, QStringLiteral("Dim blue"));
-    const studioSetup* snapshot = w->undoState();
-    const std::unique_ptr<studioSetup> snapshotLighting = w->undoState()->clone();
+    const LightingSnapshot* snapshot = w->undoState();
+    const std::unique_ptr<LightingSnapshot> snapshotLighting = w->undoState()->clone();
     struct Change {
         const char* name;
         std::function<void()> make;
@@ -171,7 +171,7 @@ TEST_F(SelectionTest, UndoBringsBackTheSelectionOfItsSnapshot)
 TEST_F(SelectionTest, RestoringTakesTheWindowValuesButLeavesTheModelPictureAlone)
 {
     const ModelPtr model = w->modelStrip();
-    std::unique_ptr<studioSetup> s = w->getState();
+    std::unique_ptr<LightingSnapshot> s = w->getState();
     s->flip = true;
     s->bgColor = Color(1, 2, 3);
     s->modelColor = Color(200, 180, 160);
@@ -200,7 +200,7 @@ TEST_F(SelectionTest, RestoringTakesTheWindowValuesButLeavesTheModelPictureAlone
 TEST_F(SelectionTest, RestoringInSoloRendersOnce)
 {
     hang(5, Color(0, 60, 0), 100);
-    std::unique_ptr<studioSetup> s = w->getState();
+    std::unique_ptr<LightingSnapshot> s = w->getState();
     s->selected[2] = false;
     s->selected[5] = true;
     s->modelColor = Color(128, 128, 128);
@@ -216,16 +216,16 @@ TEST_F(SelectionTest, TheFaceServerTakesTheLightingButKeepsItsModelColour)
 {
     hang(5, Color(0, 60, 0), 80);
     w->paintModel(Color(200, 0, 0));
-    auto* face = new winTVX(*app);
+    auto* face = new StudioWindow(*app);
     face->setFaceServer(true);
     face->open();
     ASSERT_TRUE(face->isInited());
 
     face->restoreState(*w->getState());
     EXPECT_EQ(face->modelColor(), colors::white);
-    for (int i = 1; i <= winTVX::lightCount; ++i)
+    for (int i = 1; i <= StudioWindow::lightCount; ++i)
         ASSERT_EQ(face->light(i)->getModelColor(), colors::white) << i;
-    std::unique_ptr<studioSetup> expected = w->getState();
+    std::unique_ptr<LightingSnapshot> expected = w->getState();
     expected->modelColor = colors::white;
     EXPECT_TRUE(sameLighting(*face->getState(), *expected));
 }
@@ -238,7 +238,7 @@ TEST_F(SelectionTest, EachStudioPutsItsOwnWordingOnTheSharedUndoItem)
     ASSERT_EQ(undo->text(), QStringLiteral("Redo"));
 
     // Whichever studio comes to the front puts its own wording back.
-    winTVX* other = winTVX::create(*app);
+    StudioWindow* other = StudioWindow::create(*app);
     w->bringToFront();
     EXPECT_EQ(undo->text(), QStringLiteral("Redo"));
     other->bringToFront();

@@ -3,9 +3,9 @@
 // pictures.
 
 #include "lighting/Globals.h"
-#include "lighting/cModel.h"
-#include "platform/ImageFiles.h"
-#include "platform/Folders.h"
+#include "lighting/ModelPictures.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/Folders.h"
 #include "platform/Resources.h"
 
 #include <QDir>
@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kW = cModel::viewWidth;
-constexpr int kH = cModel::viewHeight;
+constexpr int kW = ModelPictures::viewWidth;
+constexpr int kH = ModelPictures::viewHeight;
 constexpr int kFloorLine = 150; // the first row of the deck strip
 constexpr int kFrontLight = 30; // front-of-house pipe, centre
 constexpr int kBackLight = 16; // portal 3 pipe, centre: straight behind the figure
@@ -36,9 +36,9 @@ QStringList bundledNames()
     return names;
 }
 
-cModel openModel(const QString& name)
+ModelPictures openModel(const QString& name)
 {
-    cModel model;
+    ModelPictures model;
     model.init(imagefiles::openPicture(modelsFolder().filePath(name + QStringLiteral(".tmd"))), false);
     return model;
 }
@@ -101,9 +101,9 @@ TEST(BundledModels, EveryModelOpensAsAStripWithItsHeaderBoxAndSilhouette)
 {
     for (const QString& name : bundledNames()) {
         SCOPED_TRACE(name.toStdString());
-        const cModel model = openModel(name);
+        const ModelPictures model = openModel(name);
         ASSERT_TRUE(model.pic());
-        EXPECT_EQ(model.version(), cModel::strip);
+        EXPECT_EQ(model.version(), ModelPictures::strip);
         EXPECT_EQ(model.pic()->width(), kW);
         EXPECT_EQ(model.pic()->height(), 71 * kH);
         EXPECT_FALSE(model.isFlat());
@@ -142,7 +142,7 @@ TEST(BundledModels, AFrontLightLightsTheFrontAndABackLightTheRim)
 {
     for (const QString& name : bundledNames()) {
         SCOPED_TRACE(name.toStdString());
-        const cModel model = openModel(name);
+        const ModelPictures model = openModel(name);
         ASSERT_TRUE(model.pic());
         const Silhouette figure(*model.getModelMask());
         const PicturePtr front = model.getPic(kFrontLight);
@@ -176,7 +176,7 @@ TEST(BundledModels, AFrontLightLightsTheFrontAndABackLightTheRim)
 
 TEST(BundledModels, TheDeckTakesEachLightsPoolAndTheFiguresShadow)
 {
-    const cModel sphere = openModel(QStringLiteral("Sphere"));
+    const ModelPictures sphere = openModel(QStringLiteral("Sphere"));
     ASSERT_TRUE(sphere.pic());
     const int cx = sphere.getLeft() + sphere.getWidth() / 2;
 
@@ -204,7 +204,7 @@ TEST(BundledModels, MirrorPartnersGiveMirrorImagesOfASymmetricFigure)
 {
     for (const QString& name : {QStringLiteral("Sphere"), QStringLiteral("Torsa")}) {
         SCOPED_TRACE(name.toStdString());
-        const cModel model = openModel(name);
+        const ModelPictures model = openModel(name);
         ASSERT_TRUE(model.pic());
         EXPECT_EQ(rgb(*model.getModelMask(), 150, model.getTop() + model.getHeight() / 2), 0u);
         for (int position = 1; position <= 70; ++position) {
@@ -266,9 +266,9 @@ TEST(BuiltInPictures, TheFaceIsAModelWhoseFaceFitsTheTopLeftCorner)
 {
     const PicturePtr face = resourcePicture(177);
     ASSERT_TRUE(face);
-    cModel model;
+    ModelPictures model;
     ASSERT_TRUE(model.init(face->clone(), false));
-    EXPECT_EQ(model.version(), cModel::strip);
+    EXPECT_EQ(model.version(), ModelPictures::strip);
     EXPECT_GE(model.getLeft(), 0);
     EXPECT_GE(model.getTop(), 1);
     EXPECT_LE(model.getLeft() + model.getWidth(), 75);

@@ -9,7 +9,7 @@
 
 #include "Artwork.h"
 #include "Figures.h"
-#include "platform/PictureNumbers.h"
+#include "pixels/PictureNumbers.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,0 +1,284 @@
+#include "pixels/ImageFiles.h"
+
+#include "pixels/Folders.h"
+#include "pixels/PictureCheck.h"
+#include "pixels/PictureDecoders.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QSaveFile>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace imagefiles {
+
+namespace {
+
+using picturecheck::Format;
+using picturecheck::maxPixels;
+
+// The largest file read as a picture: the largest picture, 64 Mi pixels, of 16-bit
+// RGBA stored without compression, with room for its notes.
+constexpr qint64 maxFileBytes = 640LL * 1024 * 1024;
+
+// The bytes of a regular file, or of one of the program's own pictures.
+std::optional<QByteArray> readPictureFile(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char(':')))
+        return folders::readRegularFile(path, maxFileBytes);
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly) || resource.size() > maxFileBytes)
+        return std::nullopt;
+    return resource.readAll();
+}
+
+// Qt's readers take the largest picture in their widest form (four channels of 32-bit
+// floats) and no more: beyond their default, which refuses a 35-megapixel photo, yet
+// bounded. The checks before them keep each picture far below.
+bool limitQtReaders()
+{
+    QImageReader::setAllocationLimit(int(maxPixels * 16 / (1024 * 1024)));
+    return true;
+}
+
+// PNG and TIFF through Qt's readers, told the format the file was found to hold.
+QImage decodeWithQt(const QByteArray& bytes, const char* format, QSize expected)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    if (reader.size() != expected)
+        return QImage();
+    QImage image = reader.read();
+    if (image.size() != expected)
+        return QImage();
+    return image;
+}
+
+bool largerThan(QSize size, QSize largest)
+{
+    return size.width() > largest.width() || size.height() > largest.height();
+}
+
+QImage scaledTo(QImage image, QSize size)
+{
+    if (image.isNull() || !size.isValid() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+
+// A picture file decoded as RGB32, on any thread: null when the file is not a regular
+// file, not a picture of one of the formats the program opens, damaged, larger than the
+// largest picture, or larger than `largest`. Whether it is a picture, and its size, are
+// decided from the bytes before any pixel is decoded; then the decoder must find every
+// pixel whole. At `scaled` when that is valid: a JPEG of another size is decoded
+// straight at a fraction of its own size, and every picture is then scaled to it.
+QImage decodeFile(const QString& path, QSize largest, QSize scaled)
+{
+    static const bool limited = limitQtReaders();
+    (void)limited;
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    if (!bytes)
+        return QImage();
+    const std::optional<picturecheck::Layout> layout = picturecheck::examine(*bytes);
+    if (!layout || largerThan(layout->size, largest))
+        return QImage();
+    QImage image;
+    switch (layout->format) {
+    case Format::jpeg:
+        image = decodeJpeg(*bytes, layout->size, scaled);
+        break;
+    case Format::png:
+        image = decodeWithQt(*bytes, "png", layout->size);
+        break;
+    case Format::tiff:
+        image = decodeWithQt(*bytes, "tiff", layout->size);
+        break;
+    case Format::pict:
+        image = decodePict(*bytes, layout->size);
+        break;
+    }
+    image = scaledTo(std::move(image), scaled);
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+} // namespace
+
+PicturePtr openPicture(const QString& path)
+{
+    return Picture::fromImage(decodeFile(path, anySize, QSize()));
+}
+
+namespace {
+constexpr int jpegQuality = 90;
+}
+
+bool saveJpeg(const Picture& picture, const QString& path)
+{
+    // Written aside and put in place only when complete: a failed write leaves no
+    // partial file and an earlier file of that name untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(jpegQuality);
+    if (!writer.write(picture.image())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray encodeJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQuality);
+    if (!writer.write(image))
+        return QByteArray();
+    return bytes;
+}
+
+void JpegBatch::add(const QString& name, PicturePtr picture)
+{
+    if (picture)
+        pending_.push_back({name, [picture = std::move(picture)] { return picture; }});
+}
+
+void JpegBatch::addMade(const QString& name, std::function<PicturePtr()> make)
+{
+    pending_.push_back({name, std::move(make)});
+}
+
+std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
+{
+    // Each picture is encoded by one thread on its own; QImage may be read from any
+    // thread while no one writes it.
+    std::vector<Encoded> out(pending_.size());
+    std::vector<char> made(pending_.size(), 0);
+    std::vector<size_t> order(pending_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    QtConcurrent::blockingMap(order, [&](size_t i) {
+        const PicturePtr picture = pending_[i].make();
+        if (!picture)
+            return;
+        made[i] = 1;
+        out[i].name = pending_[i].name;
+        out[i].bytes = encodeJpeg(picture->image());
+    });
+    // A picture that could not be made writes no file, as a null picture added writes none.
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (made[i])
+            out[kept++] = std::move(out[i]);
+    out.resize(kept);
+    return out;
+}
+
+bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) const
+{
+    std::atomic<bool> taken = true;
+    QtConcurrent::blockingMap(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        if (!taken)
+            return;
+        const PicturePtr picture = p.make();
+        if (picture && !take({p.name, encodeJpeg(picture->image())}))
+            taken = false;
+    });
+    return taken;
+}
+
+PictureFolder::PictureFolder(QString path) : path_(std::move(path)), resolved_(folders::resolvedFolder(path_)) {}
+
+bool PictureFolder::contains(const QString& name) const
+{
+    return !folders::regularFileInside(resolved_, name).isEmpty();
+}
+
+QStringList PictureFolder::fileNames() const
+{
+    return resolved_.isEmpty() ? QStringList() : QDir(resolved_).entryList(QDir::Files | QDir::Hidden);
+}
+
+void PictureFolder::prefetch(const QStringList& names, QSize largest)
+{
+    struct Work {
+        QString name;
+        QImage image;
+    };
+    std::vector<Work> work;
+    QSet<QString> queued;
+    for (const QString& name : names)
+        if (!decoded_.count(name) && !queued.contains(name)) {
+            queued.insert(name);
+            work.push_back({name, QImage()});
+        }
+    const QString folder = resolved_;
+    QtConcurrent::blockingMap(work, [&folder, largest](Work& item) {
+        const QString file = folders::regularFileInside(folder, item.name);
+        if (!file.isEmpty())
+            item.image = decodeFile(file, largest, QSize());
+    });
+    for (Work& item : work)
+        if (!item.image.isNull())
+            decoded_.emplace(item.name, std::move(item.image));
+}
+
+QImage PictureFolder::takeDecoded(const QString& name)
+{
+    auto it = decoded_.find(name);
+    if (it == decoded_.end())
+        return QImage();
+    QImage image = std::move(it->second);
+    decoded_.erase(it);
+    return image;
+}
+
+PicturePtr PictureFolder::open(const QString& name)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return nullptr;
+    if (QImage ahead = takeDecoded(name); !ahead.isNull())
+        return Picture::fromImage(std::move(ahead));
+    return openPicture(file);
+}
+
+QImage PictureFolder::decoded(const QString& name, QSize largest, QSize scaled)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return QImage();
+    QImage ahead = takeDecoded(name);
+    return ahead.isNull() ? decodeFile(file, largest, scaled) : ahead;
+}
+
+PicturePtr PictureFolder::openScaled(const QString& name, QSize size)
+{
+    return Picture::fromImage(scaledTo(decoded(name, anySize, size), size));
+}
+
+PicturePtr PictureFolder::openWithin(const QString& name, QSize largest)
+{
+    QImage image = decoded(name, largest, QSize());
+    return largerThan(image.size(), largest) ? nullptr : Picture::fromImage(std::move(image));
+}
+
+}

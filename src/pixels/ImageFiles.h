@@ -1,0 +1,96 @@
+#pragma once
+#include "pixels/Picture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace imagefiles {
+// Opens a JPEG, PNG, TIFF or PICT picture file by its content, whatever its name ends
+// with; null when the file is missing, no regular file, of another format, damaged in
+// any part (cut short, a header claiming more than the file holds, data the decoder
+// finds bad), or larger than the largest picture (picturecheck::maxPixels).
+PicturePtr openPicture(const QString& path);
+// Writes the colour pixels as a JPEG file of fixed quality; false on failure, which
+// leaves no partial file.
+bool saveJpeg(const Picture& picture, const QString& path);
+// The JPEG file of a picture, as saveJpeg writes it; empty when it cannot be encoded.
+QByteArray encodeJpeg(const QImage& image);
+
+// Pictures bound for JPEG files, held until they are encoded all together on every
+// core. The batch holds the pictures themselves, not copies: they must not change
+// until they are encoded.
+class JpegBatch {
+public:
+    struct Encoded {
+        QString name;
+        QByteArray bytes; // empty when the picture could not be encoded
+    };
+
+    // A null picture writes no file.
+    void add(const QString& name, PicturePtr picture);
+    // A picture made only when the batch is encoded, on the encoding thread: work on
+    // pictures (drawing, filling) is shared across the cores too. It may return null,
+    // which writes no file.
+    void addMade(const QString& name, std::function<PicturePtr()> make);
+    int size() const { return int(pending_.size()); }
+    // Every picture encoded, in the order they were added.
+    std::vector<Encoded> encodeAll() const;
+    // Every picture encoded on every core and handed to `take` on its encoding thread,
+    // so that work on the bytes is shared too; a picture that could not be made is
+    // skipped. False, with the remaining pictures left alone, as soon as `take` refuses.
+    bool encodeEach(const std::function<bool(const Encoded&)>& take) const;
+
+private:
+    struct Pending {
+        QString name;
+        std::function<PicturePtr()> make;
+    };
+    std::vector<Pending> pending_;
+};
+
+// The pictures of one folder, opened by plain file name only: a name with a folder in
+// it, or "." or "..", opens nothing, and neither does a link that leads out of the
+// folder (the folder's own path may run through links) or to anything but a regular
+// file. Pictures can be decoded ahead on every core; each is handed out once from
+// there, later opens decode the file again.
+class PictureFolder {
+public:
+    explicit PictureFolder(QString path = QString());
+    const QString& path() const { return path_; }
+
+    // Decodes, on every core, those of the named pictures that the folder holds and
+    // whose files say they are no larger than `largest`: what is larger is decoded only
+    // when it is opened, as what it is.
+    void prefetch(const QStringList& names, QSize largest);
+    // The named file's picture; null when the name is not plain, or the file is missing,
+    // outside the folder or no picture.
+    PicturePtr open(const QString& name);
+    // The same at exactly `size`: a picture of another size is scaled to it as it is
+    // decoded, so a file claiming any size costs no more than a picture of `size`.
+    PicturePtr openScaled(const QString& name, QSize size);
+    // The same when the picture is no larger than `largest`; a larger one is not
+    // decoded and opens nothing.
+    PicturePtr openWithin(const QString& name, QSize largest);
+    // Whether the folder holds a picture file of that plain name that it would open.
+    bool contains(const QString& name) const;
+    // The plain names of the folder's entries.
+    QStringList fileNames() const;
+
+private:
+    // The picture decoded ahead under that name, handed over once; null when none is.
+    QImage takeDecoded(const QString& name);
+    // The picture decoded ahead, or else the file decoded as decodeFile does; null
+    // when the name opens nothing.
+    QImage decoded(const QString& name, QSize largest, QSize scaled);
+
+    QString path_;
+    QString resolved_;
+    std::map<QString, QImage> decoded_;
+};
+}

@@ -1,0 +1,350 @@
+// Picture files as the program opens them: only regular files; every flavour of the
+// four types written by other programs' writers, with the colours those programs read
+// back; PICT pixel maps of every depth; and headers that claim more than their files
+// hold, refused from the bytes alone before any decoding.
+#include "PictureFiles.h"
+#include "QtMessages.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/PictureCheck.h"
+
+#include <Magick++.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace picturefiles;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+uint32_t rgbAt(const Picture& p, int x, int y)
+{
+    return p.row(y)[x] & 0x00FFFFFFu;
+}
+
+TEST(PictureFileTest, OnlyRegularFilesAreReadAsPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    const QString fifo = d.filePath(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(d.filePath(QStringLiteral("zero.jpg"))).constData()), 0);
+    ASSERT_EQ(::symlink("fifo.jpg", QFile::encodeName(d.filePath(QStringLiteral("to-fifo.jpg"))).constData()), 0);
+    ASSERT_TRUE(d.mkdir(QStringLiteral("folder.jpg")));
+    const QStringList names{QStringLiteral("fifo.jpg"), QStringLiteral("zero.jpg"), QStringLiteral("to-fifo.jpg"),
+                            QStringLiteral("folder.jpg")};
+
+    // Opened off this thread: a reader that blocks on the FIFO is set free, as often as
+    // it blocks, by a writer that comes and goes after the wait; the test then fails
+    // instead of hanging.
+    const auto refusedInTime = [&](const std::function<bool()>& open) {
+        auto result = std::async(std::launch::async, open);
+        if (result.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            return result.get();
+        const QByteArray name = QFile::encodeName(fifo);
+        while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        return false;
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = d.filePath(name);
+        EXPECT_TRUE(refusedInTime([path] { return imagefiles::openPicture(path) == nullptr; }));
+        EXPECT_TRUE(refusedInTime([&] {
+            imagefiles::PictureFolder pics(dir.path());
+            pics.prefetch({name}, QSize(480, 264));
+            return pics.open(name) == nullptr;
+        }));
+    }
+}
+
+// --- Every flavour of every type -------------------------------------------------------------
+
+struct Flavour {
+    const char* name;
+    const char* format;
+    std::function<void(Magick::Image&)> set;
+    int tolerance; // against ImageMagick's own reading of the file
+};
+
+TEST(PictureFileTest, EveryFlavourOfEveryTypeOpensWithTheColoursOtherProgramsReadFromIt)
+{
+    Magick::InitializeMagick(nullptr);
+    const auto define = [](const char* format, const char* key, const char* value) {
+        return [=](Magick::Image& i) { i.defineValue(format, key, value); };
+    };
+    const auto palette = [](Magick::Image& i) {
+        i.quantizeColors(200);
+        i.quantize();
+        i.type(Magick::PaletteType);
+    };
+    const std::vector<Flavour> flavours = {
+        {"baseline", "JPEG", [](Magick::Image&) {}, 0},
+        {"progressive", "JPEG", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, 0},
+        {"grey", "JPEG", [](Magick::Image& i) { i.type(Magick::GrayscaleType); }, 0},
+        {"cmyk", "JPEG", [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, 4},
+        {"444", "JPEG", define("jpeg", "sampling-factor", "1x1"), 0},
+        {"restarts", "JPEG", define("jpeg", "restart-interval", "3"), 0},
+        {"palette", "PNG", palette, 0},
+        {"grey16", "PNG",
+         [](Magick::Image& i) {
+             i.type(Magick::GrayscaleType);
+             i.depth(16);
+         },
+         1},
+        {"rgb16", "PNG", [](Magick::Image& i) { i.depth(16); }, 1},
+        {"alpha", "PNG", [](Magick::Image& i) { i.type(Magick::TrueColorMatteType); }, 0},
+        {"interlaced", "PNG", [](Magick::Image& i) { i.interlaceType(Magick::LineInterlace); }, 0},
+        {"plain", "TIFF", [](Magick::Image& i) { i.compressType(Magick::NoCompression); }, 0},
+        {"lzw", "TIFF", [](Magick::Image& i) { i.compressType(Magick::LZWCompression); }, 0},
+        {"deflate", "TIFF", [](Magick::Image& i) { i.compressType(Magick::ZipCompression); }, 0},
+        {"packbits", "TIFF", [](Magick::Image& i) { i.compressType(Magick::RLECompression); }, 0},
+        {"jpeg", "TIFF", [](Magick::Image& i) { i.compressType(Magick::JPEGCompression); }, 3},
+        {"tiled", "TIFF", define("tiff", "tile-geometry", "32x32"), 0},
+        {"planar", "TIFF", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, 0},
+        {"big-endian", "TIFF", define("tiff", "endian", "msb"), 0},
+        {"16-bit", "TIFF", [](Magick::Image& i) { i.depth(16); }, 1},
+        {"fax", "TIFF",
+         [](Magick::Image& i) {
+             i.type(Magick::BilevelType);
+             i.compressType(Magick::Group4Compression);
+         },
+         0},
+        {"direct", "PICT", [](Magick::Image&) {}, 0},
+        {"palette", "PICT", palette, 0},
+        {"bilevel", "PICT", [](Magick::Image& i) { i.type(Magick::BilevelType); }, 0},
+        {"quicktime", "PICT", [](Magick::Image& i) { i.compressType(Magick::JPEGCompression); }, 0},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = photo(123, 77);
+    const QtMessageCapture decoderNotes; // Qt's TIFF reader notes tags it does not know
+    for (const Flavour& f : flavours) {
+        SCOPED_TRACE(std::string(f.format) + " " + f.name);
+        Magick::Image image(size_t(source.width()), size_t(source.height()), "BGRA", Magick::CharPixel,
+                            source.constBits());
+        f.set(image);
+        image.magick(f.format);
+        Magick::Blob blob;
+        image.write(&blob);
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        writeFile(path, QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+
+        const PicturePtr opened = imagefiles::openPicture(path);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->bounds(), QRect(0, 0, 123, 77));
+        Magick::Image back;
+        back.read(blob);
+        back.colorSpace(Magick::sRGBColorspace); // a CMYK JPEG's inks as colours
+        std::vector<uint8_t> rgb(size_t(123 * 77 * 3));
+        back.write(0, 0, 123, 77, "RGB", Magick::CharPixel, rgb.data());
+        for (int y = 0; y < 77; ++y)
+            for (int x = 0; x < 123; ++x) {
+                const uint8_t* theirs = &rgb[size_t((y * 123 + x) * 3)];
+                const Color ours = opened->pixel(x, y);
+                ASSERT_LE(std::abs(ours.red - theirs[0]), f.tolerance) << x << "," << y;
+                ASSERT_LE(std::abs(ours.green - theirs[1]), f.tolerance) << x << "," << y;
+                ASSERT_LE(std::abs(ours.blue - theirs[2]), f.tolerance) << x << "," << y;
+            }
+    }
+}
+
+// --- PICT pixel maps -----------------------------------------------------------------------
+
+// A PICT file written word by word: its file header, its frame and the version it
+// begins with, then the opcodes given.
+class PictWriter {
+public:
+    PictWriter(int w, int h, bool version2 = true) : version2_(version2), bytes_(512, '\0')
+    {
+        words({0, 0, 0, h, w});
+        if (version2) {
+            bytes_.append("\x00\x11\x02\xFF\x0C\x00", 6);
+            bytes_.append(QByteArray(24, '\0'));
+        } else {
+            bytes_.append("\x11\x01", 2);
+        }
+    }
+    PictWriter& words(std::initializer_list<int> values)
+    {
+        for (int v : values)
+            bytes_.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF));
+        return *this;
+    }
+    PictWriter& raw(std::initializer_list<int> values)
+    {
+        for (int v : values)
+            bytes_.append(char(v));
+        return *this;
+    }
+    PictWriter& op(int code)
+    {
+        if (version2_ && (bytes_.size() & 1))
+            bytes_.append('\0');
+        return version2_ ? words({code}) : raw({code});
+    }
+    QByteArray end()
+    {
+        op(0xFF);
+        return bytes_;
+    }
+
+private:
+    bool version2_;
+    QByteArray bytes_;
+};
+
+struct PictCase {
+    const char* name;
+    QByteArray file;
+    QSize size;
+    std::vector<uint32_t> pixels; // row by row
+};
+
+std::vector<PictCase> pictCases()
+{
+    std::vector<PictCase> out;
+    // Version 1, a plain bitmap of 8 x 2 (BitsRect, rows of 2 bytes, unpacked): set bits black.
+    out.push_back({"bitmap v1",
+                   PictWriter(8, 2, false)
+                       .op(0x90)
+                       .words({2, 0, 0, 2, 8, 0, 0, 2, 8, 0, 0, 2, 8, 0})
+                       .raw({0xA0, 0, 0x0F, 0})
+                       .end(),
+                   {8, 2},
+                   {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                    0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000}});
+    // 8 bits a pixel, 10 x 1, packed (PackBitsRect), its colour table given out of order:
+    // index 2 is red, 0 green, 1 blue. The row: 0, 1, then eight 2s.
+    out.push_back({"indexed",
+                   PictWriter(10, 1)
+                       .op(0x98)
+                       .words({0x8000 | 10, 0, 0, 1, 10, 0, 0, 0, 0, 0x48, 0, 0x48, 0, 0, 8, 1, 8, 0, 0, 0, 0, 0, 0})
+                       .words({0, 0, 0, 2})
+                       .words({2, 0xFFFF, 0, 0, 0, 0, 0xFFFF, 0, 1, 0, 0, 0xFFFF})
+                       .words({0, 0, 1, 10, 0, 0, 1, 10, 0})
+                       .raw({5, 1, 0, 1, 0xF9, 2})
+                       .end(),
+                   {10, 1},
+                   {0x00FF00, 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000,
+                    0xFF0000}});
+    // 16 bits a pixel (5 bits a channel), 5 x 1, packed by words: pure red, then four
+    // of 0x03E0, pure green. 31 in five bits is 255 in eight.
+    out.push_back({"direct 16",
+                   PictWriter(5, 1)
+                       .op(0x9A)
+                       .words({0, 0xFF, 0x8000 | 10, 0, 0, 1, 5, 0, 3, 0, 0, 0, 0x48, 0, 0x48, 16, 16, 3, 5, 0, 0,
+                               0, 0, 0, 0})
+                       .words({0, 0, 1, 5, 0, 0, 1, 5, 0})
+                       .raw({6, 0, 0x7C, 0x00, 0xFD, 0x03, 0xE0})
+                       .end(),
+                   {5, 1},
+                   {0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00}});
+    // 32 bits a pixel in four planes (alpha first), 3 x 1, a picture scaled down: its
+    // 3 x 2 pixels drawn into a 3 x 1 frame take every other row.
+    out.push_back({"direct 32, scaled",
+                   PictWriter(3, 1)
+                       .op(0x9A)
+                       .words({0, 0xFF, 0x8000 | 12, 0, 0, 2, 3, 0, 4, 0, 0, 0, 0x48, 0, 0x48, 16, 32, 4, 8, 0, 0,
+                               0, 0, 0, 0})
+                       .words({0, 0, 2, 3, 0, 0, 1, 3, 0})
+                       .raw({13, 11, 0x11, 0x22, 0x33, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+                       .raw({13, 11, 0, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9})
+                       .end(),
+                   {3, 1},
+                   {0x010407, 0x020508, 0x030609}});
+    return out;
+}
+
+TEST(PictureFileTest, PictPixelMapsOfEveryDepthGiveTheirColours)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const PictCase& c : pictCases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("picture.pct"));
+        writeFile(path, c.file);
+        const PicturePtr opened = imagefiles::openPicture(path);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->bounds(), QRect(QPoint(0, 0), c.size));
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x)
+                EXPECT_EQ(rgbAt(*opened, x, y), c.pixels[size_t(y * c.size.width() + x)]) << x << "," << y;
+        // Every cut of it is refused, and so is a packed run that reaches past its row.
+        for (qsizetype n = 512; n < c.file.size(); ++n) {
+            writeFile(path, c.file.left(n));
+            ASSERT_FALSE(imagefiles::openPicture(path)) << n;
+        }
+    }
+    QByteArray overrun = pictCases()[1].file;
+    overrun[overrun.indexOf(QByteArray("\x05\x01\x00\x01\xF9\x02", 6)) + 4] = char(0xF0); // 17 repeats, not 8
+    writeFile(dir.filePath(QStringLiteral("overrun.pct")), overrun);
+    EXPECT_FALSE(imagefiles::openPicture(dir.filePath(QStringLiteral("overrun.pct"))));
+}
+
+// --- Headers that claim more than the file holds -------------------------------------------
+
+TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytesAlone)
+{
+    // The old program's worst: a 554-byte PICT whose frame claims 8000 x 8000 pixels.
+    PictWriter lying(8000, 8000);
+    const QByteArray pict = lying.end();
+    ASSERT_EQ(pict.size(), 554);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"pict 8000 x 8000", pict},
+        {"jpeg 4800 x 4800", claimLarger(encode(photo(16, 16), Type::jpeg), Type::jpeg, 300)},
+        {"png 4800 x 4800", claimLarger(encode(photo(16, 16), Type::png), Type::png, 300)},
+        {"tiff 4800 x 4800", claimLarger(encode(photo(16, 16), Type::tiff), Type::tiff, 300)},
+        {"pict 4800 x 4800", claimLarger(encode(photo(16, 16), Type::pict), Type::pict, 300)},
+        // Beyond the largest picture, however much data there is.
+        {"png 65535 x 65535", claimLarger(encode(photo(257, 257), Type::png), Type::png, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(picturecheck::examine(c.bytes));
+    }
+    // A PICT whose bitmaps fill its 64 x 64 frame, then draw one pixel stretched over the
+    // whole frame again and again: a few layers are a picture, many would make drawing
+    // cost far more than the frame.
+    const auto layered = [](int layers) {
+        PictWriter w(64, 64);
+        w.op(0x90).words({8, 0, 0, 64, 64, 0, 0, 64, 64, 0, 0, 64, 64, 0});
+        for (int row = 0; row < 64; ++row)
+            w.raw({0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0});
+        for (int k = 0; k < layers; ++k)
+            w.op(0x90).words({2, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 64, 64, 0}).raw({0x80, 0});
+        return w.end();
+    };
+    EXPECT_TRUE(picturecheck::examine(layered(10)));
+    EXPECT_FALSE(picturecheck::examine(layered(20)));
+    // The same files as they were written are pictures.
+    for (Type t : {Type::jpeg, Type::png, Type::tiff, Type::pict}) {
+        const std::optional<picturecheck::Layout> layout = picturecheck::examine(encode(photo(16, 16), t));
+        ASSERT_TRUE(layout) << name(t);
+        EXPECT_EQ(layout->size, QSize(16, 16)) << name(t);
+    }
+}
+
+} // namespace

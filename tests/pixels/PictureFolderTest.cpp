@@ -1,0 +1,205 @@
+// Pictures encoded together into JPEG bytes, and a folder of pictures opened by plain
+// name only, decoded ahead or one by one with the same result.
+#include "PictureFiles.h"
+#include "QtMessages.h"
+#include "pixels/ImageFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+PicturePtr solid(Color c)
+{
+    return Picture::create(48, 32, c);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+uint32_t centre(const Picture& p)
+{
+    return p.row(p.height() / 2)[p.width() / 2] & 0x00FFFFFFu;
+}
+
+TEST(PictureFolderTest, ABatchEncodesEveryPictureInOrderAndOneTooWideForJpegAsNoBytes)
+{
+    imagefiles::JpegBatch batch;
+    batch.add(QStringLiteral("a.jpg"), solid(Color(255, 0, 0)));
+    batch.add(QStringLiteral("none.jpg"), nullptr); // no picture, no file
+    batch.add(QStringLiteral("wide.jpg"), Picture::create(70000, 1, colors::white));
+    batch.add(QStringLiteral("c.jpg"), solid(Color(0, 0, 255)));
+    QtMessageCapture jpegComplains; // the JPEG writer says why it refuses
+    const auto encoded = batch.encodeAll();
+    ASSERT_EQ(encoded.size(), 3u);
+    EXPECT_EQ(encoded[0].name, "a.jpg");
+    EXPECT_TRUE(encoded[0].bytes.startsWith("\xFF\xD8"));
+    EXPECT_EQ(encoded[1].name, "wide.jpg");
+    EXPECT_TRUE(encoded[1].bytes.isEmpty());
+    EXPECT_EQ(encoded[2].name, "c.jpg");
+    EXPECT_EQ(encoded[2].bytes, imagefiles::encodeJpeg(solid(Color(0, 0, 255))->image()));
+}
+
+TEST(PictureFolderTest, NamesThatLeaveTheFolderOpenNothingEvenWhenTheFileExists)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pics")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pics/a")));
+    const QByteArray red = imagefiles::encodeJpeg(solid(Color(255, 0, 0))->image());
+    writeFile(dir.filePath(QStringLiteral("x.jpg")), red);
+    writeFile(dir.filePath(QStringLiteral("pics/a/b.jpg")), red);
+    writeFile(dir.filePath(QStringLiteral("pics/in.jpg")), red);
+    const QString outsideAbsolute = dir.filePath(QStringLiteral("x.jpg"));
+    const QStringList hostile{QStringLiteral("../x.jpg"), QStringLiteral("a/b.jpg"), outsideAbsolute,
+                              QStringLiteral("/etc/passwd"), QStringLiteral(".."), QStringLiteral("."),
+                              QStringLiteral("a"), QString()};
+    for (bool ahead : {false, true}) {
+        imagefiles::PictureFolder pics(dir.filePath(QStringLiteral("pics")));
+        if (ahead)
+            pics.prefetch(hostile + QStringList{QStringLiteral("in.jpg")}, QSize(480, 264));
+        for (const QString& name : hostile) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(pics.contains(name));
+            EXPECT_EQ(pics.open(name), nullptr);
+        }
+        PicturePtr in = pics.open(QStringLiteral("in.jpg"));
+        ASSERT_TRUE(in);
+        EXPECT_EQ(in->bounds(), QRect(0, 0, 48, 32));
+        EXPECT_NEAR(int(centre(*in) >> 16), 255, 4);
+        // Handed out once from what was decoded ahead; the next open reads the file again.
+        PicturePtr again = pics.open(QStringLiteral("in.jpg"));
+        ASSERT_TRUE(again);
+        EXPECT_NE(again.get(), in.get());
+        EXPECT_EQ(centre(*again), centre(*in));
+    }
+}
+
+TEST(PictureFolderTest, AFileThatIsNoPictureOrIsDamagedOpensAsNothingDecodedAheadOrNot)
+{
+    using namespace picturefiles;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = encode(photo(64, 48), Type::jpeg);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"bad.jpg", "not a picture"},
+        {"cut.jpg", whole.left(whole.size() * 6 / 10)},
+        {"lying.png", claimLarger(encode(photo(16, 16), Type::png), Type::png, 300)},
+    };
+    QStringList names;
+    for (const auto& [name, bytes] : files) {
+        writeFile(dir.filePath(QLatin1String(name)), bytes);
+        names << QLatin1String(name);
+    }
+    const QtMessageCapture decoderComplaints;
+    for (bool ahead : {false, true}) {
+        imagefiles::PictureFolder pics(dir.path());
+        if (ahead)
+            pics.prefetch(names, QSize(480, 264));
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(pics.contains(name));
+            EXPECT_EQ(pics.open(name), nullptr);
+            EXPECT_EQ(pics.openScaled(name, QSize(32, 24)), nullptr);
+            EXPECT_EQ(pics.openWithin(name, QSize(480, 264)), nullptr);
+        }
+    }
+}
+
+TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir top(dir.path());
+    // The folder itself is reached through a link, as a user may have made it.
+    ASSERT_TRUE(top.mkpath(QStringLiteral("real/sub")));
+    ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("real")), top.filePath(QStringLiteral("pics"))));
+    const QDir real(top.filePath(QStringLiteral("real")));
+    const QByteArray red = imagefiles::encodeJpeg(solid(Color(255, 0, 0))->image());
+    writeFile(top.filePath(QStringLiteral("x.jpg")), red);
+    writeFile(real.filePath(QStringLiteral("in.jpg")), red);
+    writeFile(real.filePath(QStringLiteral("sub/deep.jpg")), red);
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {{"link-in.jpg", QStringLiteral("in.jpg")},
+                 {"link-deep.jpg", QStringLiteral("sub/deep.jpg")},
+                 {"link-parent.jpg", QStringLiteral("../x.jpg")},
+                 {"link-absolute.jpg", top.filePath(QStringLiteral("x.jpg"))},
+                 {"link-back-in.jpg", QStringLiteral("../pics/in.jpg")},
+                 {"link-device.jpg", QStringLiteral("/dev/zero")},
+                 {"link-folder.jpg", QStringLiteral("sub")},
+                 {"link-dangling.jpg", QStringLiteral("nothing.jpg")}};
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(link.target, real.filePath(QLatin1String(link.name))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(real.filePath(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
+
+    const QStringList inside{"in.jpg", "link-in.jpg", "link-deep.jpg", "link-back-in.jpg"};
+    const QStringList outside{"link-parent.jpg", "link-absolute.jpg", "link-device.jpg",
+                              "link-folder.jpg", "link-dangling.jpg", "fifo.jpg"};
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        imagefiles::PictureFolder pics(top.filePath(QStringLiteral("pics")));
+        if (ahead)
+            pics.prefetch(inside + outside, QSize(480, 264));
+        for (const QString& name : outside) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(pics.contains(name));
+            EXPECT_EQ(pics.open(name), nullptr);
+            EXPECT_EQ(pics.openScaled(name, QSize(480, 264)), nullptr);
+            EXPECT_EQ(pics.openWithin(name, QSize(300, 200)), nullptr);
+        }
+        for (const QString& name : inside) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(pics.contains(name));
+            const PicturePtr p = pics.open(name);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->bounds(), QRect(0, 0, 48, 32));
+        }
+    }
+}
+
+TEST(PictureFolderTest, APictureIsScaledToTheSizeAskedForOrRefusedWhenLargerThanAllowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("big.jpg")),
+              imagefiles::encodeJpeg(Picture::create(2000, 1500, Color(255, 0, 0))->image()));
+    writeFile(dir.filePath(QStringLiteral("small.jpg")), imagefiles::encodeJpeg(solid(Color(0, 0, 255))->image()));
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        imagefiles::PictureFolder pics(dir.path());
+        const QStringList both{QStringLiteral("big.jpg"), QStringLiteral("small.jpg")};
+        auto prefetch = [&] {
+            if (ahead)
+                pics.prefetch(both, QSize(480, 264));
+        };
+        prefetch();
+        for (const QString& name : both) {
+            const PicturePtr scaled = pics.openScaled(name, QSize(480, 264));
+            ASSERT_TRUE(scaled);
+            EXPECT_EQ(scaled->bounds(), QRect(0, 0, 480, 264));
+        }
+        prefetch();
+        EXPECT_NEAR(int(centre(*pics.openScaled(QStringLiteral("big.jpg"), QSize(480, 264))) >> 16), 255, 4);
+        EXPECT_NEAR(int(centre(*pics.openScaled(QStringLiteral("small.jpg"), QSize(480, 264))) & 0xFF), 255, 4);
+        prefetch();
+        EXPECT_EQ(pics.openWithin(QStringLiteral("big.jpg"), QSize(300, 200)), nullptr);
+        const PicturePtr within = pics.openWithin(QStringLiteral("small.jpg"), QSize(300, 200));
+        ASSERT_TRUE(within);
+        EXPECT_EQ(within->bounds(), QRect(0, 0, 48, 32));
+        // Opened as it is, a picture keeps its own size.
+        const PicturePtr whole = pics.open(QStringLiteral("big.jpg"));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->bounds(), QRect(0, 0, 2000, 1500));
+    }
+}
+
+} // namespace

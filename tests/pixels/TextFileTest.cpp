@@ -1,0 +1,298 @@
+#include "pixels/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+QStringList readAll(LineReader r)
+{
+    QStringList lines;
+    while (!r.atEnd())
+        lines << r.readLine();
+    return lines;
+}
+
+TEST(LineReader, EndsLinesAtCrLfAndCrLf)
+{
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\rb\nc\r\nd"))), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\r\rb"))), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\n\r\nb"))), (QStringList{"a", "", "b"}));
+}
+
+TEST(LineReader, FinalLineEndAddsNoEmptyLine)
+{
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\r"))), QStringList{"a"});
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\r\n"))), QStringList{"a"});
+    // Two line ends at the end give one trailing empty line.
+    EXPECT_EQ(readAll(LineReader(QByteArray("a\r\r"))), (QStringList{"a", ""}));
+    EXPECT_EQ(readAll(LineReader(QByteArray("no end"))), QStringList{"no end"});
+    EXPECT_TRUE(LineReader(QByteArray()).atEnd());
+}
+
+TEST(LineReader, ReadingPastTheEndIsFlaggedNotLooped)
+{
+    LineReader r(QByteArray("only\n"));
+    EXPECT_FALSE(r.readPastEnd());
+    EXPECT_EQ(r.readLine(), "only");
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.readPastEnd());
+    EXPECT_EQ(r.readLine(), "");
+    EXPECT_TRUE(r.readPastEnd());
+}
+
+TEST(LineReader, NumbersTheLinesItGives)
+{
+    LineReader r(QByteArray("a\rb\r\nc"));
+    EXPECT_EQ(r.lineNumber(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        r.readLine();
+        EXPECT_EQ(r.lineNumber(), n);
+    }
+    // Reading past the end stands on the line after the last, however often it is tried.
+    r.readLine();
+    EXPECT_EQ(r.lineNumber(), 4);
+    r.readLine();
+    EXPECT_EQ(r.lineNumber(), 4);
+}
+
+TEST(LineReader, DecodesUtf8ElseLatin1)
+{
+    LineReader utf8(QByteArray("Caf\xC3\xA9"));
+    EXPECT_EQ(utf8.readLine(), QString::fromUtf8("Caf\xC3\xA9"));
+    LineReader latin1(QByteArray("\xC8 bleu"));
+    EXPECT_EQ(latin1.readLine().at(0).unicode(), 200);
+}
+
+TEST(LineReader, GivesEachLineAsItsBytesAndTellsHowATextIsHeld)
+{
+    LineReader utf8(QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9\r\n\nx"));
+    EXPECT_EQ(utf8.readLineBytes(), QByteArrayView("Caf\xC3\xA9")); // the byte-order mark is no part of it
+    EXPECT_EQ(utf8.readLineBytes(), QByteArrayView(""));
+    EXPECT_EQ(utf8.readLine(), "x");
+    EXPECT_TRUE(utf8.readLineBytes().isEmpty());
+    EXPECT_TRUE(utf8.readPastEnd());
+    EXPECT_EQ(utf8.bytesOf(QString::fromUtf8("Caf\xC3\xA9")), QByteArray("Caf\xC3\xA9"));
+    EXPECT_EQ(utf8.bytesOf(QStringLiteral("two\nlines")), std::nullopt);
+
+    LineReader latin1(QByteArray("Caf\xE9\n"));
+    EXPECT_EQ(latin1.bytesOf(QString::fromUtf8("Caf\xC3\xA9")), QByteArray("Caf\xE9"));
+    EXPECT_EQ(latin1.bytesOf(QStringLiteral("\u20AC")), std::nullopt);
+    EXPECT_EQ(latin1.readLine(), QString::fromUtf8("Caf\xC3\xA9"));
+}
+
+TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("ten.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("1234\n6789\n"), 10);
+    file.close();
+    ASSERT_TRUE(LineReader::openFile(path, 10).has_value());
+    EXPECT_EQ(readAll(*LineReader::openFile(path, 10)), (QStringList{"1234", "6789"}));
+    EXPECT_FALSE(LineReader::openFile(path, 9).has_value());
+
+    // Nothing that is not a regular file is waited on or read: a FIFO no one writes to,
+    // a link to a device without end, a folder.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = dir.filePath("endless");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    for (const QString& notAFile : {fifo, endless, dir.path()}) {
+        SCOPED_TRACE(notAFile.toStdString());
+        EXPECT_FALSE(LineReader::openFile(notAFile).has_value());
+    }
+}
+
+TEST(TextWriter, WritesChosenLineEndsAndReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("out.txt");
+    TextWriter w(QStringLiteral("\r"));
+    w.writeLine("first");
+    w.writeLine("");
+    w.writeLine("third");
+    ASSERT_TRUE(w.saveTo(path));
+    auto r = LineReader::openFile(path);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(readAll(*r), (QStringList{"first", "", "third"}));
+    EXPECT_FALSE(w.saveTo(dir.filePath("missing/folder/out.txt")));
+    EXPECT_FALSE(LineReader::openFile(dir.filePath("nothing.txt")).has_value());
+}
+
+struct ValCase {
+    const char* text;
+    int asInt;
+    double asDouble;
+};
+
+void PrintTo(const ValCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class ValTest : public ::testing::TestWithParam<ValCase> {};
+
+TEST_P(ValTest, ReadsTheLeadingNumber)
+{
+    const ValCase& c = GetParam();
+    EXPECT_EQ(textnum::valInt(QString::fromLatin1(c.text)), c.asInt) << c.text;
+    EXPECT_DOUBLE_EQ(textnum::valDouble(QString::fromLatin1(c.text)), c.asDouble) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValTest,
+    ::testing::Values(ValCase{"12", 12, 12}, ValCase{"12.9", 12, 12.9}, ValCase{"-12.9", -12, -12.9},
+                      ValCase{"abc", 0, 0}, ValCase{"", 0, 0}, ValCase{"  42 rest", 42, 42},
+                      ValCase{"+7", 7, 7}, ValCase{"12abc", 12, 12}, ValCase{"3.5.1", 3, 3.5},
+                      ValCase{".5", 0, 0.5}, ValCase{"-.5", 0, -0.5}, ValCase{"1e3", 1000, 1000},
+                      ValCase{"2e", 2, 2}, ValCase{"-", 0, 0}, ValCase{".", 0, 0},
+                      ValCase{"0x1F", 0, 0}, ValCase{"inf", 0, 0}, ValCase{"nan", 0, 0},
+                      ValCase{"-0", 0, 0}, ValCase{"1e400", std::numeric_limits<int>::max(), HUGE_VAL},
+                      ValCase{"99999999999", std::numeric_limits<int>::max(), 99999999999.0},
+                      ValCase{"-99999999999", std::numeric_limits<int>::min(), -99999999999.0},
+                      ValCase{"5.", 5, 5}));
+
+// The reading of long, tiny and huge numbers against the C library's strtod in the
+// "C" locale: the value decides between underflow and overflow, whatever the text looks like.
+struct LongValCase {
+    std::string text;
+    int asInt;
+};
+
+void PrintTo(const LongValCase& c, std::ostream* os) { *os << '"' << c.text.substr(0, 60) << (c.text.size() > 60 ? "...\"" : "\""); }
+
+double referenceValue(const std::string& text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+class LongValTest : public ::testing::TestWithParam<LongValCase> {};
+
+TEST_P(LongValTest, ReadsAsTheCLibraryDoes)
+{
+    const LongValCase& c = GetParam();
+    const QString text = QString::fromStdString(c.text);
+    const double expected = referenceValue(c.text);
+    const double got = textnum::valDouble(text);
+    // Exactly, the sign of a zero included.
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::signbit(got), std::signbit(expected));
+    EXPECT_EQ(textnum::valInt(text), c.asInt);
+}
+
+const std::string zeros323(323, '0');
+const std::string zeros309(309, '0');
+const std::string zeros400(400, '0');
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongValTest,
+    ::testing::Values(
+        // Too small for a double: zero.
+        LongValCase{"." + zeros323 + "1", 0}, LongValCase{"0." + zeros400 + "1", 0},
+        LongValCase{"-." + zeros323 + "1", 0}, LongValCase{"1e-400", 0}, LongValCase{"-1e-400", 0},
+        LongValCase{"1e-324", 0}, LongValCase{"1e-99999999999999999999", 0},
+        // Subnormal values stay.
+        LongValCase{"1e-310", 0}, LongValCase{"4.9e-324", 0},
+        // Long digit strings that the exponent brings back into range.
+        LongValCase{"1" + zeros309 + "e-1", intMax}, LongValCase{"-1" + zeros309 + "e-1", intMin},
+        LongValCase{"1" + zeros400 + "e-400", 1}, LongValCase{"0." + zeros400 + "1e401", 1},
+        LongValCase{"0." + zeros323 + "25e324", 2},
+        // Too large: saturated.
+        LongValCase{"1" + zeros309, intMax}, LongValCase{"1" + zeros400 + "e-1", intMax},
+        LongValCase{"-1" + zeros400 + "e-80", intMin}, LongValCase{"-1" + zeros309, intMin},
+        LongValCase{"1e309", intMax}, LongValCase{"-1e309", intMin}, LongValCase{"1e99999999999999999999", intMax},
+        LongValCase{"1.7976931348623157e308", intMax},
+        // Long mantissas round as the C library rounds them.
+        LongValCase{"123456789012345678901234567890", intMax}, LongValCase{"3." + std::string(500, '3'), 3},
+        LongValCase{"0.1000000000000000055511151231257827021181583404541015625", 0},
+        LongValCase{"9007199254740993", intMax}, LongValCase{"2147483647.9", intMax},
+        LongValCase{"-2147483648.9", intMin}, LongValCase{"2147483648", intMax}, LongValCase{"-2147483647", -2147483647},
+        // Zeros with any exponent.
+        LongValCase{"0e999999", 0}, LongValCase{"-0.000e-99999", 0}, LongValCase{"-0", 0}, LongValCase{zeros400, 0},
+        // Exponents without digits end the number before the "e".
+        LongValCase{"1e", 1}, LongValCase{"1e+", 1}, LongValCase{"1e-", 1}, LongValCase{"7E+x", 7},
+        LongValCase{"1E2", 100}, LongValCase{"1e0000000000000000000000000002", 100},
+        // Signs, blanks, bare points.
+        LongValCase{"  -2.5e1x", -25}, LongValCase{"+.5e1", 5}, LongValCase{".5", 0}, LongValCase{"5.", 5},
+        LongValCase{"   255", 255}, LongValCase{"-.75", 0}));
+
+TEST(IsNumber, TakesOneWholeNumberAndNothingElse)
+{
+    for (const char* number : {"12", "-1.5e3", "+.5", "5.", "0", "1E+2", "12.9"})
+        EXPECT_TRUE(textnum::isNumber(QString::fromLatin1(number))) << number;
+    for (const char* other : {"", " 1", "1 ", "12abc", ".", "-", "1e", "0x1F", "inf", "1,5"})
+        EXPECT_FALSE(textnum::isNumber(QString::fromLatin1(other))) << other;
+}
+
+TEST(ReadResult, KeepsTheFirstProblem)
+{
+    ReadResult r;
+    EXPECT_TRUE(r);
+    r.note(2, QString());
+    EXPECT_TRUE(r);
+    r.note(3, QStringLiteral("first"));
+    r.note(4, QStringLiteral("second"));
+    r.note(ReadResult::failure(5, QStringLiteral("third")));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.message, "first");
+}
+
+TEST(TextCheck, SaysWhatIsWrongInPlainWords)
+{
+    using namespace textcheck;
+    const struct {
+        QString problem;
+        const char* message;
+    } cases[] = {
+        {numberProblem("level", u"80", 0, 100), ""},
+        {numberProblem("level", u"12.9", 0, 100), ""},
+        {numberProblem("level", u"150", 0, 100), "level 150 is outside 0 to 100"},
+        {numberProblem("level", u"abc", 0, 100), "level \"abc\" is not a number"},
+        {numberProblem("level", u"", 0, 100), "level \"\" is not a number"},
+        {numberProblem("gobo", u"-1", 0), "gobo -1 is below 0"},
+        {numberProblem("gobo", u"99999999999", 0), ""},
+        {colorProblem(u"1", u"2", u"3"), ""},
+        {colorProblem(u"1", u"-2", u"x"), "green -2 is outside 0 to 255"},
+        {fieldCountProblem({"1", "2", "3"}, 3), ""},
+        {fieldCountProblem({"1", "2", "3"}, 6), "expected 6 fields, found 3"},
+        {fieldCountProblem({""}, 6), "expected 6 fields, found an empty line"},
+        {keywordProblem(u"ENDLIGHTS", {"light", "endLights"}), ""},
+        {keywordProblem(u"scene", {"light", "endLights"}), "expected \"light\" or \"endLights\", found \"scene\""},
+        {keywordProblem(QString(60, QLatin1Char('x')), {"studio"}),
+         "expected \"studio\", found \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""},
+        {firstOf({QString(), "a", "b"}), "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.problem, QString::fromUtf8(c.message));
+}
+
+TEST(SplitFields, KeepsEmptyFields)
+{
+    EXPECT_EQ(textnum::splitFields("1 2 3"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(textnum::splitFields("1  3"), (QStringList{"1", "", "3"}));
+    EXPECT_EQ(textnum::splitFields(" a "), (QStringList{"", "a", ""}));
+    EXPECT_EQ(textnum::splitFields(""), QStringList{""});
+}
+
+TEST(FormatNumbers, ShortestCLocaleText)
+{
+    EXPECT_EQ(textnum::formatFloat(2.64f), "2.64");
+    EXPECT_EQ(textnum::formatFloat(1.0f), "1");
+    EXPECT_EQ(textnum::formatDouble(0.5), "0.5");
+    EXPECT_EQ(textnum::formatInt(-12), "-12");
+    EXPECT_FLOAT_EQ(float(textnum::valDouble(textnum::formatFloat(0.1f))), 0.1f);
+}
+
+}
