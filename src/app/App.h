@@ -203,7 +203,7 @@ public:
     // ---- Menus.
 
     MenuBar& menuBar() override;
-    AppMenuBar& menuBar1() { return *menuBar_; }
+    AppMenuBar& appMenuBar() { return *menuBar_; }
     void EnableMenuItems() override;
     // True while a current show folder is set.
     bool canEnableFileSave() const override { return !showFolder.isEmpty(); }

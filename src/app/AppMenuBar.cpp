@@ -23,7 +23,7 @@ void fill(MenuItem* menu, std::initializer_list<Row> rows)
 AppMenuBar* AppMenuBar::instance()
 {
     App* app = App::instance();
-    return app ? &app->menuBar1() : nullptr;
+    return app ? &app->appMenuBar() : nullptr;
 }
 
 MenuItem* AppMenuBar::windowsMenu() const

@@ -153,7 +153,7 @@ TEST_F(AppMenuBarTest, OneInstanceForTheWholeRun)
     StageWindow* stage = StageWindow::existing();
     StudioWindow* studio = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(stage && studio);
-    EXPECT_EQ(AppMenuBar::instance(), &app->menuBar1());
+    EXPECT_EQ(AppMenuBar::instance(), &app->appMenuBar());
 
     // The stage and the studio show the application's bar itself: its menus, not copies.
     QList<QAction*> menus;
