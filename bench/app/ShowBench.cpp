@@ -1,10 +1,6 @@
-#include "BenchApplication.h"
+#include "BenchStage.h"
 #include "Measure.h"
-#include "app/App.h"
 #include "app/ShowFolder.h"
-#include "lighting/Globals.h"
-#include "lighting/Grid.h"
-#include "platform/ScriptedServices.h"
 #include "stage/SceneList.h"
 #include "stage/StageWindow.h"
 #include "studio/RigLight.h"
@@ -42,20 +38,12 @@ void flushToDisk(const QString& path)
     ::close(fd);
 }
 
-class ShowOf100Scenes {
+class ShowOf100Scenes : public BenchStage {
 public:
     static constexpr int scenes = 100;
 
     ShowOf100Scenes()
     {
-        ensureBenchApplication();
-        auto s = std::make_unique<ScriptedServices>();
-        scripted_ = s.get();
-        previous_ = installServices(std::move(s));
-        app_ = std::make_unique<App>(App::StageStart::empty);
-        Grid::initGrid(800);
-        Globals::initGlobals();
-        app_->createModelsMenu();
         StageWindow& stage = app_->stage();
         const char* names[] = {"Torsa", "Torsa-Reaching", "Torsa-Arms Wide"};
         for (int i = 0; i < 3; ++i) {
@@ -76,7 +64,6 @@ public:
             stage.recordNewScene();
         }
     }
-    ~ShowOf100Scenes() { installServices(std::move(previous_)); }
 
     double save(const QString& folder)
     {
@@ -94,9 +81,6 @@ public:
     int rows() { return app_->stage().sceneList().rowCount(); }
 
 private:
-    std::unique_ptr<Services> previous_;
-    ScriptedServices* scripted_ = nullptr;
-    std::unique_ptr<App> app_;
     std::vector<StudioWindow*> studios_;
 };
 

@@ -1,10 +1,6 @@
-#include "BenchApplication.h"
+#include "BenchStage.h"
 #include "Measure.h"
-#include "app/App.h"
 #include "app/ShowFolder.h"
-#include "lighting/Globals.h"
-#include "lighting/Grid.h"
-#include "platform/ScriptedServices.h"
 #include "stage/SceneList.h"
 #include "stage/StageWindow.h"
 
@@ -34,18 +30,10 @@ using bench::statusKiloBytes;
 
 
 // The program with a show of `scenes` scenes saved, and its show file rewritten.
-class SavedShow {
+class SavedShow : public BenchStage {
 public:
     explicit SavedShow(int scenes)
     {
-        ensureBenchApplication();
-        auto s = std::make_unique<ScriptedServices>();
-        scripted_ = s.get();
-        previous_ = installServices(std::move(s));
-        app_ = std::make_unique<App>(App::StageStart::empty);
-        Grid::initGrid(800);
-        Globals::initGlobals();
-        app_->createModelsMenu();
         // The stage outlives the application objects of a run.
         app_->stage().clearScenes();
         for (int n = 0; n < scenes; ++n)
@@ -56,7 +44,6 @@ public:
         show.open(QIODevice::ReadOnly);
         show_ = show.readAll();
     }
-    ~SavedShow() { installServices(std::move(previous_)); }
 
     QString showFile() const { return QDir(folder_.path()).filePath(showfolder::showFileName); }
 
@@ -117,9 +104,6 @@ public:
 private:
     QTemporaryDir folder_;
     QByteArray show_;
-    std::unique_ptr<Services> previous_;
-    ScriptedServices* scripted_ = nullptr;
-    std::unique_ptr<App> app_;
 };
 
 SavedShow& showOfThreeScenes()

@@ -1,9 +1,5 @@
-#include "BenchApplication.h"
-#include "app/App.h"
-#include "lighting/Globals.h"
-#include "lighting/Grid.h"
+#include "BenchStage.h"
 #include "platform/ListBox.h"
-#include "platform/ScriptedServices.h"
 #include "stage/SceneList.h"
 #include "stage/StageWindow.h"
 
@@ -34,23 +30,15 @@ QString megabyteOfWords()
     return text;
 }
 
-class ListOfFourScenes {
+class ListOfFourScenes : public BenchStage {
 public:
     ListOfFourScenes()
     {
-        ensureBenchApplication();
-        auto s = std::make_unique<ScriptedServices>();
-        previous_ = installServices(std::move(s));
-        app_ = std::make_unique<App>(App::StageStart::empty);
-        Grid::initGrid(800);
-        Globals::initGlobals();
-        app_->createModelsMenu();
         StageWindow& stage = app_->stage();
         for (int n = 0; n < 4; ++n)
             stage.recordNewScene();
         stage.ListBox1()->closeEditor();
     }
-    ~ListOfFourScenes() { installServices(std::move(previous_)); }
 
     void haveNotes(const QString& note)
     {
@@ -66,10 +54,6 @@ public:
             benchmark::DoNotOptimize(list->grab());
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
     }
-
-private:
-    std::unique_ptr<Services> previous_;
-    std::unique_ptr<App> app_;
 };
 
 double median(std::vector<double> v)

@@ -1,9 +1,5 @@
-#include "BenchApplication.h"
-#include "app/App.h"
-#include "lighting/Globals.h"
-#include "lighting/Grid.h"
+#include "BenchStage.h"
 #include "pixels/Graphics.h"
-#include "platform/ScriptedServices.h"
 #include "stage/StageWindow.h"
 #include "studio/RigLight.h"
 #include "studio/StudioWindow.h"
@@ -26,16 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class StageWithModels {
+class StageWithModels : public BenchStage {
 public:
     StageWithModels()
     {
-        ensureBenchApplication();
-        previous_ = installServices(std::make_unique<ScriptedServices>());
-        app_ = std::make_unique<App>(App::StageStart::empty);
-        Grid::initGrid(800);
-        Globals::initGlobals();
-        app_->createModelsMenu();
         stage_ = &app_->stage();
         const char* names[] = {"Torsa", "Torsa-Reaching", "Torsa-Arms Wide", "Sphere"};
         for (int i = 0; i < 8; ++i) {
@@ -50,7 +40,6 @@ public:
         }
         stage_->getStagePicture(false); // places the models
     }
-    ~StageWithModels() { installServices(std::move(previous_)); }
 
     PicturePtr scaled() { return stage_->getStagePicture(false); }
 
@@ -65,8 +54,6 @@ public:
     }
 
 private:
-    std::unique_ptr<Services> previous_;
-    std::unique_ptr<App> app_;
     StageWindow* stage_ = nullptr;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// The application with an empty stage, its models menu made and scripted services
+// answering, as the stage and show benchmarks start; the services in force before come
+// back when it goes.
+#include "BenchApplication.h"
+#include "app/App.h"
+#include "lighting/Globals.h"
+#include "lighting/Grid.h"
+#include "platform/ScriptedServices.h"
+
+#include <memory>
+
+class BenchStage {
+public:
+    BenchStage()
+    {
+        ensureBenchApplication();
+        auto s = std::make_unique<ScriptedServices>();
+        scripted_ = s.get();
+        previous_ = installServices(std::move(s));
+        app_ = std::make_unique<App>(App::StageStart::empty);
+        Grid::initGrid(800);
+        Globals::initGlobals();
+        app_->createModelsMenu();
+    }
+    ~BenchStage() { installServices(std::move(previous_)); }
+    BenchStage(const BenchStage&) = delete;
+    BenchStage& operator=(const BenchStage&) = delete;
+
+protected:
+    std::unique_ptr<Services> previous_;
+    ScriptedServices* scripted_ = nullptr;
+    std::unique_ptr<App> app_;
+};
