@@ -3,6 +3,7 @@
 #include "pixels/Graphics.h"
 #include "platform/Input.h"
 #include "platform/MenuBar.h"
+#include "platform/Services.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -25,12 +26,22 @@ std::vector<Window*>& registry()
     return list;
 }
 
-// The window the program last brought to the front.
-QPointer<Window>& lastBroughtToFront()
+// The window the program last brought to the front, and when, in ticks.
+struct FrontRequest {
+    QPointer<Window> window;
+    int64_t at = 0;
+};
+FrontRequest& lastBroughtToFront()
 {
-    static QPointer<Window> w;
-    return w;
+    static FrontRequest request;
+    return request;
 }
+
+// A window shown just before another was brought to the front reaches the screen within
+// a moment; one that appears later (restored from an icon, or on a desktop the user
+// switched to) was brought up by the user and stays over it.
+constexpr int64_t lateAppearanceTicks = 120;
+const QString reraiseWhenShown = QStringLiteral("reraiseWhenShown");
 
 // Runs `then` once, when the window system first puts a window on the screen (the
 // window manager has framed it by then).
@@ -224,17 +235,22 @@ void Window::bringToFront()
 {
     show();
     raiseAndActivate();
-    lastBroughtToFront() = this;
+    lastBroughtToFront() = {this, services().ticks()};
     // A window shown just before this one may reach the screen only now: the window
-    // manager would put it over this one and give it the focus. This one then comes to
-    // the front again, unless another was brought there meanwhile.
-    const QPointer<Window> self(this);
-    for (Window* other : registry())
-        if (other != this && other->isVisible() && other->windowHandle() && !other->windowHandle()->isExposed())
-            new OnFirstExposure(other->windowHandle(), [self] {
-                if (self && self == lastBroughtToFront() && self->isVisible())
-                    self->raiseAndActivate();
-            });
+    // manager would put it over this one and give it the focus. The window last brought
+    // to the front then comes to the front again. One such wait a window is enough.
+    for (Window* other : registry()) {
+        QWindow* handle = other->windowHandle();
+        if (other == this || !other->isVisible() || other->isMinimized() || !handle || handle->isExposed()
+            || handle->findChild<QObject*>(reraiseWhenShown, Qt::FindDirectChildrenOnly))
+            continue;
+        auto* wait = new OnFirstExposure(handle, [] {
+            const FrontRequest& last = lastBroughtToFront();
+            if (last.window && last.window->isVisible() && services().ticks() - last.at <= lateAppearanceTicks)
+                last.window->raiseAndActivate();
+        });
+        wait->setObjectName(reraiseWhenShown);
+    }
 }
 
 void Window::raiseAndActivate()

@@ -361,6 +361,36 @@ TEST_F(WindowTest, AWindowBroughtToTheFrontStaysThereWhenAWindowShownBeforeItApp
     EXPECT_NE(windows::front(), front);
 }
 
+// A window that reaches the screen long after another was brought to the front (restored
+// from an icon, or on a desktop the user switched to) is the user's doing: it stays in
+// front. However often a window is brought to the front meanwhile, a late window keeps
+// one wait for its appearance.
+TEST_F(WindowTest, AWindowThatAppearsLongAfterwardsStaysInFrontAndKeepsOneWait)
+{
+    auto* front = new TestWindow(QStringLiteral("front"), 200, 100);
+    front->open();
+    auto* late = new TestWindow(QStringLiteral("late"), 200, 100);
+    late->open();
+    late->setAttribute(Qt::WA_DontShowOnScreen);
+    late->bringToFront();
+    front->bringToFront();
+    const auto waits = [late] {
+        return late->windowHandle()->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    const auto waitsAfterOne = waits();
+    for (int i = 0; i < 50; ++i)
+        front->bringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(waits(), waitsAfterOne);
+
+    scripted->tickCount += 3 * 60;
+    QApplication::setActiveWindow(late);
+    QExposeEvent shown(QRegion(0, 0, late->width(), late->height()));
+    QCoreApplication::sendEvent(late->windowHandle(), &shown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windows::front(), late);
+}
+
 // Windows are placed by their frame, which the window system gives them once they are
 // on the screen: a window placed partly past the screen's edges moves within its
 // available area, and one larger than the area keeps its title bar on it.
