@@ -23,7 +23,11 @@ public:
         Globals::initGlobals();
         app_->createModelsMenu();
     }
-    ~BenchStage() { installServices(std::move(previous_)); }
+    ~BenchStage()
+    {
+        app_.reset(); // and its windows, which may still call the services
+        installServices(std::move(previous_));
+    }
     BenchStage(const BenchStage&) = delete;
     BenchStage& operator=(const BenchStage&) = delete;
 

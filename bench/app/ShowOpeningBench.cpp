@@ -34,8 +34,6 @@ class SavedShow : public BenchStage {
 public:
     explicit SavedShow(int scenes)
     {
-        // The stage outlives the application objects of a run.
-        app_->stage().clearScenes();
         for (int n = 0; n < scenes; ++n)
             app_->stage().recordNewScene();
         app_->showFolder = folder_.path();

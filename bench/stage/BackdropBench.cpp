@@ -46,15 +46,6 @@ public:
         light_ = stage_->dropLight(3);
     }
 
-    ~WholeProgram()
-    {
-        // The windows go before the application object they call.
-        for (const QPointer<Window>& w : windows::list())
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app_.reset();
-    }
-
     // One step of a level drag on drop light 3.
     void levelStep()
     {

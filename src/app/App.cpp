@@ -7,6 +7,7 @@
 #include "pixels/Folders.h"
 #include "platform/Printing.h"
 #include "platform/Services.h"
+#include "platform/Window.h"
 #include "stage/StageWindow.h"
 
 #include <QDir>
@@ -19,6 +20,9 @@ App::App(StageStart stageStart) : menuBar_(std::make_unique<AppMenuBar>()), stag
 
 App::~App()
 {
+    // Every window of the program calls its application object or the menu bar it
+    // owns: none outlives them, so the next application object starts with none.
+    windows::destroyAll();
     ColorLibrary::setGelFamilySource(nullptr);
 }
 

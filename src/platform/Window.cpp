@@ -425,6 +425,14 @@ std::vector<QPointer<Window>> windows::list()
     return out;
 }
 
+void windows::destroyAll()
+{
+    // A window's destructor takes it out of the list; one still closing goes too, and
+    // its pending deletion with it.
+    while (!registry().empty())
+        delete registry().front();
+}
+
 Window* windows::front()
 {
     for (Window* w : registry())

@@ -163,6 +163,8 @@ namespace windows {
 // windows that are closing are left out. Walks go over a snapshot, so the list may
 // change meanwhile.
 std::vector<QPointer<Window>> list();
+// Destroys every window, closing ones included: the end of the objects they serve.
+void destroyAll();
 // The front window: the first visible window of the list; null when none is shown.
 Window* front();
 // Moves a window to the front of the list (showing and activation do this).

@@ -35,10 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const QPointer<Window>& w : windows::list())
-            delete w.data();
+        app.reset(); // its windows go with it
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
         folders::setPrefsFolderOverride(QString());
         folders::setAppFolderOverride(QString());
         installServices(std::move(previous_));

@@ -2,6 +2,9 @@
 #include "platform/LayerFixture.h"
 
 #include "BuildInfo.h"
+#include "stage/SceneList.h"
+#include "stage/SlideShowWindow.h"
+#include "stage/StageWindow.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -23,6 +26,27 @@ TEST_F(AppStateTest, OneApplicationObjectOwnsTheFamilyFlags)
     EXPECT_FALSE(f.showLEE);
     EXPECT_FALSE(f.showCXI);
     EXPECT_EQ(app->defaultFadeTime, "5");
+}
+
+TEST_F(AppStateTest, TheWindowsEndWithTheirApplicationObjectAndTheNextOneMakesItsOwn)
+{
+    StageWindow& first = app->stage();
+    first.recordNewScene();
+    ASSERT_NE(SlideShowWindow::existing(), nullptr);
+
+    app.reset();
+    EXPECT_TRUE(windows::list().empty());
+    EXPECT_EQ(StageWindow::existing(), nullptr);
+    EXPECT_EQ(SlideShowWindow::existing(), nullptr);
+
+    // The stage of the next application object records with that object's fade time.
+    app = std::make_unique<TestApp>(App::StageStart::empty);
+    app->defaultFadeTime = QStringLiteral("7");
+    StageWindow& second = app->stage();
+    EXPECT_EQ(second.sceneList().rowCount(), 0);
+    second.recordNewScene();
+    ASSERT_EQ(second.sceneList().rowCount(), 1);
+    EXPECT_EQ(second.sceneList().seconds(0), "7");
 }
 
 TEST_F(AppStateTest, WindowNumbersCountUpAndAreNeverZero)
