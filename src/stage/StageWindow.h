@@ -431,6 +431,8 @@ private:
     int stageCenterX() const;
     // Model commands.
     void deleteSelectedModels();
+    // Reorders the models by `move`, which hands back the new front model.
+    void moveSelectedModels(StageModel* (*move)(StageModel& front));
     void EditPaste();
     // The stage picture as it stands (or frozen), without placing the models first.
     PicturePtr composeStagePicture(bool showKeys);

@@ -336,18 +336,20 @@ void StageWindow::bindModelMenuHandlers()
         refreshStage();
         return true;
     });
-    const std::pair<QLatin1String, StageModel* (StageModel::*)()> depthMoves[] = {
-        {menuitem::ModelMoveForward, &StageModel::moveSelForward},
-        {menuitem::ModelMoveBack, &StageModel::moveSelBack},
-        {menuitem::ModelMoveToBack, &StageModel::moveSelToBack},
-    };
-    for (const auto& [name, move] : depthMoves)
-        bindMenuHandler(name, [this, move = move] {
-            if (stageModels_)
-                stageModels_ = (stageModels_->*move)();
-            refreshStage();
-            return true;
-        });
+    // Plain functions, not pointers to members: g++ 12 with -fsanitize=vptr miscompiles
+    // a call through a pointer to a member function and calls it on a wrong object.
+    bindMenuHandler(menuitem::ModelMoveForward, [this] {
+        moveSelectedModels([](StageModel& front) { return front.moveSelForward(); });
+        return true;
+    });
+    bindMenuHandler(menuitem::ModelMoveBack, [this] {
+        moveSelectedModels([](StageModel& front) { return front.moveSelBack(); });
+        return true;
+    });
+    bindMenuHandler(menuitem::ModelMoveToBack, [this] {
+        moveSelectedModels([](StageModel& front) { return front.moveSelToBack(); });
+        return true;
+    });
     bindMenuHandler(menuitem::ModelShowColorKey, [this] {
         if (!stageModels_)
             return true;
@@ -438,6 +440,13 @@ void StageWindow::EditPaste()
 }
 
 // --- The stage picture ------------------------------------------------------------------------
+
+void StageWindow::moveSelectedModels(StageModel* (*move)(StageModel& front))
+{
+    if (stageModels_)
+        stageModels_ = move(*stageModels_);
+    refreshStage();
+}
 
 PicturePtr StageWindow::getStagePicture(bool showKeys)
 {
