@@ -2,6 +2,7 @@
 #include "Measure.h"
 #include "app/ShowFolder.h"
 #include "stage/SceneList.h"
+#include "stage/SlideShowWindow.h"
 #include "stage/StageWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,9 @@
 // - three scenes followed by 10, 50 and 100 MB of line breaks, or of short lines: time
 //   and peak memory should grow no faster than the file; goal at 100 MB: under 2 s and
 //   under 300 MB;
+// - one scene whose note is 100 MB of words on one line, with the slide show made and
+//   hidden as at start-up: goal under 2 s and under 300 MB, as for any show file of
+//   100 MB;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 //
@@ -59,6 +64,19 @@ public:
             out.write(chunk.constData(), std::min<qint64>(chunk.size(), total - written));
     }
 
+    // Every scene's note is `megabytes` of words, on one line.
+    void noteEveryScene(int megabytes)
+    {
+        const qint64 total = qint64(megabytes) * 1000 * 1000;
+        const QByteArray words("a note that goes on and on ");
+        QByteArray note;
+        note.reserve(total);
+        while (note.size() + words.size() <= total)
+            note += words;
+        note += QByteArray(total - note.size(), 'x');
+        rewriteScenes([&](QList<QByteArray>& lines, qsizetype row) { lines[row + 2] = note; });
+    }
+
     // Every scene's picture line names one picture file of the given size.
     void nameOnePictureInEveryScene(int width, int height)
     {
@@ -66,14 +84,7 @@ public:
         QImage huge(width, height, QImage::Format_RGB32);
         huge.fill(QColor(200, 60, 30));
         huge.save(QDir(showfolder::findPicturesFolder(folder_.path())).filePath(name), "JPEG", 90);
-        QList<QByteArray> lines = show_.split('\n');
-        // Each scene: its row line, its seconds, its note, then its picture's name.
-        for (qsizetype i = 0; i + 3 < lines.size(); ++i)
-            if (lines[i].endsWith(" scene#"))
-                lines[i + 3] = name.toUtf8();
-        QFile out(showFile());
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(lines.join('\n'));
+        rewriteScenes([&](QList<QByteArray>& lines, qsizetype row) { lines[row + 3] = name.toUtf8(); });
     }
 
     struct Cost {
@@ -100,6 +111,19 @@ public:
     }
 
 private:
+    // The show file with `change` made to the lines of each scene, given the index of
+    // its row line; then its seconds, its note and its picture's name follow.
+    void rewriteScenes(const std::function<void(QList<QByteArray>& lines, qsizetype row)>& change)
+    {
+        QList<QByteArray> lines = show_.split('\n');
+        for (qsizetype i = 0; i + 3 < lines.size(); ++i)
+            if (lines[i].endsWith(" scene#"))
+                change(lines, i);
+        QFile out(showFile());
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(lines.join('\n'));
+    }
+
     QTemporaryDir folder_;
     QByteArray show_;
 };
@@ -145,6 +169,20 @@ static void BM_Show_OpenFollowedByShortLines(benchmark::State& state)
     openPadded(state, QByteArray("ab\n"), "short lines");
 }
 BENCHMARK(BM_Show_OpenFollowedByShortLines)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+static void BM_Show_OpenOneSceneWithALongNote(benchmark::State& state)
+{
+    static SavedShow show(1);
+    const int megabytes = int(state.range(0));
+    show.noteEveryScene(megabytes);
+    const SavedShow::Cost cost = measureOpen(state, show);
+    const SlideShowWindow* slideShow = SlideShowWindow::existing();
+    std::printf("show of 1 scene whose note is %d MB, slide show %s: open %.0f ms, peak memory added %.0f MB, "
+                "%d rows read%s (goal at 100 MB: under 2000 ms and 300 MB)\n",
+                megabytes, !slideShow ? "missing" : slideShow->isVisible() ? "shown" : "made hidden",
+                cost.seconds * 1000, cost.addedMegabytes, cost.rows, cost.silent ? "" : ", with a message");
+}
+BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenScenesNamingAHugePicture(benchmark::State& state)
 {

@@ -103,14 +103,12 @@ bool addNamesIn(const QString& path, QSet<QString>& names)
     return true;
 }
 
-// The pictures the show files of a folder name, in lower case; nothing when the folder
-// holds no show file, or one that cannot be read, for then any picture may be named.
+// The pictures the show files of a folder name, in lower case: none when the folder
+// holds no show file; nothing when one cannot be read, for then any picture may be named.
 std::optional<QSet<QString>> picturesNamed(const QString& showFolder)
 {
     const QFileInfoList files =
         QDir(showFolder).entryInfoList({QStringLiteral("*.tvx")}, QDir::Files | QDir::Hidden);
-    if (files.isEmpty())
-        return std::nullopt;
     QSet<QString> names;
     for (const QFileInfo& f : files)
         if (!addNamesIn(f.filePath(), names))
@@ -128,7 +126,8 @@ QFileInfoList picturesIn(const QString& picturesFolder)
 }
 
 // The pictures that no show file of the folder names: a save's old pictures, or the
-// new ones of a save that ended before its show file was in place.
+// new ones of a save that ended before its show file was in place (all of them when
+// that save was the folder's first).
 QStringList unnamedPictures(const QString& showFolder, const QString& picturesFolder)
 {
     QStringList out;
@@ -155,6 +154,26 @@ void removeLeftoverStaging(const QDir& show)
     for (const QString& name : show.entryList({stagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
         if (step(QStringLiteral("remove ") + name))
             QDir(show.filePath(name)).removeRecursively();
+}
+
+// Whether a name is one that the show file is written under before it is put in place
+// (QSaveFile's: the show file's name, a dot and six letters): a save that ended at that
+// moment leaves it beside the show file.
+bool isTemporaryShowFile(const QString& name)
+{
+    const QString start = showFileName + QLatin1Char('.');
+    return name.size() == start.size() + 6 && name.startsWith(start)
+        && std::all_of(name.begin() + start.size(), name.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+           });
+}
+
+void removeTemporaryShowFiles(const QDir& show)
+{
+    for (const QFileInfo& f : show.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!f.isSymLink() && isTemporaryShowFile(f.fileName())
+            && step(QStringLiteral("remove ") + f.fileName()))
+            QFile::remove(f.filePath());
 }
 
 // The files a save has made so far, from any thread, so that they reach the disk
@@ -220,7 +239,10 @@ bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sw
     // An earlier save may still be removing its old pictures.
     sweeper.wait();
     const QDir show(showFolder);
+    // What saves that ended early left goes before anything is written, so that the new
+    // show has the room it took.
     removeLeftoverStaging(show);
+    removeTemporaryShowFiles(show);
 
     QString pictures = findPicturesFolder(showFolder);
     const bool makeFolder = pictures.isEmpty();

@@ -62,10 +62,12 @@ private:
 // names no show file of the folder uses and no file of the pictures folder has, are
 // written beside the old ones and flushed to the disk with the folder; then the show
 // file takes the old one's place in one step, the single moment the new show counts.
-// Only after that do the pictures that no show file names go, with `sweeper`; ones
-// left by a save that ended before it removed them go at the start of the next save.
+// Only after that do the pictures that no show file names go, with `sweeper`. What a
+// save that ended early left (pictures that no show file names, all of them when the
+// folder holds no show file, and the show file under the name it is written to before
+// it is put in place) goes at the start of the next save, before anything is written.
 // False when anything could not be written, a picture came without bytes or under a
-// name taken; the folder is then as it was.
+// name taken; the folder is then as it was, but for what earlier saves had left.
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
 // The same, returning when the old pictures are gone too.

@@ -22,7 +22,10 @@ constexpr int noteBaseline = 11;
 // Line breaks as any editor or file may give them, as the program keeps them in a note.
 QString withCarriageReturns(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QString(carriageReturn));
+    // A search for two characters crawls through a long note: only where there is a LF
+    // can there be a CRLF.
+    if (text.contains(QChar(10)))
+        text.replace(QStringLiteral("\r\n"), QString(carriageReturn));
     for (QChar c : {QChar(10), QChar(0x2029), QChar(0x2028)})
         text.replace(c, carriageReturn);
     return text;

@@ -253,9 +253,11 @@ void SlideShowWindow::showNoScene()
 void SlideShowWindow::setCaption(const QString& text)
 {
     // The caption may hold the text already, being where it was typed: setting it again
-    // would move the insertion point away under the user's hands.
-    if (efCaption_->text() == text)
+    // would move the insertion point away under the user's hands, and lay out the whole
+    // text once more.
+    if (currentText_ == text)
         return;
+    currentText_ = text;
     ignoreTextChanges_ = true;
     efCaption_->setText(text);
     ignoreTextChanges_ = false;
@@ -287,9 +289,11 @@ void SlideShowWindow::drawButton(Graphics& g, const Canvas& button)
 
 void SlideShowWindow::efCaption_TextChange()
 {
-    if (ignoreTextChanges_ || !isRow(currentRow_))
+    if (ignoreTextChanges_)
         return;
-    theList_->setNote(currentRow_, efCaption_->text());
+    currentText_ = efCaption_->text();
+    if (isRow(currentRow_))
+        theList_->setNote(currentRow_, currentText_);
 }
 
 void SlideShowWindow::playFadeQT()

@@ -93,6 +93,8 @@ private:
     SlideShowScenes* theList_ = nullptr;
     int currentRow_ = 0;
     PicturePtr currentPic_;
+    // What the caption holds: the text it was last given, or what was typed into it.
+    QString currentText_;
     bool ignoreTextChanges_ = false;
     bool playing_ = false;
 

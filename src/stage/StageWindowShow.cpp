@@ -52,7 +52,12 @@ QString StageWindow::noteToLine(const QString& note)
 
 QString StageWindow::noteFromLine(QString line)
 {
-    return line.replace(QChar(noteBreak), QChar(u'\r')).replace(noteBreakTyped, QString(QChar(noteBreak)));
+    line.replace(QChar(noteBreak), QChar(u'\r'));
+    // Looked for only where its accent is: a search for two characters crawls through a
+    // long note, where one for a single character flies.
+    if (line.contains(noteBreakTyped.back()))
+        line.replace(noteBreakTyped, QString(QChar(noteBreak)));
+    return line;
 }
 
 void StageWindow::doSave(TextWriter& out, imagefiles::JpegBatch& pics)

@@ -27,9 +27,12 @@ void StageWindow::openSlideShow()
 {
     slideShowRows_ = std::make_unique<StageSceneRows>(*sceneList_);
     SlideShowWindow::instance(host_)->haveList(slideShowRows_.get());
-    // A row's scene replaced or a row removed: the slide show shows its row again.
+    // A row's scene replaced or a row removed: the slide show shows its row again. A
+    // hidden one shows no row, and Windows > Slideshow reads its row again as it shows
+    // it: a show opened or a note typed costs the hidden slide show nothing (its caption
+    // lays out the whole note it is given).
     sceneList_->onScenesChanged = [] {
-        if (SlideShowWindow* show = SlideShowWindow::existing())
+        if (SlideShowWindow* show = SlideShowWindow::existing(); show && show->isVisible())
             show->refreshImage();
     };
 }

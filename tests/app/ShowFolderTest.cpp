@@ -230,6 +230,84 @@ TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
               (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
 }
 
+// What a save that the end of the program cut short leaves in a show folder: the new
+// pictures, flushed, under names no show file uses; when it ended just as the show
+// file was put in place, also the new show file under the temporary name it is
+// written to ("TVX3Show.tvx." and six letters). Beside them, files of the user's own.
+struct LeftBehind {
+    const char* name;
+    // Whether the folder held a show before the save that was cut short, and beside it
+    // a show file of the user's that names one of the pictures that save wrote.
+    bool shows;
+};
+
+class ShowFolderLeftoversTest : public ShowFolderTest, public ::testing::WithParamInterface<LeftBehind> {};
+
+TEST_P(ShowFolderLeftoversTest, TheNextSaveFirstRemovesWhatTheSaveCutShortLeftAndNothingElse)
+{
+    const Show old(1, 2, 'a');
+    if (GetParam().shows) {
+        ASSERT_TRUE(save(old));
+    }
+    // The save cut short: its pictures written, its show file left under the temporary name.
+    const Show cut(3, 40, 'b');
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkpath(showfolder::picturesFolderName));
+    const QDir pictures(showfolder::findPicturesFolder(dir.path()));
+    for (const Encoded& p : cut.pictures) {
+        QFile f(pictures.filePath(p.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(p.bytes);
+    }
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(folder.filePath(QStringLiteral("TVX3Show.tvx.qWeRtY")), cut.text);
+    // The user's own: other files, and show files that name pictures.
+    const QStringList usersFiles{"TVX3Show.tvx.bak", "TVX3Show.tvx.qWeRt", "TVX3Show.tvx.qWeRt1", "tvx3show.tvx.qWeRtY",
+                                 "Other.tvx.qWeRtY", "notes.txt", "TVX3Pics/photo.jpg", "TVX3Pics/tvxpic000005.png"};
+    for (const QString& name : usersFiles)
+        write(folder.filePath(name), "the user's");
+    const QString named = QStringLiteral("tvxpic000004.jpg");
+    if (GetParam().shows)
+        write(folder.filePath(QStringLiteral("kept.tvx")), "TVX3 format= 8 1\n" + named.toUtf8() + "\n");
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("TVX3Show.tvx.AsDfGh")));
+
+    const Show next(50, 2, 'c');
+    scripted->diskSteps.clear();
+    ASSERT_TRUE(save(next));
+    EXPECT_TRUE(readsBackAs(dir.path(), next));
+    QStringList expected = usersFiles;
+    expected << "TVX3Show.tvx.AsDfGh/" << "TVX3Pics/" << "TVX3Show.tvx";
+    if (GetParam().shows)
+        expected << "kept.tvx" << QStringLiteral("TVX3Pics/") + named;
+    for (const Encoded& p : next.pictures)
+        expected << QStringLiteral("TVX3Pics/") + p.name;
+    expected.sort();
+    QStringList found;
+    for (const auto& [path, bytes] : contentsOf(dir.path()))
+        found << path;
+    EXPECT_EQ(found, expected);
+
+    // Gone before the new show takes any room on the disk.
+    const std::vector<QString>& steps = scripted->diskSteps;
+    const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
+    const auto firstWrite = at(QStringLiteral("write ") + next.pictures[0].name);
+    ASSERT_LT(size_t(firstWrite), steps.size());
+    EXPECT_LT(at(QStringLiteral("remove TVX3Show.tvx.qWeRtY")), firstWrite);
+    QStringList removedLate;
+    for (const Encoded& p : cut.pictures)
+        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) > firstWrite)
+            removedLate << p.name;
+    EXPECT_EQ(removedLate, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShowFolderLeftoversTest,
+                         ::testing::Values(LeftBehind{"besideShows", true}, LeftBehind{"noShowYet", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShowFolderTest, TheOldPicturesGoWithTheSweeperAndTheNextSaveWaitsForThem)
 {
     showfolder::Sweeper sweeper;
@@ -431,6 +509,60 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
 INSTANTIATE_TEST_SUITE_P(, ShowSaveCutTest,
                          ::testing::Values(CutSave{"stopped", true, false}, CutSave{"failed", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class ShowSaveAsTest : public StageTest {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(ShowSaveAsTest, SaveAsIntoAFolderThatASaveAsCutShortLeftLeavesOnlyTheNewShowThere)
+{
+    ASSERT_TRUE(dir.isValid());
+    StageWindow* stage = start();
+    ASSERT_TRUE(stage);
+    stage->recordNewScene();
+    const auto saveAs = [&](const QString& folder) {
+        scripted->saveAnswers.push_back(folder);
+        ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+        app->showSweeper.wait();
+    };
+    // The steps of a Save As into a new folder.
+    saveAs(dir.filePath(QStringLiteral("whole")));
+    const std::vector<QString> steps = scripted->diskSteps;
+    const size_t putInPlace =
+        std::find(steps.begin(), steps.end(), QStringLiteral("put TVX3Show.tvx in place")) - steps.begin();
+    ASSERT_LT(putInPlace, steps.size());
+
+    // The program ends as the show file is put in place: the pictures are written, and
+    // the show file stands under the name it was written to.
+    const QString folder = dir.filePath(QStringLiteral("cut"));
+    scripted->diskSteps.clear();
+    scripted->diskStepStopping = putInPlace;
+    saveAs(folder);
+    scripted->diskStepStopping.reset();
+    ASSERT_FALSE(QFile::exists(showFile(folder)));
+    ASSERT_FALSE(picturesOf(folder).isEmpty());
+    ASSERT_TRUE(QFile::copy(showFile(dir.filePath(QStringLiteral("whole"))),
+                            QDir(folder).filePath(QStringLiteral("TVX3Show.tvx.zXcVbN"))));
+
+    scripted->messages.clear();
+    saveAs(folder);
+    EXPECT_TRUE(scripted->messages.empty());
+    const SavedShow saved = savedShowIn(folder);
+    QStringList named{QStringLiteral("TVX3Pics/"), showfolder::showFileName};
+    for (const auto& [name, bytes] : saved.pictures)
+        named << QStringLiteral("TVX3Pics/") + name;
+    named.sort();
+    QStringList found;
+    for (const auto& [path, bytes] : contentsOf(folder))
+        found << path;
+    EXPECT_EQ(found, named);
+
+    scripted->openAnswers.push_back(showFile(folder));
+    ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(stage->sceneList().rowCount(), 1);
+}
 
 TEST(ShowFolderReadAhead, TakesOnlyTheLinesThatNameAPictureOfTheFolderEachOnce)
 {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 namespace {
 
@@ -183,6 +184,30 @@ TEST_F(SlideShowListTest, AnEmptiedListShowsNothingAndRecordingShowsTheNewScene)
     EXPECT_EQ(show->efCaption()->text(), QStringLiteral("typed"));
     typeInCaption(QStringLiteral("?"));
     EXPECT_EQ(notes(), (QStringList{"typed?", "newer"}));
+}
+
+TEST_F(SlideShowListTest, AHiddenSlideShowTakesNothingOfAShowOpenedAndShowsItsFirstSceneWhenShown)
+{
+    // A note far longer than the caption shows: its text field would lay it out whole.
+    QString longNote;
+    while (longNote.size() < 30000)
+        longNote += QStringLiteral("a note that goes on and on ");
+    record({2, 4, 1}, {longNote, "two", "three"});
+    const QString threeScenes = saveShow(QStringLiteral("three"));
+    ASSERT_FALSE(show->isVisible());
+
+    int captionChanges = 0;
+    QObject::connect(show->efCaption()->document(), &QTextDocument::contentsChanged, [&] { ++captionChanges; });
+    for (bool add : {false, true})
+        open(threeScenes, add);
+    ASSERT_EQ(notes(), (QStringList{longNote, "two", "three", longNote, "two", "three"}));
+    EXPECT_EQ(captionChanges, 0);
+
+    ASSERT_TRUE(choose(menuitem::WindowsSlideShow));
+    EXPECT_EQ(show->currentRow(), 0);
+    EXPECT_TRUE(showsPictureOf(0));
+    EXPECT_EQ(show->efCaption()->text(), longNote);
+    EXPECT_EQ(enables(), (std::vector<bool>{false, false, true, true, true}));
 }
 
 } // namespace
