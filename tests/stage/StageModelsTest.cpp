@@ -352,6 +352,11 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
     stage->stageModels()->selectAll();
     ASSERT_EQ(models().size(), 3u);
     EXPECT_FALSE(enabled(QStringLiteral("ModelPasteLighting")));
+    // Copy Lighting takes one model's lighting: with three selected it is off, and its
+    // key copies nothing.
+    EXPECT_FALSE(enabled(QStringLiteral("ModelCopyLighting")));
+    choose(QStringLiteral("ModelCopyLighting"));
+    EXPECT_FALSE(app->lightingClipboard);
 
     // Copy Lighting from one selected model.
     torsa->light(40)->setHang(true);
