@@ -39,6 +39,18 @@ inline std::vector<Fixture> fixtures(const char* layerAndFormat)
     return out;
 }
 
+// The bytes of the fixture of that name in tests/<layer>/fixtures/<format>; a missing
+// one fails the test instead of letting it pass unread.
+inline QByteArray fixture(const char* layerAndFormat, const char* name)
+{
+    QFile file(QDir(folder(layerAndFormat)).filePath(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no hostile fixture " << file.fileName().toStdString();
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
 // The text cut after each of its line ends (CR, LF or CRLF) and just before it, never
 // whole: the cuts at its last line end are left out.
 inline std::vector<QByteArray> truncations(const QByteArray& text)

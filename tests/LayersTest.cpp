@@ -26,7 +26,51 @@ const std::map<QString, std::set<QString>>& layers()
 
 const QString sourceFolder = QStringLiteral(TVX_TEST_SOURCE_DIR "/../src");
 
+// The folders that the includes of a source text name: the first folder of every path
+// in quotes, and of every path in angle brackets that begins with one of the program's
+// own folders (the others are libraries'), however the line is spaced and whatever
+// comment follows it. A path without a folder names nothing here.
+QStringList includedFolders(const QString& text)
+{
+    static const QRegularExpression include(QStringLiteral("^[ \\t]*#[ \\t]*include[ \\t]*([<\"])([^>\"\\n]*)[>\"]"),
+                                            QRegularExpression::MultilineOption);
+    QStringList folders;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringList parts = m.captured(2).trimmed().split(QLatin1Char('/'));
+        if (parts.size() < 2)
+            continue;
+        if (m.captured(1) == QLatin1String("<") && !layers().count(parts.first()))
+            continue;
+        folders << parts.first();
+    }
+    return folders;
+}
+
 } // namespace
+
+TEST(LayersTest, EveryFormOfIncludeNamesItsFolder)
+{
+    const struct {
+        const char* line;
+        QStringList folders;
+    } cases[] = {
+        {"#include \"stage/StageHost.h\"", {"stage"}},
+        {"#include <stage/StageHost.h>", {"stage"}},
+        {"#include<stage/StageHost.h>", {"stage"}},
+        {"  #  include\t <stage/StageHost.h>  // the host", {"stage"}},
+        {"#include \"stage/StageHost.h\" /* the host */", {"stage"}},
+        {"#include < stage/StageHost.h >", {"stage"}},
+        {"#include \"../stage/StageHost.h\"", {".."}}, // in no layer, so refused
+        {"#include \"lighting/Grid.h\"\r\n#include <app/App.h>\r\n", {"lighting", "app"}},
+        {"#include <QtCore/QString>", {}},
+        {"#include <QString>", {}},
+        {"#include \"Local.h\"", {}},
+        {"// #include <stage/StageHost.h>", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(includedFolders(QString::fromLatin1(c.line)), c.folders) << c.line;
+}
 
 TEST(LayersTest, EverySourceFolderIsALayer)
 {
@@ -42,8 +86,6 @@ TEST(LayersTest, EverySourceFolderIsALayer)
 
 TEST(LayersTest, AFileIncludesOnlyItsOwnLayerAndTheLayersUnderIt)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"/]+)/[^\"]*\""),
-                                            QRegularExpression::MultilineOption);
     int includes = 0;
     for (const auto& [layer, allowed] : layers()) {
         QDirIterator files(sourceFolder + QLatin1Char('/') + layer, {"*.h", "*.cpp"}, QDir::Files);
@@ -52,8 +94,7 @@ TEST(LayersTest, AFileIncludesOnlyItsOwnLayerAndTheLayersUnderIt)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
             const QString text = QString::fromUtf8(file.readAll());
-            for (auto m = include.globalMatch(text); m.hasNext();) {
-                const QString folder = m.next().captured(1);
+            for (const QString& folder : includedFolders(text)) {
                 EXPECT_TRUE(allowed.count(folder))
                     << QFileInfo(path).fileName().toStdString() << " in " << layer.toStdString() << " includes "
                     << folder.toStdString() << "/";

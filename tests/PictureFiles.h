@@ -218,6 +218,26 @@ inline QByteArray encode(const QImage& image, Type t)
     return QByteArray();
 }
 
+// The picture of a file of the type as ImageMagick reads it, a decoder that is not the
+// program's; null when it cannot.
+inline QImage readByImageMagick(const QByteArray& bytes, Type t)
+{
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image;
+    image.magick(t == Type::jpeg ? "JPEG" : t == Type::png ? "PNG" : t == Type::tiff ? "TIFF" : "PICT");
+    try {
+        image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    } catch (const Magick::Exception&) {
+        return QImage();
+    }
+    image.colorSpace(Magick::sRGBColorspace);
+    QImage out(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
+    if (out.isNull() || out.bytesPerLine() != out.width() * 4)
+        return QImage();
+    image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.bits());
+    return out;
+}
+
 // The file's headers and its end mark, with no picture data between them (a TIFF: its
 // first header alone, naming a directory past its end).
 inline QByteArray headerOnly(const QByteArray& bytes, Type t)

@@ -118,6 +118,8 @@ void App::doOpen(bool add)
     specialColorChanged();
     if (!read.read)
         services().messageBox(StageModelRecord::readErrorMessage);
+    if (read.sceneListFull)
+        services().messageBox(StageWindow::sceneListFullMessage);
     if (read.missingBackdrop)
         services().messageBox(StageWindow::showProblemsMessage);
 }

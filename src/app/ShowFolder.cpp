@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -38,7 +37,7 @@ bool writeWhole(QFileDevice& file, const QByteArray& bytes)
 // A file's bytes and size on the disk (its name is its folder's).
 bool syncFile(QFileDevice& file)
 {
-    return ::fdatasync(file.handle()) == 0;
+    return services().syncFile(file.handle());
 }
 
 // The same for a file named by its path.
@@ -47,7 +46,7 @@ bool syncPath(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::fdatasync(fd) == 0;
+    const bool synced = services().syncFile(fd);
     ::close(fd);
     return synced;
 }
@@ -58,8 +57,7 @@ bool syncFolder(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // Some file systems keep nothing of a folder to sync, and say so.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool synced = services().syncFolder(fd);
     ::close(fd);
     return synced;
 }

@@ -20,6 +20,9 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include <cerrno>
+#include <unistd.h>
+
 
 namespace {
 std::unique_ptr<Services>& current()
@@ -41,6 +44,17 @@ std::unique_ptr<Services> installServices(std::unique_ptr<Services> s)
 {
     std::swap(current(), s);
     return s;
+}
+
+bool Services::syncFile(int fd)
+{
+    return ::fdatasync(fd) == 0;
+}
+
+bool Services::syncFolder(int fd)
+{
+    // Some file systems keep nothing of a folder to sync, and say so.
+    return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
 Modifiers modifiersFrom(Qt::KeyboardModifiers keys)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 // Services for tests: dialogs answer from queues (an empty queue answers "cancel"),
@@ -153,7 +154,30 @@ public:
         return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping);
     }
 
+    // The files and folders that saves flushed to the disk, in order, each known by the
+    // file it is (its device and inode, which a rename keeps) and by the number of disk
+    // steps asked for before it. They are flushed for real too.
+    struct Flush {
+        dev_t device;
+        ino_t inode;
+        bool folder;
+        size_t afterSteps;
+    };
+    std::vector<Flush> flushes;
+    bool syncFile(int fd) override { return recordFlush(fd, false) && Services::syncFile(fd); }
+    bool syncFolder(int fd) override { return recordFlush(fd, true) && Services::syncFolder(fd); }
+
 private:
+    bool recordFlush(int fd, bool folder)
+    {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0)
+            return false;
+        const std::lock_guard<std::mutex> lock(diskMutex_);
+        flushes.push_back({status.st_dev, status.st_ino, folder, diskSteps.size()});
+        return true;
+    }
+
     std::mutex diskMutex_;
     template <class T> static std::optional<T> pop(std::deque<std::optional<T>>& q)
     {

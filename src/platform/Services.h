@@ -79,6 +79,11 @@ public:
     // Writes bytes to a file open for writing; returns how many were written, fewer
     // when the disk is full or the device fails.
     virtual qint64 writeBytes(QIODevice& file, const QByteArray& bytes) { return file.write(bytes); }
+    // Flushes to the disk what was written to a file open as `fd` (its bytes and size),
+    // or to a folder open as `fd` (its entries, so that files made or renamed in it
+    // stay); false when the disk fails. Tests see which files a save flushed, and when.
+    virtual bool syncFile(int fd);
+    virtual bool syncFolder(int fd);
     // Each step of saving a show that changes the disk (a folder made, a file written,
     // synced to the disk, put in place or removed) asks here first; false makes the step
     // fail as a failing disk would. The machine always agrees: tests fail a save at any

@@ -338,12 +338,19 @@ public:
     // Reads a show, adding its scenes after the rows of the list, taking its custom
     // backdrop and Quick Colors, and (in format 8 and above) putting its stage on the
     // stage. The first damage stops the reading; the scenes read whole stay, and the
-    // caller shows StageModelRecord::readErrorMessage.
+    // caller shows StageModelRecord::readErrorMessage. A show with more scenes than the
+    // list takes stops the same way at the last scene taken, and the caller says why.
     struct ShowReadResult {
         ReadResult read;
         // A custom backdrop named in the show is missing or no picture.
         bool missingBackdrop = false;
+        // The show went on after the list had taken its last scene number.
+        bool sceneListFull = false;
     };
+    // The scenes of a show read take numbers up to this.
+    static constexpr int lastSceneNumber = 1000;
+    static inline const QString sceneListFullMessage =
+        QStringLiteral("The scene list holds at most %1 scenes: the rest of the show was not read.").arg(lastSceneNumber);
     ShowReadResult doOpen(LineReader& in, imagefiles::PictureFolder& pics);
     // The first line of a show: "TVX3", "format=" and the format number.
     static bool isShowHeader(const QString& line);

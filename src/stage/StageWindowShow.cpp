@@ -14,8 +14,6 @@ namespace {
 // The format this program writes; above 7 a show ends with the stage as it stood.
 constexpr int showFormat = 8;
 constexpr int firstFormatWithStage = 8;
-// Scenes are numbered up to this; a show with more stops there.
-constexpr int lastSceneNumber = 1000;
 // Stands in a note's line breaks, so a note stays one line of the file.
 constexpr char16_t noteBreak = 200;
 // The same character typed in a note (a capital E grave) is written as E and a
@@ -126,8 +124,8 @@ StageWindow::ShowReadResult StageWindow::doOpen(LineReader& in, imagefiles::Pict
         if (endedEarly())
             break;
         if (scenes.nextSceneNumber() > lastSceneNumber) {
-            read.note(in.lineNumber(), QStringLiteral("the show holds more scenes than the list takes"));
-            break;
+            result.sceneListFull = true;
+            return result;
         }
         // A scene joins the list only when its block has been read whole.
         auto record = std::make_unique<Scene>();

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/PreferencesWindow.h"
 #include "lighting/ColorLibrary.h"
 #include "stage/StageWindow.h"
 #include "studio/StudioWindow.h"
@@ -153,17 +154,23 @@ TEST_F(AppMenuBarTest, OneInstanceForTheWholeRun)
     StageWindow* stage = StageWindow::existing();
     StudioWindow* studio = app->getStudioWindowByNumber(2);
     ASSERT_TRUE(stage && studio);
-    EXPECT_EQ(AppMenuBar::instance(), &app->appMenuBar());
 
-    // The stage and the studio show the application's bar itself: its menus, not copies.
+    // The stage, the studio and a window made later, the preferences, show the
+    // application's bar itself: its menus, not copies.
+    ASSERT_TRUE(bar().choose(QStringLiteral("ApplePreferences")));
+    const std::vector<PreferencesWindow*> preferences = all<PreferencesWindow>();
+    ASSERT_EQ(preferences.size(), 1u);
     QList<QAction*> menus;
     for (int m = 0; m < bar().menuCount(); ++m)
         menus << bar().menu(m)->qAction();
-    for (const Window* w : {static_cast<const Window*>(stage), static_cast<const Window*>(studio)}) {
+    for (const Window* w : {static_cast<const Window*>(stage), static_cast<const Window*>(studio),
+                            static_cast<const Window*>(preferences[0])}) {
         SCOPED_TRACE(qPrintable(w->title()));
         ASSERT_TRUE(w->qMenuBar());
         EXPECT_EQ(w->qMenuBar()->actions(), menus);
         EXPECT_EQ(w->menuItem(QStringLiteral("BackdropLock")), bar().item(QStringLiteral("BackdropLock")));
+        // The entry that the application gave the studio in the Windows menu.
+        EXPECT_TRUE(shownIn(*w, 6, studio->title()));
     }
 
     // A mark set with the studio in front shows in the stage's bar when it comes to the

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -344,6 +345,57 @@ TEST_F(ShowFolderTest, EveryNewPictureAndThePicturesFolderAreOnTheDiskBeforeTheS
     // The old pictures go only after.
     EXPECT_GT(at(QStringLiteral("remove tvxpic000001.jpg")), commit);
     EXPECT_LT(size_t(at(QStringLiteral("sync show folder"))), steps.size());
+}
+
+// The disk steps asked for before each flush of the file or folder at `path` to the
+// disk (of its entries for a folder, of its bytes for a file).
+std::vector<size_t> flushesOf(const ScriptedServices& disk, const QString& path, bool folder)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    std::vector<size_t> out;
+    for (const ScriptedServices::Flush& f : disk.flushes)
+        if (f.device == status.st_dev && f.inode == status.st_ino && f.folder == folder)
+            out.push_back(f.afterSteps);
+    return out;
+}
+
+TEST_F(ShowFolderTest, TheShowFileItsPicturesAndTheirFoldersAreFlushedToTheDiskBeforeItIsPutInPlace)
+{
+    // Into an empty folder, where the save makes the pictures folder, then over that show.
+    const Show shows[] = {Show(1, 3, 'a'), Show(4, 2, 'b')};
+    for (const Show& show : shows) {
+        const bool first = &show == &shows[0];
+        SCOPED_TRACE(first ? "first save" : "second save");
+        scripted->diskSteps.clear();
+        scripted->flushes.clear();
+        ASSERT_TRUE(save(show));
+        const std::vector<QString>& steps = scripted->diskSteps;
+        const size_t commit =
+            size_t(std::find(steps.begin(), steps.end(), QStringLiteral("put TVX3Show.tvx in place")) - steps.begin());
+        ASSERT_LT(commit, steps.size());
+        const auto before = [&](const QString& path, bool folder) {
+            const std::vector<size_t> at = flushesOf(*scripted, path, folder);
+            return std::any_of(at.begin(), at.end(), [&](size_t n) { return n <= commit; });
+        };
+        const auto after = [&](const QString& path, bool folder) {
+            const std::vector<size_t> at = flushesOf(*scripted, path, folder);
+            return std::any_of(at.begin(), at.end(), [&](size_t n) { return n > commit; });
+        };
+        // The file that now stands as the show file, a rename after its flush.
+        EXPECT_TRUE(before(showFile(dir.path()), false));
+        const QDir pictures(showfolder::findPicturesFolder(dir.path()));
+        for (const Encoded& p : show.pictures)
+            EXPECT_TRUE(before(pictures.filePath(p.name), false)) << p.name.toStdString();
+        EXPECT_TRUE(before(pictures.path(), true));
+        // The show folder holds a new pictures folder on the disk before the show file
+        // names its pictures, and the show file's new name after it is put in place.
+        if (first) {
+            EXPECT_TRUE(before(dir.path(), true));
+        }
+        EXPECT_TRUE(after(dir.path(), true));
+    }
 }
 
 // A save that fails, or that the end of the program stops, at each of its steps in turn.

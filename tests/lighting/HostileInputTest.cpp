@@ -83,14 +83,10 @@ TEST_F(HostileGelLibrary, TheBuiltInLibraryCutAtEveryTenthLine)
 
 TEST_F(HostileGelLibrary, TextWithMoreEntriesThanCellsStopsAtTheLastCell)
 {
-    for (const hostile::Fixture& f : hostile::fixtures("lighting/gel_library")) {
-        if (f.name != QLatin1String("more-entries-than-cells"))
-            continue;
-        LineReader in(f.bytes);
-        ColorLibrary::readColorList(in);
-        EXPECT_EQ(ColorLibrary::colorLast, ColorLibrary::lastCell);
-        EXPECT_EQ(ColorLibrary::colorName[ColorLibrary::lastCell], QStringLiteral("G1000"));
-    }
+    LineReader in(hostile::fixture("lighting/gel_library", "more-entries-than-cells"));
+    ColorLibrary::readColorList(in);
+    EXPECT_EQ(ColorLibrary::colorLast, ColorLibrary::lastCell);
+    EXPECT_EQ(ColorLibrary::colorName[ColorLibrary::lastCell], QStringLiteral("G1000"));
 }
 
 QString quickColorsText()

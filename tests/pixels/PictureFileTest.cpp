@@ -347,4 +347,67 @@ TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytes
     }
 }
 
+// --- The largest picture -------------------------------------------------------------------
+
+TEST(PictureFileTest, APictureOfTheLargestSideOpensAndOneLongerIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The largest side, what JPEG can hold, as a row and as a column, in the types whose
+    // sides may be longer.
+    for (Type t : {Type::png, Type::tiff})
+        for (const QSize& size : {QSize(65535, 1), QSize(1, 65535), QSize(65536, 1), QSize(1, 65536)}) {
+            SCOPED_TRACE(testing::Message() << name(t) << " " << size.width() << " x " << size.height());
+            const QString path = dir.filePath(QStringLiteral("long.") + extension(t));
+            writeFile(path, encode(photo(size.width(), size.height()), t));
+            const PicturePtr opened = imagefiles::openPicture(path);
+            if (std::max(size.width(), size.height()) > 65535) {
+                EXPECT_FALSE(opened);
+                continue;
+            }
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(opened->bounds().size(), size);
+            const int x = size.width() - 1, y = size.height() - 1;
+            EXPECT_EQ(rgbAt(*opened, x, y), photoPixel(x, y, size.width(), size.height()) & 0x00FFFFFFu);
+        }
+}
+
+// A PNG file of a grey picture of one bit a pixel whose header gives `size`, followed by
+// `data` bytes standing for its compressed pixels: enough for the size to count.
+QByteArray pngOfSize(QSize size, int data)
+{
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    const auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    const auto chunk = [&](const char* type, const QByteArray& body) {
+        put32(uint32_t(body.size()));
+        const QByteArray typed = QByteArray(type) + body;
+        bytes.append(typed);
+        put32(uint32_t(qChecksum(QByteArrayView(typed), Qt::ChecksumItuV41)));
+    };
+    QByteArray header;
+    for (int v : {size.width(), size.height()})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((v >> shift) & 0xFF));
+    header.append("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, deflate, no filter, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", QByteArray(data, '\0'));
+    chunk("IEND", QByteArray());
+    return bytes;
+}
+
+TEST(PictureFileTest, APictureOfTheLargestAreaIsTakenAndOneOfAPixelRowMoreRefused)
+{
+    // 64 Mi pixels: 8192 x 8192; a row or a column more is beyond. Each file's data could
+    // fill its size, so only the area decides.
+    const int data = 10000;
+    const std::optional<picturecheck::Layout> largest = picturecheck::examine(pngOfSize(QSize(8192, 8192), data));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->size, QSize(8192, 8192));
+    EXPECT_FALSE(picturecheck::examine(pngOfSize(QSize(8192, 8193), data)));
+    EXPECT_FALSE(picturecheck::examine(pngOfSize(QSize(8193, 8192), data)));
+}
+
 } // namespace

@@ -120,12 +120,15 @@ TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
     const QDir top(dir.path());
     // The folder itself is reached through a link, as a user may have made it.
     ASSERT_TRUE(top.mkpath(QStringLiteral("real/sub")));
+    // A folder beside it whose name begins with the folder's own.
+    ASSERT_TRUE(top.mkpath(QStringLiteral("real-old")));
     ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("real")), top.filePath(QStringLiteral("pics"))));
     const QDir real(top.filePath(QStringLiteral("real")));
     const QByteArray red = imagefiles::encodeJpeg(solid(Color(255, 0, 0))->image());
     writeFile(top.filePath(QStringLiteral("x.jpg")), red);
     writeFile(real.filePath(QStringLiteral("in.jpg")), red);
     writeFile(real.filePath(QStringLiteral("sub/deep.jpg")), red);
+    writeFile(top.filePath(QStringLiteral("real-old/old.jpg")), red);
     const struct {
         const char* name;
         QString target;
@@ -134,6 +137,7 @@ TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
                  {"link-parent.jpg", QStringLiteral("../x.jpg")},
                  {"link-absolute.jpg", top.filePath(QStringLiteral("x.jpg"))},
                  {"link-back-in.jpg", QStringLiteral("../pics/in.jpg")},
+                 {"link-sibling.jpg", QStringLiteral("../real-old/old.jpg")},
                  {"link-device.jpg", QStringLiteral("/dev/zero")},
                  {"link-folder.jpg", QStringLiteral("sub")},
                  {"link-dangling.jpg", QStringLiteral("nothing.jpg")}};
@@ -142,7 +146,7 @@ TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
     ASSERT_EQ(::mkfifo(QFile::encodeName(real.filePath(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
 
     const QStringList inside{"in.jpg", "link-in.jpg", "link-deep.jpg", "link-back-in.jpg"};
-    const QStringList outside{"link-parent.jpg", "link-absolute.jpg", "link-device.jpg",
+    const QStringList outside{"link-parent.jpg", "link-absolute.jpg", "link-sibling.jpg", "link-device.jpg",
                               "link-folder.jpg", "link-dangling.jpg", "fifo.jpg"};
     for (bool ahead : {false, true}) {
         SCOPED_TRACE(ahead);

@@ -3,7 +3,11 @@
 #include "platform/Controls.h"
 #include "platform/TestInput.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QScreen>
@@ -193,6 +197,63 @@ TEST_F(ControlsTest, ATextFieldInsertsOnlyTextAndTakesDataWithoutAnyFormat)
     text.setText(QStringLiteral("one\ntwo"));
     field->insertFromMimeData(&text);
     EXPECT_EQ(field->text(), QStringLiteral("one\rtwo")); // the plain text, over the selection
+}
+
+// The clipboard's data for a paste: none at all (as a clipboard that nobody owns gives),
+// a picture only, an empty text, or a text.
+QMimeData* clipboardData(const QString& kind)
+{
+    auto* data = new QMimeData;
+    if (kind == QLatin1String("picture"))
+        data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    else if (kind == QLatin1String("empty text"))
+        data->setText(QString());
+    else if (kind == QLatin1String("text"))
+        data->setText(QStringLiteral("new"));
+    return data;
+}
+
+// Paste from the field's context menu, as a user chooses it there.
+void pasteFromContextMenu(EditField& field)
+{
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_TRUE(paste);
+    paste->trigger(); // does nothing when the menu shows it off
+}
+
+// Data dragged over the field and dropped at its end; whether the field took the drag.
+bool dropAtEnd(EditField& field, const QMimeData& data)
+{
+    const QPoint at(field.viewport()->width() - 2, field.viewport()->height() - 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field.viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field.viewport(), &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(ControlsTest, APasteFromTheContextMenuOrADropTakesOnlyText)
+{
+    auto* w = new TestWindow(QStringLiteral("w"));
+    auto* field = new EditField(w, 20, 313, 211, 40);
+    for (const char* kind : {"none", "picture", "empty text", "text"}) {
+        SCOPED_TRACE(kind);
+        const bool text = QLatin1String(kind) == QLatin1String("text");
+        field->setText(QStringLiteral("kept"));
+        field->selectAll();
+        QGuiApplication::clipboard()->setMimeData(clipboardData(QLatin1String(kind)));
+        pasteFromContextMenu(*field);
+        // A text replaces the selection; anything else leaves the field as it was.
+        EXPECT_EQ(field->text(), text ? QStringLiteral("new") : QStringLiteral("kept"));
+
+        field->setText(QStringLiteral("kept"));
+        const std::unique_ptr<QMimeData> dragged(clipboardData(QLatin1String(kind)));
+        EXPECT_EQ(dropAtEnd(*field, *dragged), text);
+        EXPECT_EQ(field->text(), text ? QStringLiteral("keptnew") : QStringLiteral("kept"));
+    }
 }
 
 } // namespace

@@ -350,12 +350,14 @@ TEST_F(BackdropTest, ImportingAPictFileWrittenByImageMagickInstallsItsPixels)
 }
 
 // Picture files of every type the program opens, whole and damaged, each imported in
-// turn: a whole one is installed at its size; a damaged one is refused with the message
-// and the stage's backdrop stays as it was, pixel for pixel.
+// turn: a whole one is installed with the pixels another program reads from it; a
+// damaged one is refused with the message and the stage's backdrop stays as it was,
+// pixel for pixel.
 struct PictureFileCase {
     QString name;
     QByteArray bytes;
-    QSize size; // empty: refused
+    QSize size;         // empty: refused
+    QImage pixels = {}; // of a whole one, as ImageMagick reads the file
 };
 
 std::vector<PictureFileCase> pictureFileCases()
@@ -370,10 +372,13 @@ std::vector<PictureFileCase> pictureFileCases()
     for (Type t : {Type::jpeg, Type::png, Type::tiff, Type::pict}) {
         const QString ext = extension(t);
         const QByteArray whole = encode(photo(300, 200), t);
-        out.push_back({"whole." + ext, whole, {300, 200}});
-        out.push_back({"dot." + ext, encode(plain(1, 1, qRgb(0, 0, 255)), t), {1, 1}});
+        const QImage wholePixels = readByImageMagick(whole, t);
+        out.push_back({"whole." + ext, whole, {300, 200}, wholePixels});
+        const QByteArray dot = encode(plain(1, 1, qRgb(0, 0, 255)), t);
+        out.push_back({"dot." + ext, dot, {1, 1}, readByImageMagick(dot, t)});
         // Named as another type: opened by what it holds.
-        out.push_back({QStringLiteral("misnamed-%1.%2").arg(ext, t == Type::jpeg ? "tif" : "jpg"), whole, {300, 200}});
+        out.push_back({QStringLiteral("misnamed-%1.%2").arg(ext, t == Type::jpeg ? "tif" : "jpg"), whole, {300, 200},
+                       wholePixels});
         for (int percent : {1, 10, 50, 60, 90})
             out.push_back({QStringLiteral("cut-%1.%2").arg(percent).arg(ext), whole.left(whole.size() * percent / 100), {}});
         out.push_back({"one-byte-short." + ext, whole.chopped(1), {}});
@@ -408,8 +413,12 @@ TEST_F(BackdropTest, ImportedPicturesOfEveryTypeAreInstalledWholeOrRefusedWithNo
             EXPECT_TRUE(scripted->messages.empty());
             EXPECT_EQ(stage->dropNum(), 6);
             EXPECT_TRUE(checked("BackdropCustom"));
-            ASSERT_NE(stage->dropPicture(), installed);
-            EXPECT_EQ(stage->dropPicture()->bounds(), QRect(QPoint(0, 0), c.size));
+            const PicturePtr imported = stage->dropPicture();
+            ASSERT_EQ(imported->bounds(), QRect(QPoint(0, 0), c.size));
+            ASSERT_EQ(c.pixels.size(), c.size);
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x)
+                    ASSERT_EQ(rgb(*imported, x, y), c.pixels.pixel(x, y) & 0x00FFFFFFu) << x << "," << y;
             continue;
         }
         EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot open " + c.name + " as a picture."});

@@ -242,6 +242,57 @@ TEST_F(ShowTest, OpenShowNumbersFromOneAndAddShowGoesOnAfterTheRowsListed)
               (std::vector<QString>{QStringLiteral("Save Show As"), QStringLiteral("Open Show"), QStringLiteral("Add Show")}));
 }
 
+TEST_F(ShowTest, AShowOfMoreScenesThanTheListTakesGivesItsFirstThousandAndSaysWhy)
+{
+    const QString full = QStringLiteral("The scene list holds at most 1000 scenes: the rest of the show was not read.");
+    // Shows of n scenes noted "scene 1" to "scene n", each the scene of a saved show of
+    // one scene on an empty stage, without its picture; the saved show's Quick Colors
+    // and stage follow them.
+    stage->clearAllModels();
+    record(QStringLiteral("one"), QStringLiteral("5"));
+    ColorLibrary::colorSpecialName[4] = QStringLiteral("Quick Green");
+    const QString folder = dir.filePath(QStringLiteral("many"));
+    saveAs(folder);
+    const QStringList saved = linesOf(showIn(folder));
+    ASSERT_GT(saved.size(), 6);
+    ASSERT_EQ(saved[1], QStringLiteral("1 scenes"));
+    const qsizetype end = saved.indexOf(Scene::endObjectsWord);
+    ASSERT_GT(end, 6);
+    const QStringList block = saved.mid(6, end - 5); // after the picture's name, to its end
+    const auto showOf = [&](int n) {
+        QStringList lines{saved[0], QStringLiteral("%1 scenes").arg(n)};
+        for (int i = 0; i < n; ++i)
+            lines << QStringLiteral("%1 scene#").arg(i) << QStringLiteral("5") << QStringLiteral("scene %1").arg(i + 1)
+                  << QStringLiteral("none.jpg") << block;
+        lines << saved.mid(end + 1);
+        const QString path = QDir(folder).filePath(QStringLiteral("%1.tvx").arg(n));
+        writeLines(path, lines);
+        return path;
+    };
+
+    for (int n : {1000, 1001, 1200}) {
+        SCOPED_TRACE(n);
+        ColorLibrary::colorSpecialName[4].clear();
+        scripted->messages.clear();
+        open(showOf(n));
+        ASSERT_EQ(scenes().rowCount(), 1000);
+        EXPECT_EQ(scenes().note(999), QStringLiteral("scene 1000"));
+        if (n == 1000) {
+            // Read whole, to its Quick Colors, without a word.
+            EXPECT_TRUE(scripted->messages.empty());
+            EXPECT_EQ(ColorLibrary::colorSpecialName[4], QStringLiteral("Quick Green"));
+        } else {
+            EXPECT_EQ(scripted->messages, std::vector<QString>{full});
+            EXPECT_TRUE(ColorLibrary::colorSpecialName[4].isEmpty());
+        }
+    }
+    // Added to a full list, a show adds nothing, and says why.
+    scripted->messages.clear();
+    open(showIn(folder), true);
+    EXPECT_EQ(scenes().rowCount(), 1000);
+    EXPECT_EQ(scripted->messages, std::vector<QString>{full});
+}
+
 TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)
 {
     record(QStringLiteral("kept"), QStringLiteral("5"));

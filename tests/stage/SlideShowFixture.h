@@ -42,6 +42,13 @@ inline std::vector<bool> buttonsOn(const SlideShowWindow& show)
     return out;
 }
 
+// A press and release on a slide-show button, as the user clicks it.
+inline void clickButton(SlideShowWindow& show, SlideShowWindow::Button b)
+{
+    QTest::mousePress(show.button(b), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(show.button(b), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
 class SlideShowTest : public StageTest {
 protected:
     void SetUp() override
@@ -63,12 +70,7 @@ protected:
     }
     static Color sceneColor(int i) { return Color(40 * i + 20, 200 - 30 * i, 100); }
 
-    // A press and release on a button, as the user clicks it.
-    void click(SlideShowWindow::Button b)
-    {
-        QTest::mousePress(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseRelease(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
-    }
+    void click(SlideShowWindow::Button b) { clickButton(*show, b); }
     std::vector<bool> enables() const { return buttonsOn(*show); }
     // The colour in the middle of what the canvas shows.
     Color shown() const

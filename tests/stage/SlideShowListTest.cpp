@@ -121,9 +121,18 @@ TEST_F(SlideShowListTest, OpenShowPutsTheSlideShowOnTheFirstSceneOfTheShowOpened
     typeInCaption(QStringLiteral("XY"));
     EXPECT_EQ(notes(), (QStringList{"oneXY", "two", "three", "four", "five"}));
 
-    // Play, Next and Final lead on through the show opened.
-    show->cutTo(4);
-    EXPECT_TRUE(showsPictureOf(4));
+    // Play, Next and Final, pressed, lead on through the show opened; the fade's clock
+    // moves half a second at each reading.
+    scripted->microsecondClock = [t = int64_t(0)]() mutable { return t += 500'000; };
+    const std::pair<SlideShowWindow::Button, int> steps[] = {
+        {SlideShowWindow::play, 1}, {SlideShowWindow::next, 2}, {SlideShowWindow::final_, 4}};
+    for (const auto& [button, row] : steps) {
+        SCOPED_TRACE(row);
+        clickButton(*show, button);
+        EXPECT_EQ(show->currentRow(), row);
+        EXPECT_TRUE(showsPictureOf(row));
+        EXPECT_EQ(show->efCaption()->text(), notes()[row]);
+    }
     EXPECT_EQ(show->efCaption()->text(), QStringLiteral("five"));
 }
 

@@ -49,6 +49,22 @@ protected:
     }
 
     static uint32_t rgb(const Picture& p, int x, int y) { return p.row(y)[x] & 0x00FFFFFFu; }
+
+    // Whether a model's picture shows another, or another mirrored from left to right: the
+    // same silhouette, and the same colours wherever it shows.
+    static ::testing::AssertionResult showsAs(const Picture& a, const Picture& b, bool mirrored = false)
+    {
+        if (a.bounds() != b.bounds())
+            return ::testing::AssertionFailure() << "another size";
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const int bx = mirrored ? b.width() - 1 - x : x;
+                if (a.maskLevel(x, y) != b.maskLevel(bx, y)
+                    || (a.maskLevel(x, y) < 255 && a.pixel(x, y) != b.pixel(bx, y)))
+                    return ::testing::AssertionFailure() << "differs at (" << x << ", " << y << ")";
+            }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 // A stage after the whole start-up, and menu items chosen with it in front, as a

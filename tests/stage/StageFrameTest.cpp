@@ -49,6 +49,7 @@ TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
     StageModel* model = stage->stageModels();
     StudioWindow* studio = model->getStudioWindow();
     const PicturePtr before = model->getPic();
+    const PicturePtr beforePixels = before->clone();
     const int bottom = model->top() + model->height();
     const int centre = model->left() + model->width() / 2;
 
@@ -56,11 +57,12 @@ TEST_F(StageFrameTest, TheModelFollowsItsOwnStudioOnly)
     stage->studioLightingChanged(Picture::create(40, 40, colors::white), studio->winNum() + 7);
     EXPECT_EQ(model->getPic(), before);
 
-    // Its own studio's next render reaches it; a picture of another size keeps the
-    // model on its centre and its base line.
+    // Its own studio's next render reaches it: the model shows the new lighting. A
+    // picture of another size keeps the model on its centre and its base line.
     studio->light(2)->haveLevel(40);
     studio->imageTheScene();
-    EXPECT_NE(model->getPic(), before);
+    EXPECT_TRUE(showsAs(*model->getPic(), *studio->getObjectPicture()));
+    EXPECT_FALSE(showsAs(*model->getPic(), *beforePixels));
     EXPECT_EQ(model->getPic()->bounds(), before->bounds());
     const PicturePtr wide = Picture::create(200, 160, Color(10, 20, 30));
     stage->studioLightingChanged(wide, studio->winNum());

@@ -352,6 +352,11 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
     stage->stageModels()->selectAll();
     ASSERT_EQ(models().size(), 3u);
     EXPECT_FALSE(enabled(QStringLiteral("ModelPasteLighting")));
+    // Copy Lighting takes one model's lighting: with three selected it is off, and its
+    // key copies nothing.
+    EXPECT_FALSE(enabled(QStringLiteral("ModelCopyLighting")));
+    choose(QStringLiteral("ModelCopyLighting"));
+    EXPECT_FALSE(app->lightingClipboard);
 
     // Copy Lighting from one selected model.
     torsa->light(40)->setHang(true);
@@ -390,19 +395,26 @@ TEST_F(StageModelsTest, PasteLightingGivesEachSelectedModelsStudioItsOwnCopy)
 
 TEST_F(StageModelsTest, FlipMirrorsTheModelAndASecondFlipMirrorsItBack)
 {
+    // A figure that is not its own mirror image, lit as its studio starts.
+    stage->clearAllModels();
+    choose(QStringLiteral("modelAddName"), app->getModelIndexFromName(QStringLiteral("Torsa-Reaching")));
     StageModel* model = stage->stageModels();
+    StudioWindow* studio = model->getStudioWindow();
+    ASSERT_TRUE(studio);
     recordScene(*stage); // which deselects the models
     model->setSelected(true);
-    const PicturePtr before = model->getPic();
+    const PicturePtr before = model->getPic()->clone();
+    ASSERT_FALSE(showsAs(*before, *before, true));
     ASSERT_TRUE(choose(QStringLiteral("ModelFlip")));
-    EXPECT_TRUE(torsa->flip());
+    EXPECT_TRUE(studio->flip());
     EXPECT_TRUE(model->getInfo().flip);
     EXPECT_TRUE(model->getInfo().theLightingSnapshot->flip);
-    EXPECT_NE(model->getPic(), before);
+    EXPECT_TRUE(showsAs(*model->getPic(), *before, true));
     EXPECT_TRUE(stage->dirtyStage());
     ASSERT_TRUE(choose(QStringLiteral("ModelFlip")));
-    EXPECT_FALSE(torsa->flip());
+    EXPECT_FALSE(studio->flip());
     EXPECT_FALSE(model->getInfo().flip);
+    EXPECT_TRUE(showsAs(*model->getPic(), *before, false));
     EXPECT_EQ(stage->watchDepth(), 0);
 }
 

@@ -435,11 +435,11 @@ TEST_F(StudioRenderTest, EveryRenderOfAStudioWithAModelReportsItToTheStage)
     hang(*w, 5, amber);
     const StageModel& mine = placeOnStage(*w);
     const StageModel& theirs = placeOnStage(*other);
-    const PicturePtr before = mine.getPic(), theirsBefore = theirs.getPic();
+    const PicturePtr theirsBefore = theirs.getPic()->clone();
+    ASSERT_NE(rgb(*mine.getPic(), 20, 40), rgbOf(amber)); // the render before the light hung
     w->imageTheScene();
-    // A new picture, and only for the models that this studio lights.
-    EXPECT_NE(mine.getPic(), before);
-    EXPECT_EQ(theirs.getPic(), theirsBefore);
+    // The new lighting, and only for the models that this studio lights.
+    EXPECT_TRUE(samePixels(*theirs.getPic(), *theirsBefore));
     const PicturePtr object = mine.getPic();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->bounds().size(), QSize(100, 178 - 21));
