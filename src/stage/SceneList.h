@@ -35,6 +35,9 @@ public:
     static constexpr int rowHeight = 66;
     // The list grows to show this many rows and then scrolls.
     static constexpr int mostRowsShown = 4;
+    // The list holds this many scenes at most, recorded or read from shows, so a show
+    // saved can always be read back whole.
+    static constexpr int mostScenes = 1000;
 
     // touchScenes marks the scene list changed; it is called for every edit of a note
     // or a time, by the user or through setNote and setSeconds.
@@ -47,6 +50,7 @@ public:
 
     // --- The rows, top to bottom ------------------------------------------------------
     int rowCount() const;
+    bool isFull() const { return rowCount() >= mostScenes; }
     // The scene number in the row; -1 for a row that does not exist.
     int sceneNumber(int row) const;
     // The scene numbered n, or that of a row; null when there is none.

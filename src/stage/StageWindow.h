@@ -11,6 +11,7 @@
 #include "stage/StageModel.h"
 #include "studio/ControlPaneHost.h"
 #include "stage/Scene.h"
+#include "stage/SceneList.h"
 #include "studio/ControlPaneLayout.h"
 
 #include <QPointer>
@@ -344,13 +345,15 @@ public:
         ReadResult read;
         // A custom backdrop named in the show is missing or no picture.
         bool missingBackdrop = false;
-        // The show went on after the list had taken its last scene number.
+        // The show went on after the list had taken its last scene.
         bool sceneListFull = false;
     };
-    // The scenes of a show read take numbers up to this.
-    static constexpr int lastSceneNumber = 1000;
     static inline const QString sceneListFullMessage =
-        QStringLiteral("The scene list holds at most %1 scenes: the rest of the show was not read.").arg(lastSceneNumber);
+        QStringLiteral("The scene list holds at most %1 scenes: the rest of the show was not read.")
+            .arg(SceneList::mostScenes);
+    // Scene > Record with the list full records nothing and says so.
+    static inline const QString noRoomToRecordMessage =
+        QStringLiteral("The scene list holds at most %1 scenes.").arg(SceneList::mostScenes);
     ShowReadResult doOpen(LineReader& in, imagefiles::PictureFolder& pics);
     // The first line of a show: "TVX3", "format=" and the format number.
     static bool isShowHeader(const QString& line);

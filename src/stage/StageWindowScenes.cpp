@@ -5,6 +5,7 @@
 #include "lighting/Globals.h"
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
+#include "platform/Services.h"
 #include "stage/SceneList.h"
 #include "stage/StageHost.h"
 
@@ -140,6 +141,10 @@ void StageWindow::loadSelectedScene()
 void StageWindow::bindSceneEvents()
 {
     bindMenuHandler(menuitem::SceneRecord, [this] {
+        if (sceneList_->isFull()) {
+            services().messageBox(noRoomToRecordMessage);
+            return true;
+        }
         recordNewScene();
         dirtyStage_ = false;
         return true;

@@ -123,7 +123,7 @@ StageWindow::ShowReadResult StageWindow::doOpen(LineReader& in, imagefiles::Pict
         const QString note = noteFromLine(in.readLine());
         if (endedEarly())
             break;
-        if (scenes.nextSceneNumber() > lastSceneNumber) {
+        if (scenes.isFull()) {
             result.sceneListFull = true;
             return result;
         }

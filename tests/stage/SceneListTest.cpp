@@ -116,16 +116,26 @@ TEST_F(SceneListTest, NumbersAreNeverGivenTwiceAndRestartAtOneAfterClearing)
     EXPECT_EQ(scenes().sceneNumber(0), 1);
 }
 
-TEST_F(SceneListTest, AScenePastOneThousandIsRecordedLikeAnyOther)
+TEST_F(SceneListTest, RecordFillsTheListToAThousandScenesAndThenSaysWhyItRecordsNoMore)
 {
-    for (int i = 0; i < 1001; ++i)
+    // A show saved can always be read back whole: the list holds no more than a show
+    // can bring.
+    for (int i = 0; i < 999; ++i)
         scenes().appendScene(nullptr, QStringLiteral("5"));
     ASSERT_TRUE(choose("SceneRecord"));
-    const int last = scenes().rowCount() - 1;
-    EXPECT_EQ(scenes().sceneNumber(last), 1001);
-    ASSERT_TRUE(scenes().sceneOfRow(last));
-    EXPECT_TRUE(scenes().sceneOfRow(last)->getScenePicture());
-    EXPECT_EQ(scenes().nextSceneNumber(), 1002);
+    ASSERT_EQ(scenes().rowCount(), 1000);
+    ASSERT_TRUE(scenes().sceneOfRow(999));
+    EXPECT_TRUE(scenes().sceneOfRow(999)->getScenePicture());
+    EXPECT_TRUE(scripted->messages.empty());
+
+    ASSERT_TRUE(choose("SceneRecord"));
+    EXPECT_EQ(scenes().rowCount(), 1000);
+    EXPECT_EQ(scripted->messages, std::vector<QString>{"The scene list holds at most 1000 scenes."});
+    // A row deleted makes room again.
+    scenes().removeRow(0);
+    ASSERT_TRUE(choose("SceneRecord"));
+    EXPECT_EQ(scenes().rowCount(), 1000);
+    EXPECT_EQ(scripted->messages.size(), 1u);
 }
 
 TEST_F(SceneListTest, TheListGrowsToFourRowsAndThenScrollsToTheNewRow)

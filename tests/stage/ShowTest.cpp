@@ -291,6 +291,17 @@ TEST_F(ShowTest, AShowOfMoreScenesThanTheListTakesGivesItsFirstThousandAndSaysWh
     open(showIn(folder), true);
     EXPECT_EQ(scenes().rowCount(), 1000);
     EXPECT_EQ(scripted->messages, std::vector<QString>{full});
+
+    // The list counts its rows: the scenes of rows deleted take no room.
+    open(showOf(3));
+    for (int row : {2, 1})
+        scenes().removeRow(row);
+    ASSERT_EQ(scenes().rowCount(), 1);
+    scripted->messages.clear();
+    open(showOf(1000), true);
+    EXPECT_EQ(scenes().rowCount(), 1000);
+    EXPECT_EQ(scenes().note(999), QStringLiteral("scene 999"));
+    EXPECT_EQ(scripted->messages, std::vector<QString>{full});
 }
 
 TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)
