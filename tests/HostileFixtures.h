@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,15 @@ inline std::vector<Fixture> fixtures(const char* layerAndFormat)
     if (out.empty())
         ADD_FAILURE() << "no hostile fixtures in " << dir.path().toStdString();
     return out;
+}
+
+// Fails for every name that no fixture has: a check tied to a fixture by its name must
+// not pass because the fixture went missing.
+inline void expectNamed(const std::vector<Fixture>& all, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (std::none_of(all.begin(), all.end(), [&](const Fixture& f) { return f.name == name; }))
+            ADD_FAILURE() << "no hostile fixture named " << name.toStdString();
 }
 
 // The bytes of the fixture of that name in tests/<layer>/fixtures/<format>; a missing

@@ -83,7 +83,9 @@ TEST_F(HostileShows, EachIsReadAsFarAsItIsWholeWithOneMessageAndNothingFromOutsi
     // Shows that are whole however odd their lines: every scene comes in, nothing is said.
     const QStringList whole = {QStringLiteral("whole"), QStringLiteral("cr-line-ends"), QStringLiteral("crlf-line-ends"),
                                QStringLiteral("note-invalid-utf8"), QStringLiteral("format-7-stage-ignored")};
-    for (const hostile::Fixture& f : hostile::fixtures("stage/show_file")) {
+    const std::vector<hostile::Fixture> shows = hostile::fixtures("stage/show_file");
+    hostile::expectNamed(shows, whole);
+    for (const hostile::Fixture& f : shows) {
         SCOPED_TRACE(f.name.toStdString());
         QFile file(QDir(show).filePath(showfolder::showFileName));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -122,7 +124,9 @@ TEST_F(HostileShows, SceneBlocksReadWholeOrReportWhereTheyBroke)
     const QStringList whole = {QStringLiteral("whole"), QStringLiteral("numbers-out-of-range"),
                                QStringLiteral("crlf-and-invalid-utf8"), QStringLiteral("many-models"),
                                QStringLiteral("names-outside")};
-    for (const hostile::Fixture& f : hostile::fixtures("stage/scene_block")) {
+    const std::vector<hostile::Fixture> blocks = hostile::fixtures("stage/scene_block");
+    hostile::expectNamed(blocks, whole);
+    for (const hostile::Fixture& f : blocks) {
         SCOPED_TRACE(f.name.toStdString());
         LineReader in(withSecret(f.bytes));
         imagefiles::PictureFolder folder(pics);
