@@ -233,6 +233,10 @@ void Window::checkMenuItem(const QString& name, bool on) const
 
 void Window::bringToFront()
 {
+    // A minimised window comes back from its icon: raised alone it would stay there, out
+    // of reach on a desktop without a task bar. A maximised one comes back maximised.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raiseAndActivate();
     lastBroughtToFront() = {this, services().ticks()};

@@ -67,7 +67,7 @@ public:
     void checkMenuItem(const QString& name, bool on) const;
     QMenuBar* qMenuBar() const { return qMenuBar_; }
 
-    // Shows the window and makes it the front window.
+    // Shows the window, restored when it was minimised, and makes it the front window.
     void bringToFront();
     // The same, and returns only once the window stands painted on the screen (or the
     // window system has not shown it within a second): for a window that must be seen

@@ -391,6 +391,30 @@ TEST_F(WindowTest, AWindowThatAppearsLongAfterwardsStaysInFrontAndKeepsOneWait)
     EXPECT_EQ(windows::front(), late);
 }
 
+// A window the user minimised comes back from its icon when the program brings it to the
+// front: raised alone it would stay an icon, which no one can reach without a task bar.
+// A window maximised before it was minimised comes back maximised.
+TEST_F(WindowTest, AMinimisedWindowBroughtToTheFrontIsRestored)
+{
+    auto* other = new TestWindow(QStringLiteral("other"), 200, 100);
+    other->open();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        auto* w = new TestWindow(QStringLiteral("w"), 200, 100);
+        w->open();
+        maximised ? w->showMaximized() : w->show();
+        w->showMinimized();
+        other->bringToFront();
+        ASSERT_TRUE(w->isMinimized());
+
+        w->bringToFront();
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_EQ(w->isMaximized(), maximised);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(windows::front(), w);
+    }
+}
+
 // Windows are placed by their frame, which the window system gives them once they are
 // on the screen: a window placed partly past the screen's edges moves within its
 // available area, and one larger than the area keeps its title bar on it.
