@@ -46,12 +46,13 @@ inline QString pdftoppm()
     return QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
 }
 
-// Every page of the PDF file as a picture at 72 pixels an inch (one pixel a point),
-// written into `folder` as PNG files; empty, with the reason in `error`, on failure.
-inline std::vector<QImage> render(const QString& pdf, const QString& folder, std::string& error)
+// Every page of the PDF file as a picture at `dpi` pixels an inch (by default 72, one
+// pixel a point), written into `folder` as PNG files; empty, with the reason in `error`,
+// on failure.
+inline std::vector<QImage> render(const QString& pdf, const QString& folder, std::string& error, int dpi = 72)
 {
     QProcess p;
-    p.start(pdftoppm(), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf,
+    p.start(pdftoppm(), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
                          QDir(folder).filePath(QStringLiteral("page"))});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         error = p.readAllStandardError().toStdString();

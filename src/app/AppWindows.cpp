@@ -250,6 +250,9 @@ void App::initTVX()
     Grid::initGrid(gridWidth);
     LightControl::setGoboPicture(resourcePicture(pictures::leafGobo));
 
+    // The windows made from here on come onto the screen when start-up is done, just
+    // before the event loop that paints them runs.
+    const windows::ShowingHeld held;
     // The face server is window 1. Its set-up asks for the stage's backdrop, which
     // makes the stage, whose own set-up makes the default model's studio window 2.
     faceServer = StudioWindow::create(*this, false);

@@ -10,6 +10,11 @@ PrintSurface::PrintSurface(int width, int height, int firstPage)
 {
 }
 
+void PrintSurface::drawPicture(const Picture& pic, const QRect& to)
+{
+    graphics().drawPicture(pic, to, pic.bounds());
+}
+
 void PrintSurface::reapplyRenderHints(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -81,6 +86,17 @@ PrinterSurface::~PrinterSurface()
 void PrinterSurface::newPage()
 {
     printer_->newPage();
+}
+
+void PrinterSurface::drawPicture(const Picture& pic, const QRect& to)
+{
+    if (to.isEmpty() || !painter_->isActive())
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
+    painter_->drawImage(QRectF(to), pic.hasMask() ? pic.toARGB() : pic.image());
+    painter_->restore();
 }
 
 QPageLayout printing::defaultPageSetup()

@@ -21,6 +21,9 @@ public:
     Graphics& graphics() { return *graphics_; }
     // Ends the page and starts a new, empty one.
     virtual void newPage() = 0;
+    // Draws a whole picture scaled into `to`, in points. Here, at one pixel a point, it
+    // is scaled as on the screen.
+    virtual void drawPicture(const Picture& pic, const QRect& to);
 
 protected:
     PrintSurface(int width, int height, int firstPage);
@@ -58,6 +61,10 @@ public:
     explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
     ~PrinterSurface() override;
     void newPage() override;
+    // The picture goes to the printer whole and without loss, to be scaled to the page
+    // at the printer's own resolution (smoothly where the painter scales it): one first
+    // reduced to the page's points would lose rows and columns of its small letters.
+    void drawPicture(const Picture& pic, const QRect& to) override;
 
 private:
     std::unique_ptr<QPrinter> printer_;

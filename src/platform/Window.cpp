@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 // The registry: every window, front to back.
@@ -24,6 +25,23 @@ std::vector<Window*>& registry()
 {
     static std::vector<Window*> list;
     return list;
+}
+
+// The windows brought to the front while showing is held, in that order.
+struct HeldWindows {
+    int depth = 0;
+    std::vector<QPointer<Window>> waiting;
+};
+HeldWindows& heldWindows()
+{
+    static HeldWindows held;
+    return held;
+}
+
+void stopHolding(Window* w)
+{
+    auto& waiting = heldWindows().waiting;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), w), waiting.end());
 }
 
 // The window the program last brought to the front, and when, in ticks.
@@ -233,6 +251,20 @@ void Window::checkMenuItem(const QString& name, bool on) const
 
 void Window::bringToFront()
 {
+    if (heldWindows().depth > 0) {
+        stopHolding(this);
+        heldWindows().waiting.emplace_back(this);
+        return;
+    }
+    bringToFrontNow();
+}
+
+void Window::bringToFrontNow()
+{
+    // A minimised window comes back from its icon: raised alone it would stay there, out
+    // of reach on a desktop without a task bar. A maximised one comes back maximised.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raiseAndActivate();
     lastBroughtToFront() = {this, services().ticks()};
@@ -279,7 +311,8 @@ void Window::bringToFrontPainted()
 void Window::showModal()
 {
     setWindowModality(Qt::ApplicationModal);
-    bringToFront();
+    // A question is answered at once, whatever waits.
+    bringToFrontNow();
     QEventLoop loop;
     modalLoop_ = &loop;
     QPointer<Window> self(this);
@@ -324,6 +357,13 @@ void Window::drawInto(Picture& target, int x, int y)
 {
     QPainter painter(&target.image());
     content_->render(&painter, QPoint(x, y), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+void Window::setVisible(bool visible)
+{
+    if (!visible)
+        stopHolding(this);
+    QWidget::setVisible(visible);
 }
 
 void Window::closeWithoutAsking()
@@ -451,4 +491,20 @@ void windows::moveToFront(Window* w)
     std::rotate(list.begin(), it, it + 1);
     if (w != before && w->isVisible() && !w->isClosing())
         guarded([&] { w->Activate(); });
+}
+
+windows::ShowingHeld::ShowingHeld()
+{
+    ++heldWindows().depth;
+}
+
+windows::ShowingHeld::~ShowingHeld()
+{
+    HeldWindows& held = heldWindows();
+    if (--held.depth > 0)
+        return;
+    const std::vector<QPointer<Window>> waiting = std::exchange(held.waiting, {});
+    for (const QPointer<Window>& w : waiting)
+        if (w && !w->isClosing())
+            w->bringToFront();
 }

@@ -67,7 +67,8 @@ public:
     void checkMenuItem(const QString& name, bool on) const;
     QMenuBar* qMenuBar() const { return qMenuBar_; }
 
-    // Shows the window and makes it the front window.
+    // Shows the window, restored when it was minimised, and makes it the front window;
+    // while showing is held (windows::ShowingHeld), only once the hold ends.
     void bringToFront();
     // The same, and returns only once the window stands painted on the screen (or the
     // window system has not shown it within a second): for a window that must be seen
@@ -127,6 +128,9 @@ public:
     // Closes without asking CancelClose again: the application's quit asked already.
     void closeWithoutAsking();
 
+    // A window hidden while it waits for a hold to end stays hidden when it ends.
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -135,6 +139,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // bringToFront, whether showing is held or not.
+    void bringToFrontNow();
     // Raises the window over the others and gives it the focus.
     void raiseAndActivate();
     // Moves the window so that its frame, of these margins, stands within the screen's
@@ -169,6 +175,18 @@ void destroyAll();
 Window* front();
 // Moves a window to the front of the list (showing and activation do this).
 void moveToFront(Window* w);
+
+// While one lives, windows brought to the front wait, hidden; when it ends they are
+// brought to the front in the order they asked. The program builds its first windows
+// before its event loop runs: a window shown then would stand on the screen as an empty
+// frame until the loop paints it, while the rest is built.
+class ShowingHeld {
+public:
+    ShowingHeld();
+    ~ShowingHeld();
+    ShowingHeld(const ShowingHeld&) = delete;
+    ShowingHeld& operator=(const ShowingHeld&) = delete;
+};
 }
 
 // Single-instance getter support: returns the instance when there is one that is not

@@ -32,7 +32,7 @@ void ScenePages::print(PrintSurface& page, const SceneRows& scenes)
     const int rows = scenes.rowCount();
     for (int first = layout.firstRowOfPage(page.firstPage()); first < rows;) {
         for (int cell = 0; cell < layout.perPage(); ++cell)
-            printAScene(page.graphics(), scenes, first + cell,
+            printAScene(page, scenes, first + cell,
                       QRect(layout.cellOrigin(cell), QSize(layout.pictureWidth(), layout.pictureHeight())));
         printing::drawFooter(page);
         first += layout.perPage();
@@ -41,13 +41,14 @@ void ScenePages::print(PrintSurface& page, const SceneRows& scenes)
     }
 }
 
-void ScenePages::printAScene(Graphics& g, const SceneRows& scenes, int row, const QRect& r)
+void ScenePages::printAScene(PrintSurface& page, const SceneRows& scenes, int row, const QRect& r)
 {
     if (row < 0 || row >= scenes.rowCount())
         return;
+    Graphics& g = page.graphics();
     g.foreColor = colors::black;
     if (const PicturePtr pic = scenes.picture(row))
-        g.drawPicture(*pic, r, pic->bounds());
+        page.drawPicture(*pic, r);
     else
         g.fillRect(r.x(), r.y(), r.width(), r.height());
     g.drawRect(r.x(), r.y(), r.width(), r.height());

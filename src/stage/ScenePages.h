@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QString>
 
-class Graphics;
 class PrintSurface;
 
 // What a printed scene list reads of the scene list: its rows in order, and each row's
@@ -44,7 +43,7 @@ public:
     // One row's cell: its picture scaled into `r` and framed (black when it has none),
     // its note below in upright type wrapped to the picture's width; nothing for a row
     // the list does not have.
-    static void printAScene(Graphics& g, const SceneRows& scenes, int row, const QRect& r);
+    static void printAScene(PrintSurface& page, const SceneRows& scenes, int row, const QRect& r);
 
 private:
     bool portrait_;

@@ -139,13 +139,14 @@ void StageModel::createLightingWindow()
     if (!stage)
         return;
     StudioHost& studioHost = stage->host().studioHost();
-    StudioWindow* studio = StudioWindow::create(studioHost);
+    StudioWindow* studio = StudioWindow::create(studioHost, true, [&](StudioWindow& s) {
+        const bool mirrored = info_->theLightingSnapshot && info_->theLightingSnapshot->flip;
+        s.loadMenuModel(studioHost.getModelIndexFromName(info_->modelName), mirrored);
+        if (info_->theLightingSnapshot)
+            s.restoreState(*info_->theLightingSnapshot);
+    });
     if (!studio)
         return;
-    const bool mirrored = info_->theLightingSnapshot && info_->theLightingSnapshot->flip;
-    studio->loadMenuModel(studioHost.getModelIndexFromName(info_->modelName), mirrored);
-    if (info_->theLightingSnapshot)
-        studio->restoreState(*info_->theLightingSnapshot);
     setStudioWindow(studio);
     // The renders above reached the stage before the bond existed.
     takeStudioPicture(studio->getObjectPicture());

@@ -227,10 +227,11 @@ void StageWindow::initStageWindow()
     // backdrop, which is complete by now.
     if (placeDefaultModel_) {
         StudioHost& studioHost = host_.studioHost();
-        StudioWindow* studio = StudioWindow::create(studioHost);
+        StudioWindow* studio = StudioWindow::create(studioHost, true, [&](StudioWindow& s) {
+            s.loadMenuModel(studioHost.getModelIndexFromName(defaultModelName), false);
+        });
         if (isClosing()) // the studio could not be made and the program quits
             return;
-        studio->loadMenuModel(studioHost.getModelIndexFromName(defaultModelName), false);
         addObjectFromWindow(studio, stageCanvas1_->left() + stageCanvas1_->QWidget::width() / 2);
     }
 

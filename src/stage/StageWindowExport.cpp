@@ -104,8 +104,9 @@ void StageWindow::printStage()
     if (!page)
         return;
     const int w = stageCanvas1_->QWidget::width();
-    if (const PicturePtr stage = getStageSnapshot(w, stageCanvas1_->QWidget::height()))
-        page->graphics().drawPicture(*stage, (page->width() - w) / 2, 0);
+    const int h = stageCanvas1_->QWidget::height();
+    if (const PicturePtr stage = getStageSnapshot(w, h))
+        page->drawPicture(*stage, QRect((page->width() - w) / 2, 0, w, h));
     printing::drawFooter(*page);
 }
 

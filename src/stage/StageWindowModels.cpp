@@ -196,10 +196,8 @@ void StageWindow::addModelByIndex(int i)
 {
     showWatch(true);
     StudioHost& studioHost = host_.studioHost();
-    if (StudioWindow* studio = StudioWindow::create(studioHost)) {
-        studio->loadMenuModel(i, false);
-        addObjectFromWindow(studio, stageCenterX());
-    }
+    StudioWindow* studio = StudioWindow::create(studioHost, true, [i](StudioWindow& s) { s.loadMenuModel(i, false); });
+    addObjectFromWindow(studio, stageCenterX());
     showWatch(false);
 }
 

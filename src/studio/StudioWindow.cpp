@@ -64,11 +64,15 @@ StudioWindow::StudioWindow(StudioHost& host) : Window(layoutWidth, layoutHeight,
 
 StudioWindow::~StudioWindow() = default;
 
-StudioWindow* StudioWindow::create(StudioHost& host, bool visible)
+StudioWindow* StudioWindow::create(StudioHost& host, bool visible, const std::function<void(StudioWindow&)>& install)
 {
     auto* w = new StudioWindow(host);
     w->open();
-    if (visible && w->isInited())
+    if (!w->isInited())
+        return w;
+    if (install)
+        install(*w);
+    if (visible)
         w->bringToFront();
     return w;
 }

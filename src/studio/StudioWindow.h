@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +34,7 @@ class StudioHost;
 //
 // Creation is two-phase like every window: construct, then open(), whose Open event
 // sets the window up, lists it in the Windows menu and places it in the cascade.
-// create() does both and shows the window when asked.
+// create() does both, installs the model and shows the window when asked.
 class StudioWindow : public Window, public ControlPaneHost {
 public:
     // The content size; the menu bar lies outside it.
@@ -49,9 +50,12 @@ public:
     explicit StudioWindow(StudioHost& host);
     ~StudioWindow() override;
 
-    // A new studio window, set up, listed and placed; shown unless visible is false
-    // (the face server is never shown).
-    static StudioWindow* create(StudioHost& host, bool visible = true);
+    // A new studio window, set up, listed and placed, then given its model by `install`
+    // (which brings its title and its picture), then shown unless visible is false (the
+    // face server is never shown). Shown before its model, it would stand on the screen
+    // as an empty frame titled " lighting" until the model is in.
+    static StudioWindow* create(StudioHost& host, bool visible = true,
+                                const std::function<void(StudioWindow&)>& install = {});
 
     StudioHost& host() const { return host_; }
 

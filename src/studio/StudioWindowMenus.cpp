@@ -185,7 +185,7 @@ void StudioWindow::printStudio()
     Graphics& g = page->graphics();
     const int pw = page->width();
     const int h = int(pw * (double(grid->height()) / grid->width()));
-    g.drawPicture(*grid, QRect(0, 0, pw, h), grid->bounds());
+    page->drawPicture(*grid, QRect(0, 0, pw, h));
     g.textSize = legendTextSize;
     // The label stands on the rig's last rows, which are black: on a white ground of
     // its own it can be read.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QWindow>
 #include <QTimer>
+#include <set>
 
 namespace {
 
@@ -227,6 +228,71 @@ TEST_F(StartUpTest, EveryBoundMenuHandlerNamesAMenuItem)
     for (const QPointer<Window>& w : windows::list())
         if (w && !w->menuHandlers().names().isEmpty())
             expectItems(w->menuHandlers(), w->title());
+}
+
+// What a window draws now: its content with its controls.
+PicturePtr contentOf(Window& w)
+{
+    PicturePtr p = Picture::create(w.contentWidth(), w.contentHeight(), colors::black);
+    w.drawInto(*p, 0, 0);
+    return p;
+}
+
+int differingPixels(const Picture& a, const Picture& b)
+{
+    if (a.bounds() != b.bounds())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Every window shown, with its title and what it would draw at that moment, and whether
+// start-up was still at work then: the splash still up.
+class ShowRecorder : public QObject {
+public:
+    struct Shown {
+        QPointer<Window> window;
+        QString title;
+        PicturePtr content;
+        bool duringStartUp;
+    };
+    std::vector<Shown> shown;
+
+    ShowRecorder() { qApp->installEventFilter(this); }
+    ~ShowRecorder() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* w = dynamic_cast<Window*>(watched))
+                shown.push_back({w, w->title(), contentOf(*w), AboutWindow::get()->isVisible()});
+        return false;
+    }
+};
+
+// A window reaches the screen only once it is drawn: each window that start-up leaves
+// on the screen was shown with the title and the picture it shows once start-up is
+// done, never first as an empty frame whose model and title come a moment later; and
+// only when start-up's work is done, so that the event loop paints it at once.
+TEST_F(StartUpTest, EveryWindowIsShownWithItsTitleAndItsPicture)
+{
+    ShowRecorder recorder;
+    start();
+    QCoreApplication::processEvents();
+    std::set<Window*> checked;
+    for (const ShowRecorder::Shown& s : recorder.shown) {
+        if (!s.window || !s.window->isVisible())
+            continue; // the splash, hidden again
+        checked.insert(s.window);
+        EXPECT_FALSE(s.duringStartUp) << qPrintable(s.window->title());
+        EXPECT_EQ(s.title, s.window->title());
+        EXPECT_EQ(differingPixels(*s.content, *contentOf(*s.window)), 0) << qPrintable(s.window->title());
+    }
+    EXPECT_EQ(checked.size(), 2u); // the stage and the studio of Torsa
 }
 
 // Services that look at the splash while start-up asks whether the cross-fade runs,

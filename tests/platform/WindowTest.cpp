@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QExposeEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -389,6 +390,63 @@ TEST_F(WindowTest, AWindowThatAppearsLongAfterwardsStaysInFrontAndKeepsOneWait)
     QCoreApplication::sendEvent(late->windowHandle(), &shown);
     QCoreApplication::processEvents();
     EXPECT_EQ(windows::front(), late);
+}
+
+// A window the user minimised comes back from its icon when the program brings it to the
+// front: raised alone it would stay an icon, which no one can reach without a task bar.
+// A window maximised before it was minimised comes back maximised.
+TEST_F(WindowTest, AMinimisedWindowBroughtToTheFrontIsRestored)
+{
+    auto* other = new TestWindow(QStringLiteral("other"), 200, 100);
+    other->open();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        auto* w = new TestWindow(QStringLiteral("w"), 200, 100);
+        w->open();
+        maximised ? w->showMaximized() : w->show();
+        w->showMinimized();
+        other->bringToFront();
+        ASSERT_TRUE(w->isMinimized());
+
+        w->bringToFront();
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_EQ(w->isMaximized(), maximised);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(windows::front(), w);
+    }
+}
+
+// While showing is held, windows brought to the front wait hidden and come to the front
+// in the same order when the hold ends; one hidden meanwhile stays hidden, and a modal
+// question is answered at once.
+TEST_F(WindowTest, WindowsBroughtToTheFrontWhileShowingIsHeldComeUpInOrderWhenItEnds)
+{
+    auto* a = new TestWindow(QStringLiteral("a"), 200, 100);
+    auto* b = new TestWindow(QStringLiteral("b"), 200, 100);
+    auto* gone = new TestWindow(QStringLiteral("gone"), 200, 100);
+    auto* question = new TestWindow(QStringLiteral("question"), 200, 100);
+    for (Window* w : {a, b, gone, question})
+        w->open();
+    {
+        const windows::ShowingHeld held;
+        b->bringToFront();
+        gone->bringToFront();
+        a->bringToFront();
+        QTimer::singleShot(0, question, [question] { question->hide(); });
+        question->showModal();
+        EXPECT_FALSE(question->isVisible()); // it was shown, answered and hidden
+        gone->hide();
+        {
+            const windows::ShowingHeld inner; // a hold within a hold ends with the outer one
+        }
+        EXPECT_FALSE(a->isVisible());
+        EXPECT_FALSE(b->isVisible());
+        EXPECT_EQ(windows::front(), nullptr);
+    }
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(gone->isVisible());
+    EXPECT_EQ(names(windows::list()), (std::vector<QString>{"a", "b", "question", "gone"}));
 }
 
 // Windows are placed by their frame, which the window system gives them once they are

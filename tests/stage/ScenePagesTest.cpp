@@ -1,9 +1,12 @@
 // The printed scene list: where the scene pictures stand on portrait and landscape
 // pages, what one cell holds, and which rows each page prints.
+#include "PdfPrinting.h"
+
 #include "pixels/Graphics.h"
 #include "platform/Printing.h"
 #include "stage/ScenePages.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -308,6 +311,46 @@ TEST(ScenePagesTest, NotesArePrintedUprightAndWrappedToTheirPicture)
         EXPECT_EQ(lines[i], lines[0].translated(0, i * spacing)) << "line " << i;
     EXPECT_EQ(lines.back(), inkOf(rest, 308, 156 + (lineCount - 1) * spacing));
     EXPECT_LT(lines[0].right(), 308 + 248);
+}
+
+// A scene's picture prints whole: the printer scales it up into its 248-point cell at its
+// own resolution, rather than taking a copy first reduced to 248 pixels, which keeps
+// only about every second column of the stage's 480. Columns of one pixel each, black
+// and white by turns, stay so on a page printed to PDF and read at 300 dpi.
+TEST(ScenePagesPdf, EveryColumnOfASceneReachesThePrintedPage)
+{
+    if (pdfpages::pdftoppm().isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    Scenes scenes(1);
+    Picture& stripes = *scenes.pictures[0];
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? colors::white : colors::black);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("scenes.pdf"));
+    {
+        PdfServices services(pdf);
+        const std::unique_ptr<PrintSurface> surface = services.printDialog(portraitSetup());
+        ScenePages::print(*surface, scenes);
+    }
+    std::string error;
+    const std::vector<QImage> pages = pdfpages::render(pdf, dir.path(), error, 300);
+    ASSERT_EQ(pages.size(), 1u) << error;
+
+    // The first cell, 248 x 136 points, at the printable area's corner (18, 29); the
+    // middle of each of the picture's pixels, away from the frame, as dark or as light
+    // as the pixel itself.
+    int wrong = 0;
+    int looked = 0;
+    for (int y = 4; y < 260; y += 16)
+        for (int x = 4; x < 476; ++x, ++looked) {
+            const double px = (18 + (x + 0.5) * 248.0 / 480.0) * 300.0 / 72.0;
+            const double py = (29 + (y + 0.5) * 136.0 / 264.0) * 300.0 / 72.0;
+            const Color printed = Color::fromRgb32(pages[0].pixel(int(px), int(py)));
+            wrong += (printed.red < 128) != (stripes.pixel(x, y).red < 128);
+        }
+    EXPECT_LE(wrong, looked / 50) << "of " << looked;
 }
 
 } // namespace

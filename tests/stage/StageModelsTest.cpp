@@ -8,6 +8,7 @@
 #include "platform/TestInput.h"
 #include "studio/RigLight.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -494,6 +495,44 @@ TEST_F(StageModelsTest, PaintAndLightModelWorkThroughTheStudiosAndAStudioReaches
     const PicturePtr again = Picture::create(60, 80, Color(9, 9, 9));
     stage->studioLightingChanged(again, torsa->winNum());
     EXPECT_EQ(all[1]->getPic(), again);
+}
+
+// A studio or the stage that the user minimised comes back, restored and in front, by
+// every way the program brings it forward; without a task bar nothing else brings it back.
+TEST_F(StageModelsTest, EveryWayThatBringsAWindowForwardRestoresItWhenMinimised)
+{
+    StageModel* model = models()[0];
+    MenuItem* torsaEntry = bar().windowsMenu()->child(AppMenuBar::windowsFixedItems);
+    ASSERT_EQ(torsaEntry->text(), torsa->title());
+    struct Case {
+        const char* way;
+        Window* minimised;
+        Window* inFront;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Windows > Torsa lighting", torsa, stage, [&] { EXPECT_TRUE(bar().choose(torsaEntry)); }},
+        {"a double click on its model", torsa, stage,
+         [&] {
+             testinput::click(*stage, inside(*model));
+             scripted->tickCount += 10;
+             testinput::click(*stage, inside(*model));
+         }},
+        {"Windows > Stage", stage, torsa, [&] { EXPECT_TRUE(choose(QStringLiteral("WindowsStage"))); }},
+        {"Ctrl+G", stage, torsa, [&] { testinput::key(*torsa, Qt::Key_G, QStringLiteral("g"), Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        scripted->tickCount += 1000;
+        c.minimised->showMinimized();
+        c.inFront->bringToFront();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.minimised->isMinimized());
+        c.act();
+        EXPECT_FALSE(c.minimised->isMinimized());
+        EXPECT_TRUE(c.minimised->isVisible());
+        EXPECT_EQ(windows::front(), c.minimised);
+    }
 }
 
 } // namespace

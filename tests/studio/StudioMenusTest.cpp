@@ -58,6 +58,12 @@ std::vector<PdfWord> pdfWords(const QString& pdf, std::string& error)
     return words;
 }
 
+// On the dark side of the middle grey: how letters are read from their ground.
+bool dark(Color c)
+{
+    return c.red + c.green + c.blue < 3 * 128;
+}
+
 bool samePixels(const Picture& a, const Picture& b, const QRect& r)
 {
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -444,6 +450,63 @@ TEST_F(StudioMenusTest, APrintedStudioInAPdfFileShowsTheRigAndThePaintColour)
     const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
     if (!shots.isEmpty() && QDir().mkpath(shots))
         page.save(QDir(shots).filePath(QStringLiteral("studio-print.png")));
+}
+
+// A lamp's label prints at least as sharp as the screen shows it, however small its
+// letters: the rig reaches the printer whole and is scaled up at the printer's own
+// resolution. Reduced to the page's 576 points first, every third or fourth column and
+// row of the letters would be lost ("NC" over "FULL" reading as "N:" over "F_L_"). At
+// 300 dpi each of the rig's pixels covers about 3 x 3 pixels of the printed page: the
+// middle one of each is as dark or as light as the label's own pixel.
+TEST_F(StudioMenusTest, APrintedLampLabelKeepsEveryPixelOfItsLetters)
+{
+    if (pdfpages::pdftoppm().isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    // A lamp without a gel at full: "NC" over "FULL".
+    RigLight* lamp = w->light(2);
+    lamp->haveColor(colors::white, QStringLiteral("NC"));
+    lamp->haveLevel(100);
+    ASSERT_TRUE(lamp->isHanging());
+    // The label as the printed rig holds it: the lamp in print colours on white.
+    const PicturePtr label = Picture::create(50, 20, colors::white);
+    Globals::gPrinting = true;
+    {
+        Graphics g(*label);
+        lamp->draw(g);
+    }
+    Globals::gPrinting = false;
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("studio.pdf"));
+    auto services = std::make_unique<PdfServices>(pdf);
+    services->pageSetupAnswers.push_back(printing::defaultPageSetup());
+    std::unique_ptr<Services> old = installServices(std::move(services));
+    const bool chosen = choose("FilePrintStudio");
+    installServices(std::move(old));
+    ASSERT_TRUE(chosen);
+    std::string error;
+    const std::vector<QImage> pages = pdfpages::render(pdf, dir.path(), error, 300);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    const QImage& page = pages[0];
+
+    // The rig, 800 x 380, stands 576 x 273 points large from the printable area's corner
+    // at (18, 29) points; the lamp at its place on the rig (the rig's top is row 1).
+    const int left = lamp->left();
+    const int top = lamp->top() - 1;
+    const auto printed = [&](int x, int y) {
+        const double px = (18 + (left + x + 0.5) * 576.0 / 800.0) * 300.0 / 72.0;
+        const double py = (29 + (top + y + 0.5) * 273.0 / 380.0) * 300.0 / 72.0;
+        return Color::fromRgb32(page.pixel(int(px), int(py)));
+    };
+    int wrong = 0;
+    for (int y = 0; y < label->height(); ++y)
+        for (int x = 0; x < label->width(); ++x)
+            wrong += dark(printed(x, y)) != dark(label->pixel(x, y));
+    EXPECT_LE(wrong, 5) << "of " << label->width() * label->height() << " pixels";
+    const QString shots = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        page.copy(int((18 + left * 0.72) * 300 / 72), int((29 + top * 273.0 / 380) * 300 / 72), 150, 60)
+            .save(QDir(shots).filePath(QStringLiteral("studio-print-lamp-300dpi.png")));
 }
 
 } // namespace
