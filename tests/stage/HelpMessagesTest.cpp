@@ -52,6 +52,12 @@ public:
         recordScene(*stage);
         stage->ListBox1()->setSelected(stage->sceneList().rowCount() - 1, true);
     }
+    void fillSceneList()
+    {
+        SceneList& scenes = stage->sceneList();
+        while (!scenes.isFull())
+            scenes.appendScene(nullptr, QStringLiteral("5"));
+    }
     void open(const QString& showFile)
     {
         scripted->openAnswers.push_back(showFile);
@@ -149,6 +155,21 @@ const Said said[] = {
          ASSERT_GT(drops, 0);
          ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("TVX3Pics/") + lines[drops + 1])));
          t.open(f.fileName());
+     }},
+    {"The scene list holds at most 1000 scenes.", {"full"}, "Stage and Scenes: Scene > Record with 1000 scenes",
+     [](HelpMessagesTest& t) {
+         t.fillSceneList();
+         EXPECT_TRUE(t.choose(menuitem::SceneRecord));
+     }},
+    {"The scene list holds at most 1000 scenes: the rest of the show was not read.", {"fills"},
+     "Shows: File > Add Show to a list of 1000 scenes",
+     [](HelpMessagesTest& t) {
+         t.recordScene(*t.stage);
+         const QString folder = t.path("show");
+         t.saveAs(folder);
+         t.fillSceneList();
+         t.scripted->openAnswers.push_back(QDir(folder).filePath(QStringLiteral("TVX3Show.tvx")));
+         EXPECT_TRUE(t.choose(menuitem::FileAdd));
      }},
 };
 
