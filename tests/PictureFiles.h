@@ -239,6 +239,32 @@ inline QByteArray headerOnly(const QByteArray& bytes, Type t)
     return QByteArray();
 }
 
+// Where the `nth` (from 0) of the JPEG's markers `marker` (0xFF then the code) stands;
+// -1 when it has fewer.
+inline qsizetype jpegMarker(const QByteArray& jpeg, uchar marker, int nth = 0)
+{
+    const char pair[2] = {char(0xFF), char(marker)};
+    qsizetype at = -1;
+    for (int k = 0; k <= nth; ++k)
+        if ((at = jpeg.indexOf(QByteArrayView(pair, 2), at + 1)) < 0)
+            return -1;
+    return at;
+}
+
+// The JPEG with `stray` bytes (no marker among them) before the `nth` of its markers
+// `marker`, as some cameras and editors leave them between segments.
+inline QByteArray withStrayBytes(QByteArray jpeg, uchar marker, int nth = 0,
+                                 const QByteArray& stray = QByteArray("\x00\x5A\xA5", 3))
+{
+    return jpeg.insert(jpegMarker(jpeg, marker, nth), stray);
+}
+
+// The JPEG without its end mark.
+inline QByteArray withoutEndMark(const QByteArray& jpeg)
+{
+    return jpeg.endsWith("\xFF\xD9") ? jpeg.chopped(2) : jpeg;
+}
+
 // A header that claims `factor` times the width and height the data was made for: the
 // file holds no more than before, so its data cannot fill what the header claims.
 inline QByteArray claimLarger(QByteArray bytes, Type t, int factor)

@@ -7,8 +7,10 @@
 // data damaged in any way or memory runs short. They expect bytes that passed
 // picturecheck::examine.
 namespace imagefiles {
-// JPEG through libjpeg: any warning of damaged data (cut short, bad codes, extra bytes)
-// refuses the picture, where Qt's reader would fill the damage with grey. With `atLeast`
+// JPEG through libjpeg: any warning of damaged data (cut short, bad codes, data gone
+// wrong in a scan) refuses the picture, where Qt's reader would fill the damage with
+// grey. Stray bytes between segments, and a missing end mark after whole data, leave the
+// pixels whole and are let pass, as every viewer does. With `atLeast`
 // valid and smaller than the picture, it is decoded at the smallest of a half, a quarter
 // or an eighth of its size that is still no smaller than `atLeast`, every byte of its
 // data checked all the same.

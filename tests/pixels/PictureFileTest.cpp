@@ -1,7 +1,9 @@
 // Picture files as the program opens them: only regular files; every flavour of the
 // four types written by other programs' writers, with the colours those programs read
-// back; PICT pixel maps of every depth; and headers that claim more than their files
-// hold, refused from the bytes alone before any decoding.
+// back; JPEG files with the harmless quirks of some writers, and arithmetic-coded ones;
+// PICT pixel maps of every depth; and headers that claim more than their files hold,
+// refused from the bytes alone before any decoding.
+#include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
 #include "pixels/ImageFiles.h"
@@ -164,6 +166,105 @@ TEST(PictureFileTest, EveryFlavourOfEveryTypeOpensWithTheColoursOtherProgramsRea
                 ASSERT_LE(std::abs(ours.green - theirs[1]), f.tolerance) << x << "," << y;
                 ASSERT_LE(std::abs(ours.blue - theirs[2]), f.tolerance) << x << "," << y;
             }
+    }
+}
+
+// --- JPEG files as cameras and other programs write them ----------------------------------
+
+// The picture of the bytes, opened as Import Image opens a file; null when refused.
+PicturePtr openBytes(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    writeFile(path, bytes);
+    return imagefiles::openPicture(path);
+}
+
+int differingPixels(const Picture& a, const Picture& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += rgbAt(a, x, y) != rgbAt(b, x, y);
+    return n;
+}
+
+TEST(PictureFileTest, JpegsWithStrayBytesBetweenSegmentsOrNoEndMarkOpenWithTheWholeFilesPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = photo(123, 77);
+    jpegwriter::Options progressive, restarts;
+    progressive.progressive = true;
+    restarts.restartRows = 1;
+    const QByteArray baseline = jpegwriter::write(source);
+    const QByteArray layered = jpegwriter::write(source, progressive);
+    const QByteArray restarted = jpegwriter::write(source, restarts);
+    struct Case {
+        const char* name;
+        QByteArray whole, quirky;
+    };
+    const Case cases[] = {
+        {"stray bytes before a quantization table", baseline, withStrayBytes(baseline, 0xDB)},
+        {"stray bytes before the second quantization table", baseline, withStrayBytes(baseline, 0xDB, 1)},
+        {"stray bytes before a Huffman table", baseline, withStrayBytes(baseline, 0xC4)},
+        {"stray bytes before the scan", baseline, withStrayBytes(baseline, 0xDA)},
+        {"stray bytes before the end mark", baseline, withStrayBytes(baseline, 0xD9)},
+        {"stray bytes between progressive scans", layered, withStrayBytes(layered, 0xDA, 4)},
+        {"stray bytes before a progressive scan's table", layered, withStrayBytes(layered, 0xC4, 3)},
+        {"a run of stray bytes", baseline, withStrayBytes(baseline, 0xDA, 0, QByteArray(200, 'x'))},
+        {"no end mark", baseline, withoutEndMark(baseline)},
+        {"no end mark, progressive", layered, withoutEndMark(layered)},
+        {"no end mark, restart markers", restarted, withoutEndMark(restarted)},
+        {"stray bytes and no end mark", layered, withoutEndMark(withStrayBytes(layered, 0xDA, 2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.whole, c.quirky);
+        const PicturePtr whole = openBytes(dir, c.whole);
+        ASSERT_TRUE(whole);
+        const PicturePtr quirky = openBytes(dir, c.quirky);
+        ASSERT_TRUE(quirky);
+        ASSERT_EQ(quirky->bounds(), whole->bounds());
+        EXPECT_EQ(differingPixels(*quirky, *whole), 0);
+    }
+}
+
+TEST(PictureFileTest, ArithmeticCodedJpegsOpenWithThePixelsOfTheirHuffmanCodedTwins)
+{
+    // The same picture coded both ways holds the same coefficients, so it decodes to the
+    // same pixels; pictures of one colour code to a few bytes whatever their size.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    jpegwriter::Options plain, arithmetic, arithmeticProgressive;
+    plain.quality = arithmetic.quality = arithmeticProgressive.quality = 75; // as cjpeg writes
+    arithmetic.arithmetic = arithmeticProgressive.arithmetic = true;
+    arithmeticProgressive.progressive = true;
+    struct Case {
+        const char* name;
+        QImage picture;
+        jpegwriter::Options options;
+        qsizetype mostBytes;
+    };
+    const Case cases[] = {
+        {"640 x 480 white", picturefiles::plain(640, 480, qRgb(255, 255, 255)), arithmetic, 250},
+        {"1920 x 1080 black", picturefiles::plain(1920, 1080, qRgb(0, 0, 0)), arithmetic, 250},
+        {"4000 x 4000 of one colour", picturefiles::plain(4000, 4000, qRgb(90, 140, 200)), arithmetic, 250},
+        {"a photo", photo(123, 77), arithmetic, 100000},
+        {"a photo, progressive", photo(123, 77), arithmeticProgressive, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray coded = jpegwriter::write(c.picture, c.options);
+        ASSERT_FALSE(coded.isEmpty());
+        EXPECT_LE(coded.size(), c.mostBytes);
+        const PicturePtr opened = openBytes(dir, coded);
+        ASSERT_TRUE(opened);
+        jpegwriter::Options huffman = c.options;
+        huffman.arithmetic = false;
+        const PicturePtr twin = openBytes(dir, jpegwriter::write(c.picture, huffman));
+        ASSERT_TRUE(twin);
+        ASSERT_EQ(opened->bounds(), twin->bounds());
+        EXPECT_EQ(differingPixels(*opened, *twin), 0);
     }
 }
 
