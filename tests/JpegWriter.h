@@ -112,34 +112,28 @@ inline QByteArray write(const QImage& picture, const Options& o = Options())
     return bytes;
 }
 
-// A progressive scan list of `count` scans (at least 1 + the components) that passes
-// over the blocks of one picture far more often than an encoder would: the DC of every
-// component in one scan, then each component's AC coefficients one at a time, each
-// taken bit by bit in as many scans as the count leaves it.
-inline std::vector<Scan> manyScans(int components, int count)
+// A progressive scan list: the DC coefficients of every component in one scan, then for
+// each component `perComponent` scans of its AC coefficients, in bands, each band taken
+// bit by bit over up to 11 scans (as many as 8-bit data allows). Every scan takes the
+// decoder over all the blocks of its component once more.
+inline std::vector<Scan> progressiveScans(int components, int perComponent)
 {
+    constexpr int mostLevels = 11;
     std::vector<Scan> scans;
     Scan dc;
     for (int c = 0; c < components; ++c)
         dc.components.push_back(c);
     dc.Se = 0;
     scans.push_back(dc);
-    const int ac = std::max(count - 1, components);
-    for (int c = 0; c < components; ++c) {
-        const int share = ac / components + (c < ac % components ? 1 : 0);
-        if (share < 63) {
-            // Fewer scans than coefficients: bands of them, each in one scan.
-            for (int b = 0; b < share; ++b)
-                scans.push_back({{c}, 1 + 63 * b / share, 63 * (b + 1) / share, 0, 0});
-            continue;
-        }
-        for (int k = 1; k <= 63; ++k) {
-            const int levels = std::min(share / 63 + (k <= share % 63 ? 1 : 0), 14);
-            scans.push_back({{c}, k, k, 0, levels - 1});
+    const int bands = std::clamp((perComponent + mostLevels - 1) / mostLevels, 1, 63);
+    for (int c = 0; c < components; ++c)
+        for (int b = 0; b < bands; ++b) {
+            const int levels = std::min(perComponent / bands + (b < perComponent % bands ? 1 : 0), mostLevels);
+            const int first = 1 + 63 * b / bands, last = 63 * (b + 1) / bands;
+            scans.push_back({{c}, first, last, 0, levels - 1});
             for (int al = levels - 2; al >= 0; --al)
-                scans.push_back({{c}, k, k, al + 1, al});
+                scans.push_back({{c}, first, last, al + 1, al});
         }
-    }
     return scans;
 }
 

@@ -28,6 +28,12 @@ const QByteArrayView tiffBig("MM\0*", 4);
 // As many scans as libjpeg-turbo's makers advise a program to allow.
 constexpr int maxJpegScans = 500;
 
+// Each scan takes the decoder over every block of its components once more, however
+// little data it holds. libjpeg's own progression passes over a block about six times,
+// encoders that search for the smallest file a dozen; a file that asks for more passes
+// than this over the whole picture would cost many times what a photo of its size does.
+constexpr qint64 maxJpegPasses = 16;
+
 // JPEG frame markers: SOF0 to SOF15 but for DHT, JPG and DAC, which share the range.
 bool isFrameMarker(uint8_t m)
 {
@@ -173,6 +179,9 @@ private:
             mcuBlocks += c->h * c->v;
         }
         const uint32_t first = segment.u8(), last = segment.u8(), approximation = segment.u8();
+        passes_ += count == 1 ? in.front()->blocks : mcus_ * mcuBlocks;
+        if (passes_ > maxJpegPasses * frameBlocks_)
+            return false;
         // A sequential scan gives its components whole; a progressive one the band it
         // names, finished when it takes the coefficients to their last bit.
         uint64_t band = ~uint64_t(0);

@@ -268,6 +268,43 @@ TEST(PictureFileTest, ArithmeticCodedJpegsOpenWithThePixelsOfTheirHuffmanCodedTw
     }
 }
 
+TEST(PictureFileTest, AJpegWhoseScansPassOverItsBlocksFarMoreOftenThanAnEncodersIsRefusedFromItsHeaders)
+{
+    // Each scan takes the decoder over the blocks it holds once more, however little data
+    // it carries: hundreds of scans of a picture of one colour make a file of a few
+    // kilobytes cost many times what a photo of its size does.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage flat = picturefiles::plain(512, 512, qRgb(90, 140, 200));
+    const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    for (bool arithmetic : {true, false})
+        for (const QImage& picture : {flat, grey}) {
+            const int components = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+            SCOPED_TRACE(std::string(arithmetic ? "arithmetic, " : "Huffman, ") + std::to_string(components));
+            jpegwriter::Options many;
+            many.arithmetic = arithmetic;
+            many.scans = jpegwriter::progressiveScans(components, 495 / components);
+            const QByteArray file = jpegwriter::write(picture, many);
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_FALSE(picturecheck::examine(file));
+            EXPECT_FALSE(openBytes(dir, file));
+        }
+    // The scans encoders write: libjpeg's own progression, and a dozen passes over each
+    // block as encoders that search for the smallest file may take. They open with the
+    // pixels of the same picture in one scan.
+    const QImage picture = photo(123, 77);
+    jpegwriter::Options own, dozen;
+    own.progressive = true;
+    dozen.scans = jpegwriter::progressiveScans(3, 11);
+    for (const jpegwriter::Options& o : {own, dozen}) {
+        const PicturePtr progressive = openBytes(dir, jpegwriter::write(picture, o));
+        ASSERT_TRUE(progressive);
+        const PicturePtr sequential = openBytes(dir, jpegwriter::write(picture));
+        ASSERT_TRUE(sequential);
+        EXPECT_EQ(differingPixels(*progressive, *sequential), 0);
+    }
+}
+
 // --- PICT pixel maps -----------------------------------------------------------------------
 
 // A PICT file written word by word: its file header, its frame and the version it
