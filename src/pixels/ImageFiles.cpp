@@ -110,7 +110,7 @@ QImage decodeFile(const QString& path, QSize largest, QSize scaled)
         image = decodePict(*bytes, layout->size);
         break;
     }
-    image = scaledTo(std::move(image), scaled);
+    image = scaledTo(Picture::opaque(std::move(image)), scaled);
     if (!image.isNull() && image.format() != QImage::Format_RGB32)
         image = std::move(image).convertToFormat(QImage::Format_RGB32);
     return image;

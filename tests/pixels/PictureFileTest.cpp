@@ -10,8 +10,10 @@
 #include "pixels/PictureCheck.h"
 
 #include <Magick++.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -302,6 +304,64 @@ TEST(PictureFileTest, AJpegWhoseScansPassOverItsBlocksFarMoreOftenThanAnEncoders
         const PicturePtr sequential = openBytes(dir, jpegwriter::write(picture));
         ASSERT_TRUE(sequential);
         EXPECT_EQ(differingPixels(*progressive, *sequential), 0);
+    }
+}
+
+// --- Transparency ---------------------------------------------------------------------------
+
+// Four pixels of a picture with transparency: red wholly transparent, blue half, green
+// nearly, and an opaque grey; and what each is over white, 255 - a + (c * a + 127) / 255.
+const QRgb seeThrough[4] = {qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 128), qRgba(0, 255, 0, 10), qRgba(90, 60, 30, 255)};
+const uint32_t seeThroughOverWhite[4] = {0xFFFFFF, 0x7F7FFF, 0xF5FFF5, 0x5A3C1E};
+
+QImage seeThroughPicture(QImage::Format format)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 4; ++x)
+        image.setPixel(x, 0, seeThrough[x]);
+    return image.convertToFormat(format);
+}
+
+TEST(PictureFileTest, PicturesWithTransparencyAreDrawnOverWhite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto written = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"PNG", written(seeThroughPicture(QImage::Format_ARGB32), "png"), 0},
+        {"PNG of 16 bits a channel", written(seeThroughPicture(QImage::Format_RGBA64), "png"), 1},
+        {"TIFF", written(seeThroughPicture(QImage::Format_ARGB32), "tiff"), 0},
+        {"TIFF, premultiplied", written(seeThroughPicture(QImage::Format_ARGB32_Premultiplied), "tiff"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePtr opened = openBytes(dir, c.file);
+        ASSERT_TRUE(opened);
+        for (int x = 0; x < 4; ++x) {
+            const Color got = opened->pixel(x, 0), want = Color::fromRgb32(seeThroughOverWhite[x]);
+            EXPECT_LE(std::max({std::abs(got.red - want.red), std::abs(got.green - want.green),
+                                std::abs(got.blue - want.blue)}),
+                      c.tolerance)
+                << "pixel " << x << " is " << got << ", over white " << want;
+        }
+    }
+    // A picture handed over as it is, as a drop or the clipboard brings one.
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const PicturePtr taken = Picture::fromImage(seeThroughPicture(format));
+        ASSERT_TRUE(taken);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(taken->pixel(x, 0), Color::fromRgb32(seeThroughOverWhite[x])) << x;
     }
 }
 
