@@ -365,6 +365,81 @@ TEST(PictureFileTest, PicturesWithTransparencyAreDrawnOverWhite)
     }
 }
 
+// --- Orientation --------------------------------------------------------------------------
+
+// Where the pixel (x, y) of a picture standing as it was taken lies in the stored one of
+// w x h, for each Exif orientation: by the meaning of its first row and column.
+QPoint storedPixel(int orientation, int x, int y, int w, int h)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
+    }
+}
+
+TEST(PictureFileTest, PhotosStandAsTheyWereTaken)
+{
+    // Six cells of 16 x 16 of colours far apart, three across and two down: each cell's
+    // middle tells where it went, through JPEG too.
+    const QRgb cells[6] = {qRgb(230, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 230),
+                           qRgb(230, 230, 40), qRgb(40, 220, 220), qRgb(20, 20, 20)};
+    constexpr int w = 48, h = 32;
+    QImage stored(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            stored.setPixel(x, y, cells[(y / 16) * 3 + x / 16]);
+    const QByteArray jpeg = encode(stored, Type::jpeg), png = encode(stored, Type::png);
+    Magick::InitializeMagick(nullptr);
+    const auto tiff = [&](int orientation) {
+        Magick::Image image(size_t(w), size_t(h), "BGRA", Magick::CharPixel, stored.constBits());
+        image.orientation(Magick::OrientationType(orientation));
+        image.magick("TIFF");
+        Magick::Blob blob;
+        image.write(&blob);
+        return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::pair<const char*, QByteArray> files[] = {
+            {"JPEG", withOrientation(jpeg, orientation)},
+            {"JPEG, Exif of Intel order", withOrientation(jpeg, orientation, false)},
+            {"PNG", pngWithOrientation(png, orientation)},
+            {"TIFF", tiff(orientation)},
+        };
+        for (const auto& [kind, file] : files) {
+            SCOPED_TRACE(std::string(kind) + ", orientation " + std::to_string(orientation));
+            const PicturePtr opened = openBytes(dir, file);
+            ASSERT_TRUE(opened);
+            const QSize shown = orientation >= 5 ? QSize(h, w) : QSize(w, h);
+            ASSERT_EQ(opened->bounds().size(), shown);
+            for (int y = 8; y < shown.height(); y += 16)
+                for (int x = 8; x < shown.width(); x += 16) {
+                    const QPoint at = storedPixel(orientation, x, y, w, h);
+                    const Color want = Color::fromRgb32(stored.pixel(at)), got = opened->pixel(x, y);
+                    EXPECT_LE(std::max({std::abs(got.red - want.red), std::abs(got.green - want.green),
+                                        std::abs(got.blue - want.blue)}),
+                              8)
+                        << "at " << x << "," << y << ": " << got << ", taken " << want;
+                }
+        }
+    }
+}
+
 // --- PICT pixel maps -----------------------------------------------------------------------
 
 // A PICT file written word by word: its file header, its frame and the version it

@@ -1,4 +1,5 @@
 #include "LayerFixture.h"
+#include "PictureFiles.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
 #include "platform/QtServices.h"
@@ -251,6 +252,27 @@ TEST_F(DragDropTest, PicturesFromOtherProgramsWithTransparencyAreDrawnOverWhite)
     QApplication::clipboard()->setMimeData(copied);
     expectOverWhite(QtServices().clipboardPicture());
     QApplication::clipboard()->clear();
+}
+
+TEST_F(DragDropTest, PhotosFromOtherProgramsStandAsTheyWereTaken)
+{
+    // A photo's own file, stored on its side with a note to turn it a quarter clockwise:
+    // dropped or pasted, it stands upright.
+    const QByteArray photo = picturefiles::withOrientation(
+        picturefiles::encode(picturefiles::plain(30, 20, qRgb(40, 90, 200)), picturefiles::Type::jpeg), 6);
+    QMimeData dropped;
+    dropped.setData(QStringLiteral("image/jpeg"), photo);
+    const DragItem item = DragItem::fromMime(dropped);
+    ASSERT_TRUE(item.hasPicture());
+    EXPECT_EQ(item.picture()->bounds(), QRect(0, 0, 20, 30));
+
+    auto* copied = new QMimeData;
+    copied->setData(QStringLiteral("image/jpeg"), photo);
+    QApplication::clipboard()->setMimeData(copied);
+    const PicturePtr pasted = QtServices().clipboardPicture();
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->bounds(), QRect(0, 0, 20, 30));
 }
 
 } // namespace

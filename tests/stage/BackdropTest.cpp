@@ -397,6 +397,8 @@ std::vector<PictureFileCase> pictureFileCases()
     jpegwriter::Options arithmetic, progressive, restarts;
     arithmetic.arithmetic = true;
     out.push_back({"arithmetic-white.jpg", jpegwriter::write(plain(640, 480, qRgb(255, 255, 255)), arithmetic), {640, 480}});
+    // A portrait photo stored on its side, as phones store one, stands upright.
+    out.push_back({"portrait.jpg", withOrientation(jpeg, 6), {200, 300}});
     // And damaged in ways those quirks must not let through: a progressive file cut
     // between its scans or inside one, a restart interval's end lost or bytes added
     // inside one, an arithmetic-coded file cut short.
