@@ -9,11 +9,11 @@
 namespace imagefiles {
 // JPEG through libjpeg: any warning of damaged data (cut short, bad codes, data gone
 // wrong in a scan) refuses the picture, where Qt's reader would fill the damage with
-// grey. Stray bytes between segments, and a missing end mark after whole data, leave the
-// pixels whole and are let pass, as every viewer does. With `atLeast`
-// valid and smaller than the picture, it is decoded at the smallest of a half, a quarter
-// or an eighth of its size that is still no smaller than `atLeast`, every byte of its
-// data checked all the same.
+// grey. Stray bytes between segments, and a missing end mark after whole data, leave
+// the pixels whole and pass, as every viewer lets them. With `atLeast` valid and
+// smaller than the picture, it is decoded at the smallest of a half, a quarter or an
+// eighth of its size that is still no smaller than `atLeast`, every byte of its data
+// checked all the same.
 QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast = QSize());
 // An old Macintosh PICT file (with its 512-byte file header): its bitmaps, pixel maps
 // of 1 to 32 bits and QuickTime JPEG pictures placed in its frame. Drawing opcodes
