@@ -1,9 +1,10 @@
 #pragma once
-// What an operation takes: its time on the steady clock, and its memory as the kernel
-// counts it. What an operation adds at its peak is the peak resident set (VmHWM in
-// /proc/self/status), reset to the resident set just before the operation by writing
-// 5 to /proc/self/clear_refs, less the resident set before it.
+// What an operation takes: its time on the steady clock or on the processor, and its
+// memory as the kernel counts it. What an operation adds at its peak is the peak
+// resident set (VmHWM in /proc/self/status), reset to the resident set just before the
+// operation by writing 5 to /proc/self/clear_refs, less the resident set before it.
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,6 +17,19 @@ inline double secondsOf(const std::function<void()>& f)
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor seconds `f` takes on this thread.
+inline double cpuSecondsOf(const std::function<void()>& f)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
 }
 
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when missing.

@@ -1,7 +1,10 @@
 // Writes each fuzz target's seed corpus with the program's own writers:
 //   tarvex_fuzz_seeds <corpus folder> <models folder>
-// One sub-folder per target. The models are those the build rendered.
+// One sub-folder per target. The models are those the build rendered. The backdrop
+// pictures add the files the tests make as cameras and other programs write them.
 #include "FuzzSupport.h"
+#include "JpegWriter.h"
+#include "PictureFiles.h"
 #include "SampleShow.h"
 #include "app/PrefsFile.h"
 #include "lighting/ColorLibrary.h"
@@ -15,9 +18,11 @@
 
 #include <Magick++.h>
 #include <functional>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 
 namespace {
 
@@ -191,6 +196,7 @@ void backdropSeeds()
     const Kind kinds[] = {
         {"png", "PNG", [](Magick::Image&) {}},
         {"tiff", "TIFF", [](Magick::Image& i) { i.compressType(Magick::LZWCompression); }},
+        {"tiff-sideways", "TIFF", [](Magick::Image& i) { i.orientation(Magick::RightTopOrientation); }},
         {"pict", "PICT", [](Magick::Image&) {}},
         {"pict-palette", "PICT", [](Magick::Image& i) { i.type(Magick::PaletteType); }},
         {"pict-quicktime", "PICT", [](Magick::Image& i) { i.compressType(Magick::JPEGCompression); }},
@@ -204,6 +210,50 @@ void backdropSeeds()
         image.write(&blob);
         seed("backdrop_picture", QLatin1String(k.name),
              QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+    }
+}
+
+// JPEG files with the quirks some writers leave (stray bytes between segments, no end
+// mark), coded arithmetically, in many scans or cut between them; photos noting their
+// orientation; pictures with transparency.
+void pictureQuirkSeeds()
+{
+    using namespace picturefiles;
+    const QImage picture = photo(40, 24);
+    const QByteArray jpeg = jpegwriter::write(picture);
+    jpegwriter::Options layered, arithmetic, many, restarts;
+    layered.progressive = true;
+    arithmetic.arithmetic = true;
+    many.scans = jpegwriter::progressiveScans(3, 20);
+    restarts.restartRows = 1;
+    const QByteArray progressive = jpegwriter::write(picture, layered);
+    const QByteArray sideways = withOrientation(jpeg, 6);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"jpeg-stray-bytes", withStrayBytes(withStrayBytes(jpeg, 0xD9), 0xDB)},
+        {"jpeg-no-end-mark", withoutEndMark(jpeg)},
+        {"jpeg-progressive-no-end-mark", withoutEndMark(withStrayBytes(progressive, 0xDA, 2))},
+        {"jpeg-progressive-cut-between-scans", progressive.left(jpegMarker(progressive, 0xDA, 4))},
+        {"jpeg-restarts", jpegwriter::write(picture, restarts)},
+        {"jpeg-arithmetic", jpegwriter::write(picture, arithmetic)},
+        {"jpeg-arithmetic-white", jpegwriter::write(plain(64, 48, qRgb(255, 255, 255)), arithmetic)},
+        {"jpeg-many-scans", jpegwriter::write(picture, many)},
+        {"jpeg-sideways", sideways},
+        {"jpeg-sideways-intel", withOrientation(jpeg, 8, false)},
+        {"png-sideways", pngWithOrientation(encode(picture, Type::png), 5)},
+    };
+    for (const auto& [name, bytes] : files) {
+        FUZZ_REQUIRE(!bytes.isEmpty());
+        seed("backdrop_picture", QLatin1String(name), bytes);
+    }
+    QImage seeThrough = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < seeThrough.width(); ++x)
+        seeThrough.setPixel(x, x % seeThrough.height(), qRgba(200, 10, 10, x * 6));
+    for (const char* format : {"png", "tiff"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FUZZ_REQUIRE(QImageWriter(&buffer, format).write(seeThrough));
+        seed("backdrop_picture", QStringLiteral("%1-transparent").arg(QLatin1String(format)), bytes);
     }
 }
 
@@ -248,6 +298,7 @@ int main(int argc, char** argv)
     modelRecordSeeds();
     modelPictureSeeds(QString::fromLocal8Bit(argv[2]));
     backdropSeeds();
+    pictureQuirkSeeds();
     showSeeds(program);
     return 0;
 }

@@ -259,6 +259,74 @@ inline QByteArray headerOnly(const QByteArray& bytes, Type t)
     return QByteArray();
 }
 
+// Where the `nth` (from 0) of the JPEG's markers `marker` (0xFF then the code) stands;
+// -1 when it has fewer.
+inline qsizetype jpegMarker(const QByteArray& jpeg, uchar marker, int nth = 0)
+{
+    const char pair[2] = {char(0xFF), char(marker)};
+    qsizetype at = -1;
+    for (int k = 0; k <= nth; ++k)
+        if ((at = jpeg.indexOf(QByteArrayView(pair, 2), at + 1)) < 0)
+            return -1;
+    return at;
+}
+
+// The JPEG with `stray` bytes (no marker among them) before the `nth` of its markers
+// `marker`, as some cameras and editors leave them between segments.
+inline QByteArray withStrayBytes(QByteArray jpeg, uchar marker, int nth = 0,
+                                 const QByteArray& stray = QByteArray("\x00\x5A\xA5", 3))
+{
+    return jpeg.insert(jpegMarker(jpeg, marker, nth), stray);
+}
+
+// The JPEG without its end mark.
+inline QByteArray withoutEndMark(const QByteArray& jpeg)
+{
+    return jpeg.endsWith("\xFF\xD9") ? jpeg.chopped(2) : jpeg;
+}
+
+// Exif data noting an orientation (1 to 8: how the stored picture is turned to stand
+// as it was taken), laid out as a TIFF structure of either byte order.
+inline QByteArray exifOrientation(int orientation, bool bigEndian = true)
+{
+    QByteArray tiff;
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.append(char(bigEndian ? v >> (8 * (bytes - 1 - i)) : v >> (8 * i)));
+    };
+    tiff.append(bigEndian ? "MM" : "II");
+    put(42, 2);
+    put(8, 4); // the first directory
+    put(1, 2); // of one entry: Orientation, one SHORT
+    put(0x0112, 2);
+    put(3, 2);
+    put(1, 4);
+    put(uint32_t(orientation), 2);
+    put(0, 2);
+    put(0, 4); // no next directory
+    return tiff;
+}
+
+// The JPEG with an Exif segment noting the orientation, where cameras put it.
+inline QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool bigEndian = true)
+{
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + exifOrientation(orientation, bigEndian);
+    QByteArray segment("\xFF\xE1", 2);
+    detail::put16(segment, int(exif.size()) + 2);
+    return QByteArray(jpeg).insert(2, segment + exif);
+}
+
+// The PNG with an eXIf chunk noting the orientation, after its header.
+inline QByteArray pngWithOrientation(const QByteArray& png, int orientation)
+{
+    const QByteArray body = QByteArray("eXIf") + exifOrientation(orientation);
+    QByteArray chunk;
+    detail::put32(chunk, uint32_t(body.size() - 4));
+    chunk += body;
+    detail::put32(chunk, uint32_t(qChecksum(QByteArrayView(body), Qt::ChecksumItuV41)));
+    return QByteArray(png).insert(8 + 25, chunk);
+}
+
 // A header that claims `factor` times the width and height the data was made for: the
 // file holds no more than before, so its data cannot fill what the header claims.
 inline QByteArray claimLarger(QByteArray bytes, Type t, int factor)

@@ -3,6 +3,7 @@
 #include "pixels/Folders.h"
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
+#include "pixels/PictureOrientation.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,41 +80,51 @@ QImage scaledTo(QImage image, QSize size)
 
 const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 
-// A picture file decoded as RGB32, on any thread: null when the file is not a regular
-// file, not a picture of one of the formats the program opens, damaged, larger than the
-// largest picture, or larger than `largest`. Whether it is a picture, and its size, are
+// The bytes of a picture file decoded as RGB32, on any thread: null when they are not a
+// picture of one of the formats the program opens, damaged, larger than the largest
+// picture, or larger than `largest`. Whether they are a picture, and its size, are
 // decided from the bytes before any pixel is decoded; then the decoder must find every
-// pixel whole. At `scaled` when that is valid: a JPEG of another size is decoded
-// straight at a fraction of its own size, and every picture is then scaled to it.
-QImage decodeFile(const QString& path, QSize largest, QSize scaled)
+// pixel whole. The picture stands as it was taken, what transparency it has drawn over
+// white. At `scaled` when that is valid: a JPEG of another size is decoded straight at a
+// fraction of its own size, and every picture is then scaled to it.
+QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
 {
     static const bool limited = limitQtReaders();
     (void)limited;
-    const std::optional<QByteArray> bytes = readPictureFile(path);
-    if (!bytes)
+    const std::optional<picturecheck::Layout> layout = picturecheck::examine(bytes);
+    if (!layout)
         return QImage();
-    const std::optional<picturecheck::Layout> layout = picturecheck::examine(*bytes);
-    if (!layout || largerThan(layout->size, largest))
+    const int turn = orientation::of(bytes, layout->format);
+    const bool quarter = orientation::turnsQuarter(turn);
+    if (largerThan(quarter ? layout->size.transposed() : layout->size, largest))
         return QImage();
     QImage image;
     switch (layout->format) {
     case Format::jpeg:
-        image = decodeJpeg(*bytes, layout->size, scaled);
+        image = decodeJpeg(bytes, layout->size, quarter ? scaled.transposed() : scaled);
         break;
     case Format::png:
-        image = decodeWithQt(*bytes, "png", layout->size);
+        image = decodeWithQt(bytes, "png", layout->size);
         break;
     case Format::tiff:
-        image = decodeWithQt(*bytes, "tiff", layout->size);
+        image = decodeWithQt(bytes, "tiff", layout->size);
         break;
     case Format::pict:
-        image = decodePict(*bytes, layout->size);
+        image = decodePict(bytes, layout->size);
         break;
     }
-    image = scaledTo(std::move(image), scaled);
+    image = scaledTo(orientation::upright(Picture::opaque(std::move(image)), turn), scaled);
     if (!image.isNull() && image.format() != QImage::Format_RGB32)
         image = std::move(image).convertToFormat(QImage::Format_RGB32);
     return image;
+}
+
+// A picture file decoded as decodeBytes does; null too when the file is not a regular
+// file.
+QImage decodeFile(const QString& path, QSize largest, QSize scaled)
+{
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    return bytes ? decodeBytes(*bytes, largest, scaled) : QImage();
 }
 
 } // namespace
@@ -121,6 +132,11 @@ QImage decodeFile(const QString& path, QSize largest, QSize scaled)
 PicturePtr openPicture(const QString& path)
 {
     return Picture::fromImage(decodeFile(path, anySize, QSize()));
+}
+
+PicturePtr pictureFromBytes(const QByteArray& bytes)
+{
+    return Picture::fromImage(decodeBytes(bytes, anySize, QSize()));
 }
 
 namespace {

@@ -14,8 +14,12 @@ namespace imagefiles {
 // Opens a JPEG, PNG, TIFF or PICT picture file by its content, whatever its name ends
 // with; null when the file is missing, no regular file, of another format, damaged in
 // any part (cut short, a header claiming more than the file holds, data the decoder
-// finds bad), or larger than the largest picture (picturecheck::maxPixels).
+// finds bad), or larger than the largest picture (picturecheck::maxPixels). A photo
+// stands as it was taken (the orientation its file notes), and what transparency a
+// picture has is drawn over white.
 PicturePtr openPicture(const QString& path);
+// The same for the bytes of such a file, as a drop or the clipboard may carry them.
+PicturePtr pictureFromBytes(const QByteArray& bytes);
 // Writes the colour pixels as a JPEG file of fixed quality; false on failure, which
 // leaves no partial file.
 bool saveJpeg(const Picture& picture, const QString& path);

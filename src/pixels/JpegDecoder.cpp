@@ -12,8 +12,8 @@ namespace imagefiles {
 namespace {
 
 // The decoder's errors and warnings end the decoding: a warning means damaged data,
-// apart from those about the file's notes (revision, colour transform, ICC profile),
-// which leave the pixels whole.
+// apart from those about the file's notes (revision, colour transform, ICC profile) and
+// bytes left between segments, which leave the pixels whole.
 struct Errors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -31,10 +31,52 @@ void onMessage(j_common_ptr info, int level)
     const int code = info->err->msg_code;
     if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC)
         return;
+    // Bytes before a segment's marker, which some cameras and editors leave and the
+    // decoder passes over. Before a restart marker they are a scan's data gone wrong.
+    const int marker = info->err->msg_parm.i[1];
+    if (code == JWRN_EXTRANEOUS_DATA && !(marker >= 0xD0 && marker <= 0xD7))
+        return;
     stop(info);
 }
 
 void quiet(j_common_ptr) {}
+
+// The file's bytes as the decoder reads them. Past their end it finds an end mark, once:
+// a file that lacks only that mark decodes whole, while a scan whose data is cut short
+// still meets the mark where it needs data, which the decoder warns of.
+struct Source {
+    jpeg_source_mgr manager;
+    bool ended;
+};
+
+void startSource(j_decompress_ptr) {}
+
+boolean refill(j_decompress_ptr info)
+{
+    static const JOCTET endMark[2] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<Source*>(info->src);
+    if (source->ended)
+        WARNMS(info, JWRN_JPEG_EOF);
+    source->ended = true;
+    source->manager.next_input_byte = endMark;
+    source->manager.bytes_in_buffer = sizeof endMark;
+    return TRUE;
+}
+
+void skip(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr& source = *info->src;
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
+        refill(info);
+    }
+    if (count > 0) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= size_t(count);
+    }
+}
+
+void endSource(j_decompress_ptr) {}
 
 // The working memory the decoder may take beyond the picture itself: a progressive
 // picture of the largest size keeps all its coefficients.
@@ -70,14 +112,14 @@ int fractionFor(QSize expected, QSize atLeast)
 
 // The decoding itself, between setjmp and the decoder's calls: no object with a
 // destructor lives in this frame, so a jump out of the decoder skips none.
-bool decodeInto(jpeg_decompress_struct& info, Errors& errors, QByteArrayView bytes, QSize expected, QSize atLeast,
+bool decodeInto(jpeg_decompress_struct& info, Errors& errors, Source& source, QSize expected, QSize atLeast,
                 QImage& image, std::vector<uint8_t>& cmykRow)
 {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = decoderMemory;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    info.src = &source.manager;
     jpeg_read_header(&info, TRUE);
     if (int(info.image_width) != expected.width() || int(info.image_height) != expected.height())
         return false;
@@ -119,9 +161,17 @@ QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast)
     errors.manager.error_exit = stop;
     errors.manager.emit_message = onMessage;
     errors.manager.output_message = quiet;
+    Source source{};
+    source.manager.next_input_byte = reinterpret_cast<const JOCTET*>(bytes.data());
+    source.manager.bytes_in_buffer = size_t(bytes.size());
+    source.manager.init_source = startSource;
+    source.manager.fill_input_buffer = refill;
+    source.manager.skip_input_data = skip;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = endSource;
     QImage image;
     std::vector<uint8_t> cmykRow;
-    const bool whole = decodeInto(info, errors, bytes, expected, atLeast, image, cmykRow);
+    const bool whole = decodeInto(info, errors, source, expected, atLeast, image, cmykRow);
     jpeg_destroy_decompress(&info);
     return whole ? image : QImage();
 }

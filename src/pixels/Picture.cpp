@@ -21,11 +21,33 @@ PicturePtr Picture::fromImage(QImage image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return nullptr;
-    QImage rgb = std::move(image).convertToFormat(QImage::Format_RGB32);
+    QImage rgb = opaque(std::move(image));
     if (rgb.isNull())
         return nullptr;
     rgb.detach();
     return PicturePtr(new Picture(std::move(rgb)));
+}
+
+QImage Picture::opaque(QImage image)
+{
+    // Qt's own conversion keeps the colours under transparent pixels, or blackens them.
+    if (!image.hasAlphaChannel())
+        return std::move(image).convertToFormat(QImage::Format_RGB32);
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    // Premultiplied, each channel is already c * a / 255: white adds 255 - a to it. A
+    // channel above its alpha (a malformed premultiplied picture) counts as the alpha.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uint32_t px = row[x], a = px >> 24, white = 255 - a;
+            const auto channel = [&](int shift) { return (std::min((px >> shift) & 0xFF, a) + white) << shift; };
+            row[x] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
 }
 
 void Picture::fill(Color c)

@@ -21,10 +21,13 @@ public:
     // A new picture filled with `fill`; null when the memory cannot be had or the
     // size is not positive.
     static PicturePtr create(int width, int height, Color fill);
-    // A picture from an image of any format; null for a null or empty image. An image
-    // handed over (a temporary, or moved) is taken without a copy when nothing else
-    // shares it.
+    // A picture from an image of any format, what transparency it has drawn over white;
+    // null for a null or empty image. An image handed over (a temporary, or moved) is
+    // taken without a copy when nothing else shares it.
     static PicturePtr fromImage(QImage image);
+    // The image as RGB32, what transparency it has drawn over white (a pixel of alpha a
+    // and colour c gives 255 - a + c * a / 255, rounded); null when memory runs short.
+    static QImage opaque(QImage image);
 
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;

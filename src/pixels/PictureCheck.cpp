@@ -2,7 +2,9 @@
 
 #include "pixels/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace picturecheck {
 
@@ -26,6 +28,12 @@ const QByteArrayView tiffBig("MM\0*", 4);
 // As many scans as libjpeg-turbo's makers advise a program to allow.
 constexpr int maxJpegScans = 500;
 
+// Each scan takes the decoder over every block of its components once more, however
+// little data it holds. libjpeg's own progression passes over a block about six times,
+// encoders that search for the smallest file a dozen; a file that asks for more passes
+// than this over the whole picture would cost many times what a photo of its size does.
+constexpr qint64 maxJpegPasses = 16;
+
 // JPEG frame markers: SOF0 to SOF15 but for DHT, JPG and DAC, which share the range.
 bool isFrameMarker(uint8_t m)
 {
@@ -38,111 +46,226 @@ bool isUndecodedFrame(uint8_t m)
     return m == 0xC3 || (m >= 0xC5 && m <= 0xC7) || m == 0xCB || m >= 0xCD;
 }
 
+// One component of a JPEG frame, and what the scans so far have given of it.
+struct JpegComponent {
+    uint32_t id = 0;
+    uint32_t h = 1, v = 1;
+    qint64 blocks = 0; // 8 x 8 blocks of its samples
+    uint64_t finished = 0; // bit k: the k-th coefficient is decoded down to its last bit
+};
+
+// One walk over a JPEG's segments and scans, from its start mark to its end mark.
+class JpegWalk {
+public:
+    explicit JpegWalk(QByteArrayView bytes)
+        : bytes_(bytes), d_(reinterpret_cast<const uint8_t*>(bytes.data())), n_(bytes.size())
+    {
+    }
+
+    std::optional<QSize> run()
+    {
+        if (n_ < 4 || d_[0] != 0xFF || d_[1] != 0xD8)
+            return std::nullopt;
+        qsizetype pos = 2;
+        for (;;) {
+            const int marker = nextMarker(pos);
+            if (marker == endOfData)
+                return wholeWithoutEndMark() ? size() : std::nullopt;
+            if (marker == cutMarker || marker == 0xD8)
+                return std::nullopt;
+            if (marker == 0xD9)
+                return size();
+            if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+                continue; // markers without a segment
+            ByteReader segment(bytes_, true, pos);
+            const uint32_t length = segment.u16();
+            if (!segment.ok() || length < 2 || length > n_ - pos)
+                return std::nullopt;
+            if (isFrameMarker(uint8_t(marker))) {
+                if (!frame(segment, uint8_t(marker), length))
+                    return std::nullopt;
+            } else if (marker == 0xDA) {
+                if (!scan(segment, length))
+                    return std::nullopt;
+                pos += length;
+                if (!skipCodedData(pos))
+                    return std::nullopt;
+                continue;
+            }
+            pos += length;
+        }
+    }
+
+private:
+    static constexpr int endOfData = -1;
+    static constexpr int cutMarker = -2;
+
+    // The next marker from pos on, pos then after it. Bytes that stand between segments
+    // and are no marker are passed over, as the decoder does: some cameras and editors
+    // leave a few there.
+    int nextMarker(qsizetype& pos) const
+    {
+        for (;;) {
+            const void* ff = pos < n_ ? std::memchr(d_ + pos, 0xFF, size_t(n_ - pos)) : nullptr;
+            if (!ff)
+                return endOfData;
+            pos = static_cast<const uint8_t*>(ff) - d_;
+            while (pos < n_ && d_[pos] == 0xFF)
+                ++pos;
+            if (pos >= n_)
+                return cutMarker;
+            if (d_[pos++] != 0x00)
+                return d_[pos - 1];
+        }
+    }
+
+    bool frame(ByteReader& segment, uint8_t marker, uint32_t length)
+    {
+        if (!components_.empty() || isUndecodedFrame(marker))
+            return false;
+        segment.u8(); // sample precision: the decoder refuses what it cannot take
+        height_ = segment.u16();
+        width_ = segment.u16();
+        const uint32_t count = segment.u8();
+        if (count < 1 || count > 4 || 8 + 3 * count > length)
+            return false;
+        uint32_t mostH = 1, mostV = 1;
+        for (uint32_t i = 0; i < count; ++i) {
+            JpegComponent c;
+            c.id = segment.u8();
+            const uint32_t hv = segment.u8();
+            segment.u8();
+            c.h = hv >> 4;
+            c.v = hv & 15;
+            if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4)
+                return false;
+            mostH = std::max(mostH, c.h);
+            mostV = std::max(mostV, c.v);
+            components_.push_back(c);
+        }
+        // A height given only after the first scan (DNL) is not taken.
+        if (!sideFits(width_) || !sideFits(height_))
+            return false;
+        for (JpegComponent& c : components_) {
+            const qint64 columns = (width_ * c.h + mostH - 1) / mostH;
+            const qint64 rows = (height_ * c.v + mostV - 1) / mostV;
+            c.blocks = ((columns + 7) / 8) * ((rows + 7) / 8);
+            frameBlocks_ += c.blocks;
+        }
+        mcus_ = ((width_ + 8 * mostH - 1) / (8 * mostH)) * ((height_ + 8 * mostV - 1) / (8 * mostV));
+        arithmetic_ = marker >= 0xC9;
+        progressive_ = marker == 0xC2 || marker == 0xCA;
+        return true;
+    }
+
+    // A scan's header: the passes over blocks it costs, and the coefficients it finishes.
+    bool scan(ByteReader& segment, uint32_t length)
+    {
+        if (components_.empty() || ++scans_ > maxJpegScans)
+            return false;
+        const uint32_t count = segment.u8();
+        if (count < 1 || count > 4 || length != 6 + 2 * count)
+            return false;
+        std::vector<JpegComponent*> in;
+        qint64 mcuBlocks = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t id = segment.u8();
+            segment.u8(); // tables
+            const auto c = std::find_if(components_.begin(), components_.end(),
+                                        [id](const JpegComponent& k) { return k.id == id; });
+            if (c == components_.end())
+                return false;
+            in.push_back(&*c);
+            mcuBlocks += c->h * c->v;
+        }
+        const uint32_t first = segment.u8(), last = segment.u8(), approximation = segment.u8();
+        passes_ += count == 1 ? in.front()->blocks : mcus_ * mcuBlocks;
+        if (passes_ > maxJpegPasses * frameBlocks_)
+            return false;
+        // A sequential scan gives its components whole; a progressive one the band it
+        // names, finished when it takes the coefficients to their last bit.
+        uint64_t band = ~uint64_t(0);
+        if (progressive_) {
+            if (first > last || last > 63 || (approximation & 15) != 0)
+                band = 0;
+            else
+                band = (last == 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1) & ~((uint64_t(1) << first) - 1);
+        }
+        for (JpegComponent* c : in)
+            c->finished |= band;
+        return true;
+    }
+
+    // The coded data after a scan's header runs to the next marker that is not a restart
+    // (0xFF 0x00 stands for the byte 0xFF), or to the end of the file.
+    bool skipCodedData(qsizetype& pos)
+    {
+        const qsizetype start = pos;
+        for (;;) {
+            const void* ff = pos < n_ ? std::memchr(d_ + pos, 0xFF, size_t(n_ - pos)) : nullptr;
+            if (!ff) {
+                pos = n_;
+                break;
+            }
+            pos = static_cast<const uint8_t*>(ff) - d_;
+            if (pos + 1 >= n_)
+                return false; // cut in a marker
+            const uint8_t next = d_[pos + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+                pos += 2;
+            else if (next == 0xFF)
+                pos += 1; // a fill byte before the marker
+            else
+                break;
+        }
+        codedBytes_ += pos - start;
+        return true;
+    }
+
+    // A file that ends without its end mark lacks only that mark when its scans have
+    // given every coefficient of every component; the decoder then finds whether the
+    // last scan's data is whole. Arithmetic-coded data may end early, so for it the
+    // decoder cannot tell: such a file is taken only with its end mark.
+    bool wholeWithoutEndMark() const
+    {
+        if (components_.empty() || arithmetic_)
+            return false;
+        for (const JpegComponent& c : components_)
+            if (c.finished != ~uint64_t(0))
+                return false;
+        return true;
+    }
+
+    std::optional<QSize> size() const
+    {
+        if (components_.empty())
+            return std::nullopt;
+        // Each 8 x 8 block of the first component takes at least one bit of Huffman-coded
+        // data (its first DC code): data too short for that is a header that lies.
+        // Arithmetic coding packs a picture of one colour into a few bytes whatever its
+        // size, so no such floor holds for it.
+        if (!arithmetic_ && codedBytes_ * 8 < components_.front().blocks)
+            return std::nullopt;
+        return QSize(int(width_), int(height_));
+    }
+
+    QByteArrayView bytes_;
+    const uint8_t* d_;
+    qsizetype n_;
+    std::vector<JpegComponent> components_;
+    qint64 width_ = 0, height_ = 0;
+    qint64 frameBlocks_ = 0, mcus_ = 0;
+    bool arithmetic_ = false, progressive_ = false;
+    int scans_ = 0;
+    qint64 passes_ = 0;
+    qint64 codedBytes_ = 0;
+};
+
 } // namespace
 
 std::optional<QSize> jpegSize(QByteArrayView bytes)
 {
-    const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
-    const qsizetype n = bytes.size();
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return std::nullopt;
-    struct Sampling {
-        uint32_t h = 1, v = 1;
-    };
-    Sampling first, most;
-    qint64 width = 0, height = 0;
-    bool frame = false, arithmetic = false;
-    qint64 entropyBytes = 0;
-    int scans = 0;
-    qsizetype pos = 2;
-    for (;;) {
-        // A segment follows a segment directly: anything else between them, or the end
-        // of the file before the end mark, is damage.
-        if (pos >= n || d[pos] != 0xFF)
-            return std::nullopt;
-        while (pos < n && d[pos] == 0xFF)
-            ++pos;
-        if (pos >= n)
-            return std::nullopt;
-        const uint8_t marker = d[pos++];
-        if (marker == 0xD9)
-            break;
-        if (marker == 0x00 || marker == 0xD8)
-            return std::nullopt;
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue; // markers without a segment
-        ByteReader segment(bytes, true, pos);
-        const uint32_t length = segment.u16();
-        if (!segment.ok() || length < 2 || length > n - pos)
-            return std::nullopt;
-        const qsizetype end = pos + length;
-        if (isFrameMarker(marker)) {
-            if (frame || isUndecodedFrame(marker))
-                return std::nullopt;
-            segment.u8(); // sample precision: the decoder refuses what it cannot take
-            height = segment.u16();
-            width = segment.u16();
-            const uint32_t components = segment.u8();
-            if (components < 1 || components > 4 || 8 + 3 * components > length)
-                return std::nullopt;
-            for (uint32_t i = 0; i < components; ++i) {
-                segment.u8();
-                const uint32_t hv = segment.u8();
-                segment.u8();
-                const Sampling s{hv >> 4, hv & 15};
-                if (s.h < 1 || s.h > 4 || s.v < 1 || s.v > 4)
-                    return std::nullopt;
-                if (i == 0)
-                    first = s;
-                most = {std::max(most.h, s.h), std::max(most.v, s.v)};
-            }
-            // A height given only after the first scan (DNL) is not taken.
-            if (!sideFits(width) || !sideFits(height))
-                return std::nullopt;
-            arithmetic = marker >= 0xC9;
-            frame = true;
-            pos = end;
-        } else if (marker == 0xDA) {
-            // Each scan passes over all its blocks again: far more of them than any
-            // encoder writes would make the decoding endless.
-            if (!frame || ++scans > maxJpegScans)
-                return std::nullopt;
-            pos = end;
-            // The coded data runs to the next marker that is not a restart; 0xFF 0x00
-            // stands for the byte 0xFF.
-            const qsizetype start = pos;
-            for (;;) {
-                const void* ff = pos < n ? std::memchr(d + pos, 0xFF, size_t(n - pos)) : nullptr;
-                if (!ff)
-                    return std::nullopt;
-                pos = static_cast<const uint8_t*>(ff) - d;
-                if (pos + 1 >= n)
-                    return std::nullopt;
-                const uint8_t next = d[pos + 1];
-                if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
-                    pos += 2;
-                else if (next == 0xFF)
-                    pos += 1; // a fill byte before the marker
-                else
-                    break;
-            }
-            entropyBytes += pos - start;
-        } else {
-            pos = end;
-        }
-    }
-    if (!frame || entropyBytes == 0)
-        return std::nullopt;
-    // Each 8 x 8 block of the first component takes at least one bit of Huffman-coded
-    // data (its first DC code); arithmetic coding packs far tighter, yet still needs a
-    // bit per 64 blocks. Data too short for that is a header that lies.
-    const qint64 columns = (width * first.h + most.h - 1) / most.h;
-    const qint64 rows = (height * first.v + most.v - 1) / most.v;
-    const qint64 blocks = ((columns + 7) / 8) * ((rows + 7) / 8);
-    const qint64 bits = entropyBytes * 8;
-    if (arithmetic ? bits * 64 < blocks : bits < blocks)
-        return std::nullopt;
-    return QSize(int(width), int(height));
+    return JpegWalk(bytes).run();
 }
 
 std::optional<QSize> pngSize(QByteArrayView bytes)

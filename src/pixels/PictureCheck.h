@@ -6,8 +6,9 @@
 // What a picture file holds, judged from its bytes before a single pixel is decoded:
 // its format and its size, given only when the file is whole (every part it announces
 // is there, up to its end mark) and its data can fill the size its header claims. A
-// picture refused here costs no decoding: a small file that claims millions of pixels
-// is refused in the time it takes to read its headers.
+// picture refused here costs no decoding: a small file that claims millions of pixels,
+// or whose scans would take the decoder over its blocks many times, is refused in the
+// time it takes to read its headers.
 namespace picturecheck {
 
 enum class Format { jpeg, png, tiff, pict };

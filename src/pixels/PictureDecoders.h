@@ -7,11 +7,13 @@
 // data damaged in any way or memory runs short. They expect bytes that passed
 // picturecheck::examine.
 namespace imagefiles {
-// JPEG through libjpeg: any warning of damaged data (cut short, bad codes, extra bytes)
-// refuses the picture, where Qt's reader would fill the damage with grey. With `atLeast`
-// valid and smaller than the picture, it is decoded at the smallest of a half, a quarter
-// or an eighth of its size that is still no smaller than `atLeast`, every byte of its
-// data checked all the same.
+// JPEG through libjpeg: any warning of damaged data (cut short, bad codes, data gone
+// wrong in a scan) refuses the picture, where Qt's reader would fill the damage with
+// grey. Stray bytes between segments, and a missing end mark after whole data, leave
+// the pixels whole and pass, as every viewer lets them. With `atLeast` valid and
+// smaller than the picture, it is decoded at the smallest of a half, a quarter or an
+// eighth of its size that is still no smaller than `atLeast`, every byte of its data
+// checked all the same.
 QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast = QSize());
 // An old Macintosh PICT file (with its 512-byte file header): its bitmaps, pixel maps
 // of 1 to 32 bits and QuickTime JPEG pictures placed in its frame. Drawing opcodes

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -62,7 +63,12 @@ QByteArrayView LineReader::readLineBytes()
 QString LineReader::readLine()
 {
     const QByteArrayView line = readLineBytes();
-    return utf8_ ? QString::fromUtf8(line) : QString::fromLatin1(line);
+    if (!utf8_)
+        return QString::fromLatin1(line);
+    // QString::fromUtf8 takes a U+FEFF at the start of what it decodes for a byte-order
+    // mark and drops it; a line's own is a character of the line.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(line);
 }
 
 std::optional<QByteArray> LineReader::bytesOf(const QString& text) const

@@ -1,6 +1,7 @@
 #include "platform/Control.h"
 #include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
+#include "platform/MimePicture.h"
 #include "platform/Window.h"
 
 #include <QDragEnterEvent>
@@ -120,7 +121,7 @@ bool Control::acceptsMime(const QMimeData& mime) const
 {
     if (textDrops_ && mime.hasText())
         return true;
-    if (pictureDrops_ && mime.hasImage())
+    if (pictureDrops_ && carriesPicture(mime))
         return true;
     if (fileDrops_)
         for (const QUrl& url : mime.urls())

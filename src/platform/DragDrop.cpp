@@ -2,6 +2,7 @@
 #include "platform/Control.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/MimePicture.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
 
@@ -71,8 +72,7 @@ DragItem DragItem::fromMime(const QMimeData& mime)
     DragItem item;
     if (mime.hasText())
         item.text_ = mime.text();
-    if (mime.hasImage())
-        item.picture_ = Picture::fromImage(qvariant_cast<QImage>(mime.imageData()));
+    item.picture_ = mimePicture(mime);
     for (const QUrl& url : mime.urls())
         if (url.isLocalFile())
             item.files_ << url.toLocalFile();

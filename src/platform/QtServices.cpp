@@ -2,6 +2,7 @@
 #include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
 #include "platform/FolderChooser.h"
+#include "platform/MimePicture.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
 
@@ -151,7 +152,8 @@ QString QtServices::clipboardText()
 
 PicturePtr QtServices::clipboardPicture()
 {
-    return Picture::fromImage(QApplication::clipboard()->image());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data ? mimePicture(*data) : nullptr;
 }
 
 Modifiers QtServices::modifiers()

@@ -375,6 +375,17 @@ TEST_F(GelLibrary, LibraryFileBesideTheProgramReplacesTheBuiltInText)
     }
 }
 
+TEST_F(GelLibrary, AGelNameBeginningWithAZeroWidthNoBreakSpaceKeepsIt)
+{
+    // Only the file's own byte-order mark, before its first line, is dropped.
+    const QString feff(QChar(0xFEFF));
+    writeLibrary({feff + "Warm", "255", "200", "150", feff + "Cool", "0", "0", "255"});
+    load();
+    EXPECT_EQ(colorName[0], "Warm");
+    EXPECT_EQ(colorName[1], feff + "Cool");
+    EXPECT_EQ(colorRGB[1], Color(0, 0, 255));
+}
+
 TEST_F(GelLibrary, ShortAndEmptyLibraryFiles)
 {
     const struct {

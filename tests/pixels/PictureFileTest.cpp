@@ -1,15 +1,19 @@
 // Picture files as the program opens them: only regular files; every flavour of the
 // four types written by other programs' writers, with the colours those programs read
-// back; PICT pixel maps of every depth; and headers that claim more than their files
-// hold, refused from the bytes alone before any decoding.
+// back; JPEG files with the harmless quirks of some writers, and arithmetic-coded ones;
+// PICT pixel maps of every depth; and headers that claim more than their files hold,
+// refused from the bytes alone before any decoding.
+#include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
 #include "pixels/ImageFiles.h"
 #include "pixels/PictureCheck.h"
 
 #include <Magick++.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,6 +168,275 @@ TEST(PictureFileTest, EveryFlavourOfEveryTypeOpensWithTheColoursOtherProgramsRea
                 ASSERT_LE(std::abs(ours.green - theirs[1]), f.tolerance) << x << "," << y;
                 ASSERT_LE(std::abs(ours.blue - theirs[2]), f.tolerance) << x << "," << y;
             }
+    }
+}
+
+// --- JPEG files as cameras and other programs write them ----------------------------------
+
+// The picture of the bytes, opened as Import Image opens a file; null when refused.
+PicturePtr openBytes(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    writeFile(path, bytes);
+    return imagefiles::openPicture(path);
+}
+
+int differingPixels(const Picture& a, const Picture& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += rgbAt(a, x, y) != rgbAt(b, x, y);
+    return n;
+}
+
+TEST(PictureFileTest, JpegsWithStrayBytesBetweenSegmentsOrNoEndMarkOpenWithTheWholeFilesPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = photo(123, 77);
+    jpegwriter::Options progressive, restarts;
+    progressive.progressive = true;
+    restarts.restartRows = 1;
+    const QByteArray baseline = jpegwriter::write(source);
+    const QByteArray layered = jpegwriter::write(source, progressive);
+    const QByteArray restarted = jpegwriter::write(source, restarts);
+    struct Case {
+        const char* name;
+        QByteArray whole, quirky;
+    };
+    const Case cases[] = {
+        {"stray bytes before a quantization table", baseline, withStrayBytes(baseline, 0xDB)},
+        {"stray bytes before the second quantization table", baseline, withStrayBytes(baseline, 0xDB, 1)},
+        {"stray bytes before a Huffman table", baseline, withStrayBytes(baseline, 0xC4)},
+        {"stray bytes before the scan", baseline, withStrayBytes(baseline, 0xDA)},
+        {"stray bytes before the end mark", baseline, withStrayBytes(baseline, 0xD9)},
+        {"stray bytes between progressive scans", layered, withStrayBytes(layered, 0xDA, 4)},
+        {"stray bytes before a progressive scan's table", layered, withStrayBytes(layered, 0xC4, 3)},
+        {"a run of stray bytes", baseline, withStrayBytes(baseline, 0xDA, 0, QByteArray(200, 'x'))},
+        {"no end mark", baseline, withoutEndMark(baseline)},
+        {"no end mark, progressive", layered, withoutEndMark(layered)},
+        {"no end mark, restart markers", restarted, withoutEndMark(restarted)},
+        {"stray bytes and no end mark", layered, withoutEndMark(withStrayBytes(layered, 0xDA, 2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.whole, c.quirky);
+        const PicturePtr whole = openBytes(dir, c.whole);
+        ASSERT_TRUE(whole);
+        const PicturePtr quirky = openBytes(dir, c.quirky);
+        ASSERT_TRUE(quirky);
+        ASSERT_EQ(quirky->bounds(), whole->bounds());
+        EXPECT_EQ(differingPixels(*quirky, *whole), 0);
+    }
+}
+
+TEST(PictureFileTest, ArithmeticCodedJpegsOpenWithThePixelsOfTheirHuffmanCodedTwins)
+{
+    // The same picture coded both ways holds the same coefficients, so it decodes to the
+    // same pixels; pictures of one colour code to a few bytes whatever their size.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    jpegwriter::Options plain, arithmetic, arithmeticProgressive;
+    plain.quality = arithmetic.quality = arithmeticProgressive.quality = 75; // as cjpeg writes
+    arithmetic.arithmetic = arithmeticProgressive.arithmetic = true;
+    arithmeticProgressive.progressive = true;
+    struct Case {
+        const char* name;
+        QImage picture;
+        jpegwriter::Options options;
+        qsizetype mostBytes;
+    };
+    const Case cases[] = {
+        {"640 x 480 white", picturefiles::plain(640, 480, qRgb(255, 255, 255)), arithmetic, 250},
+        {"1920 x 1080 black", picturefiles::plain(1920, 1080, qRgb(0, 0, 0)), arithmetic, 250},
+        {"4000 x 4000 of one colour", picturefiles::plain(4000, 4000, qRgb(90, 140, 200)), arithmetic, 250},
+        {"a photo", photo(123, 77), arithmetic, 100000},
+        {"a photo, progressive", photo(123, 77), arithmeticProgressive, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray coded = jpegwriter::write(c.picture, c.options);
+        ASSERT_FALSE(coded.isEmpty());
+        EXPECT_LE(coded.size(), c.mostBytes);
+        const PicturePtr opened = openBytes(dir, coded);
+        ASSERT_TRUE(opened);
+        jpegwriter::Options huffman = c.options;
+        huffman.arithmetic = false;
+        const PicturePtr twin = openBytes(dir, jpegwriter::write(c.picture, huffman));
+        ASSERT_TRUE(twin);
+        ASSERT_EQ(opened->bounds(), twin->bounds());
+        EXPECT_EQ(differingPixels(*opened, *twin), 0);
+    }
+}
+
+TEST(PictureFileTest, AJpegWhoseScansPassOverItsBlocksFarMoreOftenThanAnEncodersIsRefusedFromItsHeaders)
+{
+    // Each scan takes the decoder over the blocks it holds once more, however little data
+    // it carries: hundreds of scans of a picture of one colour make a file of a few
+    // kilobytes cost many times what a photo of its size does.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage flat = picturefiles::plain(512, 512, qRgb(90, 140, 200));
+    const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    for (bool arithmetic : {true, false})
+        for (const QImage& picture : {flat, grey}) {
+            const int components = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+            SCOPED_TRACE(std::string(arithmetic ? "arithmetic, " : "Huffman, ") + std::to_string(components));
+            jpegwriter::Options many;
+            many.arithmetic = arithmetic;
+            many.scans = jpegwriter::progressiveScans(components, 495 / components);
+            const QByteArray file = jpegwriter::write(picture, many);
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_FALSE(picturecheck::examine(file));
+            EXPECT_FALSE(openBytes(dir, file));
+        }
+    // The scans encoders write: libjpeg's own progression, and a dozen passes over each
+    // block as encoders that search for the smallest file may take. They open with the
+    // pixels of the same picture in one scan.
+    const QImage picture = photo(123, 77);
+    jpegwriter::Options own, dozen;
+    own.progressive = true;
+    dozen.scans = jpegwriter::progressiveScans(3, 11);
+    for (const jpegwriter::Options& o : {own, dozen}) {
+        const PicturePtr progressive = openBytes(dir, jpegwriter::write(picture, o));
+        ASSERT_TRUE(progressive);
+        const PicturePtr sequential = openBytes(dir, jpegwriter::write(picture));
+        ASSERT_TRUE(sequential);
+        EXPECT_EQ(differingPixels(*progressive, *sequential), 0);
+    }
+}
+
+// --- Transparency ---------------------------------------------------------------------------
+
+// Four pixels of a picture with transparency: red wholly transparent, blue half, green
+// nearly, and an opaque grey; and what each is over white, 255 - a + (c * a + 127) / 255.
+const QRgb seeThrough[4] = {qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 128), qRgba(0, 255, 0, 10), qRgba(90, 60, 30, 255)};
+const uint32_t seeThroughOverWhite[4] = {0xFFFFFF, 0x7F7FFF, 0xF5FFF5, 0x5A3C1E};
+
+QImage seeThroughPicture(QImage::Format format)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 4; ++x)
+        image.setPixel(x, 0, seeThrough[x]);
+    return image.convertToFormat(format);
+}
+
+TEST(PictureFileTest, PicturesWithTransparencyAreDrawnOverWhite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto written = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"PNG", written(seeThroughPicture(QImage::Format_ARGB32), "png"), 0},
+        {"PNG of 16 bits a channel", written(seeThroughPicture(QImage::Format_RGBA64), "png"), 1},
+        {"TIFF", written(seeThroughPicture(QImage::Format_ARGB32), "tiff"), 0},
+        {"TIFF, premultiplied", written(seeThroughPicture(QImage::Format_ARGB32_Premultiplied), "tiff"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePtr opened = openBytes(dir, c.file);
+        ASSERT_TRUE(opened);
+        for (int x = 0; x < 4; ++x) {
+            const Color got = opened->pixel(x, 0), want = Color::fromRgb32(seeThroughOverWhite[x]);
+            EXPECT_LE(std::max({std::abs(got.red - want.red), std::abs(got.green - want.green),
+                                std::abs(got.blue - want.blue)}),
+                      c.tolerance)
+                << "pixel " << x << " is " << got << ", over white " << want;
+        }
+    }
+    // A picture handed over as it is, as a drop or the clipboard brings one.
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const PicturePtr taken = Picture::fromImage(seeThroughPicture(format));
+        ASSERT_TRUE(taken);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(taken->pixel(x, 0), Color::fromRgb32(seeThroughOverWhite[x])) << x;
+    }
+}
+
+// --- Orientation --------------------------------------------------------------------------
+
+// Where the pixel (x, y) of a picture standing as it was taken lies in the stored one of
+// w x h, for each Exif orientation: by the meaning of its first row and column.
+QPoint storedPixel(int orientation, int x, int y, int w, int h)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
+    }
+}
+
+TEST(PictureFileTest, PhotosStandAsTheyWereTaken)
+{
+    // Six cells of 16 x 16 of colours far apart, three across and two down: each cell's
+    // middle tells where it went, through JPEG too.
+    const QRgb cells[6] = {qRgb(230, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 230),
+                           qRgb(230, 230, 40), qRgb(40, 220, 220), qRgb(20, 20, 20)};
+    constexpr int w = 48, h = 32;
+    QImage stored(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            stored.setPixel(x, y, cells[(y / 16) * 3 + x / 16]);
+    const QByteArray jpeg = encode(stored, Type::jpeg), png = encode(stored, Type::png);
+    Magick::InitializeMagick(nullptr);
+    const auto tiff = [&](int orientation) {
+        Magick::Image image(size_t(w), size_t(h), "BGRA", Magick::CharPixel, stored.constBits());
+        image.orientation(Magick::OrientationType(orientation));
+        image.magick("TIFF");
+        Magick::Blob blob;
+        image.write(&blob);
+        return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::pair<const char*, QByteArray> files[] = {
+            {"JPEG", withOrientation(jpeg, orientation)},
+            {"JPEG, Exif of Intel order", withOrientation(jpeg, orientation, false)},
+            {"PNG", pngWithOrientation(png, orientation)},
+            {"TIFF", tiff(orientation)},
+        };
+        for (const auto& [kind, file] : files) {
+            SCOPED_TRACE(std::string(kind) + ", orientation " + std::to_string(orientation));
+            const PicturePtr opened = openBytes(dir, file);
+            ASSERT_TRUE(opened);
+            const QSize shown = orientation >= 5 ? QSize(h, w) : QSize(w, h);
+            ASSERT_EQ(opened->bounds().size(), shown);
+            for (int y = 8; y < shown.height(); y += 16)
+                for (int x = 8; x < shown.width(); x += 16) {
+                    const QPoint at = storedPixel(orientation, x, y, w, h);
+                    const Color want = Color::fromRgb32(stored.pixel(at)), got = opened->pixel(x, y);
+                    EXPECT_LE(std::max({std::abs(got.red - want.red), std::abs(got.green - want.green),
+                                        std::abs(got.blue - want.blue)}),
+                              8)
+                        << "at " << x << "," << y << ": " << got << ", taken " << want;
+                }
+        }
     }
 }
 

@@ -88,6 +88,17 @@ TEST(LineReader, GivesEachLineAsItsBytesAndTellsHowATextIsHeld)
     EXPECT_EQ(latin1.readLine(), QString::fromUtf8("Caf\xC3\xA9"));
 }
 
+TEST(LineReader, OnlyTheTextsOwnByteOrderMarkIsDropped)
+{
+    // U+FEFF at the start of a line is a character of that line; only a mark before the
+    // first line is the text's byte-order mark.
+    const QString feff(QChar(0xFEFF));
+    EXPECT_EQ(readAll(LineReader(QByteArray("\xEF\xBB\xBF" "a\r\xEF\xBB\xBF" "b\n\xEF\xBB\xBF\xEF\xBB\xBF"))),
+              (QStringList{"a", feff + "b", feff + feff}));
+    EXPECT_EQ(readAll(LineReader(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a"))), QStringList{feff + "a"});
+    EXPECT_EQ(readAll(LineReader(feff + "a\n" + feff + "b")), (QStringList{feff + "a", feff + "b"}));
+}
+
 TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
 {
     QTemporaryDir dir;

@@ -1,9 +1,12 @@
 #include "LayerFixture.h"
+#include "PictureFiles.h"
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
+#include "platform/QtServices.h"
 #include "platform/TestInput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMimeData>
 #include <QUrl>
 
@@ -227,6 +230,49 @@ TEST_F(DragDropTest, DropsFromOtherProgramsCarryWhatTheirDataHolds)
     mine.setText(QStringLiteral("mine"));
     std::unique_ptr<QMimeData> ours(mine.toMime());
     EXPECT_FALSE(DragItem::fromMime(*ours).fromThisProgram());
+}
+
+TEST_F(DragDropTest, PicturesFromOtherProgramsWithTransparencyAreDrawnOverWhite)
+{
+    // Transparent where the corner is, colour under it; opaque elsewhere.
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(20, 40, 60, 255));
+    image.setPixel(0, 0, qRgba(200, 0, 0, 0));
+    const auto expectOverWhite = [](const PicturePtr& picture) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel(0, 0), Color(255, 255, 255));
+        EXPECT_EQ(picture->pixel(2, 1), Color(20, 40, 60));
+    };
+    QMimeData dropped;
+    dropped.setImageData(image);
+    expectOverWhite(DragItem::fromMime(dropped).picture());
+
+    auto* copied = new QMimeData;
+    copied->setImageData(image);
+    QApplication::clipboard()->setMimeData(copied);
+    expectOverWhite(QtServices().clipboardPicture());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(DragDropTest, PhotosFromOtherProgramsStandAsTheyWereTaken)
+{
+    // A photo's own file, stored on its side with a note to turn it a quarter clockwise:
+    // dropped or pasted, it stands upright.
+    const QByteArray photo = picturefiles::withOrientation(
+        picturefiles::encode(picturefiles::plain(30, 20, qRgb(40, 90, 200)), picturefiles::Type::jpeg), 6);
+    QMimeData dropped;
+    dropped.setData(QStringLiteral("image/jpeg"), photo);
+    const DragItem item = DragItem::fromMime(dropped);
+    ASSERT_TRUE(item.hasPicture());
+    EXPECT_EQ(item.picture()->bounds(), QRect(0, 0, 20, 30));
+
+    auto* copied = new QMimeData;
+    copied->setData(QStringLiteral("image/jpeg"), photo);
+    QApplication::clipboard()->setMimeData(copied);
+    const PicturePtr pasted = QtServices().clipboardPicture();
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->bounds(), QRect(0, 0, 20, 30));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and cut into the view, the drop lights' gradient and the lit backdrop, the worklight,
 // pictures imported, dropped and pasted, and panning and zooming with the mouse.
 #include "HostileFixtures.h"
+#include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
 #include "platform/MenuNames.h"
@@ -391,6 +392,33 @@ std::vector<PictureFileCase> pictureFileCases()
     QByteArray stray = encode(photo(300, 200), Type::jpeg);
     stray.insert(stray.indexOf(QByteArray("\xFF\xDA", 2)) + 200, QByteArray("\xFF\xD3", 2));
     out.push_back({"stray-marker.jpg", stray, {}});
+
+    // JPEG files as some cameras and editors write them, whole all the same: stray bytes
+    // between segments, no end mark, arithmetic coding that packs a picture of one colour
+    // into a few bytes.
+    const QByteArray jpeg = encode(photo(300, 200), Type::jpeg);
+    out.push_back({"stray-bytes.jpg", withStrayBytes(withStrayBytes(jpeg, 0xD9), 0xDB), {300, 200}});
+    out.push_back({"no-end-mark.jpg", withoutEndMark(jpeg), {300, 200}});
+    jpegwriter::Options arithmetic, progressive, restarts;
+    arithmetic.arithmetic = true;
+    out.push_back({"arithmetic-white.jpg", jpegwriter::write(plain(640, 480, qRgb(255, 255, 255)), arithmetic), {640, 480}});
+    // A portrait photo stored on its side, as phones store one, stands upright.
+    out.push_back({"portrait.jpg", withOrientation(jpeg, 6), {200, 300}});
+    // And damaged in ways those quirks must not let through: a progressive file cut
+    // between its scans or inside one, a restart interval's end lost or bytes added
+    // inside one, an arithmetic-coded file cut short.
+    progressive.progressive = true;
+    const QByteArray layered = jpegwriter::write(photo(300, 200), progressive);
+    const qsizetype fifthScan = jpegMarker(layered, 0xDA, 4), sixthScan = jpegMarker(layered, 0xDA, 5);
+    out.push_back({"progressive-cut-between-scans.jpg", layered.left(fifthScan), {}});
+    out.push_back({"progressive-cut-in-a-scan.jpg", layered.left((fifthScan + sixthScan) / 2), {}});
+    restarts.restartRows = 1;
+    const QByteArray restarted = jpegwriter::write(photo(300, 200), restarts);
+    const qsizetype thirdRestart = jpegMarker(restarted, 0xD2);
+    out.push_back({"restart-interval-short.jpg", QByteArray(restarted).remove(thirdRestart - 20, 20), {}});
+    out.push_back({"restart-interval-long.jpg", QByteArray(restarted).insert(thirdRestart - 40, "\x12\x34\x56"), {}});
+    const QByteArray coded = jpegwriter::write(photo(300, 200), arithmetic);
+    out.push_back({"arithmetic-cut.jpg", coded.left(coded.size() * 6 / 10), {}});
     return out;
 }
 

@@ -502,6 +502,32 @@ TEST_F(ShowTest, EveryNameAndNoteTheShowFileCarriesReadsBackAsItWasWritten)
     EXPECT_EQ(ColorLibrary::colorSpecialRGB[4], Color(10, 200, 10));
 }
 
+TEST_F(ShowTest, NamesAndNotesBeginningWithAZeroWidthNoBreakSpaceKeepIt)
+{
+    // U+FEFF is also the byte-order mark: only the file's own, before its first line, is one.
+    const QString feff(QChar(0xFEFF));
+    torsa->light(12)->setHang(true);
+    torsa->light(12)->haveColor(Color(30, 60, 200), feff + QStringLiteral("Deep Blue"));
+    torsa->light(12)->haveLevel(70);
+    torsa->imageTheScene();
+    ColorLibrary::colorSpecialName[4] = feff + feff + QStringLiteral("Quick Green");
+    record(feff + QStringLiteral("note"), QStringLiteral("4"));
+    const QString folder = dir.filePath(QStringLiteral("marks"));
+    saveAs(folder);
+    ASSERT_TRUE(scripted->messages.empty());
+
+    ColorLibrary::colorSpecialName[4].clear();
+    open(showIn(folder));
+    EXPECT_TRUE(scripted->messages.empty());
+    ASSERT_EQ(scenes().rowCount(), 1);
+    EXPECT_EQ(scenes().note(0), feff + QStringLiteral("note"));
+    const Scene* first = scenes().sceneOfRow(0);
+    ASSERT_TRUE(first && first->theObjects());
+    ASSERT_TRUE(first->theObjects()->getInfo().theLightingSnapshot);
+    EXPECT_EQ(first->theObjects()->getInfo().theLightingSnapshot->colorName[12], feff + QStringLiteral("Deep Blue"));
+    EXPECT_EQ(ColorLibrary::colorSpecialName[4], feff + feff + QStringLiteral("Quick Green"));
+}
+
 TEST_F(ShowTest, ARefusedShowChangesNeitherTheScenesNorTheShowFolderNorFileSave)
 {
     const QString noPictures = QStringLiteral("Cannot find TVX3pics folder with show file.");
