@@ -396,14 +396,18 @@ std::vector<PictureFileCase> pictureFileCases()
     // JPEG files as some cameras and editors write them, whole all the same: stray bytes
     // between segments, no end mark, arithmetic coding that packs a picture of one colour
     // into a few bytes.
+    // Each has the pixels of the file without its quirk.
     const QByteArray jpeg = encode(photo(300, 200), Type::jpeg);
-    out.push_back({"stray-bytes.jpg", withStrayBytes(withStrayBytes(jpeg, 0xD9), 0xDB), {300, 200}});
-    out.push_back({"no-end-mark.jpg", withoutEndMark(jpeg), {300, 200}});
+    const QImage jpegPixels = readByImageMagick(jpeg, Type::jpeg);
+    out.push_back({"stray-bytes.jpg", withStrayBytes(withStrayBytes(jpeg, 0xD9), 0xDB), {300, 200}, jpegPixels});
+    out.push_back({"no-end-mark.jpg", withoutEndMark(jpeg), {300, 200}, jpegPixels});
     jpegwriter::Options arithmetic, progressive, restarts;
     arithmetic.arithmetic = true;
-    out.push_back({"arithmetic-white.jpg", jpegwriter::write(plain(640, 480, qRgb(255, 255, 255)), arithmetic), {640, 480}});
-    // A portrait photo stored on its side, as phones store one, stands upright.
-    out.push_back({"portrait.jpg", withOrientation(jpeg, 6), {200, 300}});
+    const QImage white = plain(640, 480, qRgb(255, 255, 255));
+    out.push_back({"arithmetic-white.jpg", jpegwriter::write(white, arithmetic), {640, 480}, white});
+    // A portrait photo stored on its side, as phones store one, stands upright: turned
+    // a quarter clockwise.
+    out.push_back({"portrait.jpg", withOrientation(jpeg, 6), {200, 300}, jpegPixels.transformed(QTransform().rotate(90))});
     // And damaged in ways those quirks must not let through: a progressive file cut
     // between its scans or inside one, a restart interval's end lost or bytes added
     // inside one, an arithmetic-coded file cut short.
