@@ -1,7 +1,9 @@
 #include "platform/Controls.h"
+#include "platform/EditableText.h"
 #include "platform/Errors.h"
 #include "pixels/Graphics.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTabBar>
@@ -116,7 +118,16 @@ QString EditField::text() const
 
 void EditField::setText(const QString& text)
 {
-    setPlainText(withLineFeeds(text));
+    // A part must never be taken for the whole: a field that cannot hold the text takes
+    // no typing, so nothing is written back from it.
+    setReadOnly(!editableText::fits(text));
+    setPlainText(withLineFeeds(editableText::shownPart(text)));
+}
+
+qsizetype EditField::room() const
+{
+    const QTextCursor c = textCursor();
+    return editableText::longest - (document()->characterCount() - 1) + (c.selectionEnd() - c.selectionStart());
 }
 
 bool EditField::canInsertFromMimeData(const QMimeData* source) const
@@ -126,8 +137,21 @@ bool EditField::canInsertFromMimeData(const QMimeData* source) const
 
 void EditField::insertFromMimeData(const QMimeData* source)
 {
+    // As much of the text as the field holds, as a line field takes it.
     if (canInsertFromMimeData(source))
-        insertPlainText(source->text());
+        insertPlainText(editableText::leftPart(source->text(), room()));
+}
+
+void EditField::keyPressEvent(QKeyEvent* e)
+{
+    // A full field takes no more characters, as a line field does; moves, deletions and
+    // shortcuts go on.
+    const QString typed = e->text();
+    const bool inserts = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+        || (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == QLatin1Char('\t')));
+    if (inserts && !isReadOnly() && room() < std::max<qsizetype>(typed.size(), 1))
+        return;
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void EditField::setTextColor(Color c)

@@ -52,10 +52,15 @@ private:
 };
 
 // A text field. Its text uses CR between lines, as the program keeps text; onTextChange
-// runs at every change, also one the program makes.
+// runs at every change, also one the program makes. It edits texts as long as
+// editableText::longest: typing and pastes take it no further, and a longer text given
+// to it shows its beginning only, and the field takes no typing until it is given one
+// that fits.
 class EditField : public QPlainTextEdit, public Control {
 public:
     EditField(QWidget* parent, int left, int top, int width, int height);
+    // What the field holds: the text given or typed, or the beginning shown of one too
+    // long to edit.
     QString text() const;
     void setText(const QString& text);
     void setTextColor(Color c);
@@ -71,6 +76,11 @@ protected:
     // gives: it is never reached.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // How many characters typing or a paste may add, over those they replace.
+    qsizetype room() const;
 };
 
 // A check box; onAction runs whenever its value changes.

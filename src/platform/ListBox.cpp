@@ -1,4 +1,5 @@
 #include "platform/ListBox.h"
+#include "platform/EditableText.h"
 #include "platform/Errors.h"
 #include "pixels/Graphics.h"
 #include "platform/Services.h"
@@ -105,7 +106,7 @@ void ListBox::setCell(int row, int column, const QString& text)
         cells << QString();
     cells[column] = text;
     if (editor_ && row == editRow_ && column == editColumn_ && editor_->text() != text)
-        editor_->setText(text);
+        giveEditor(text);
     update();
 }
 
@@ -439,7 +440,7 @@ void ListBox::editCell(int row, int column)
     auto* ed = new QLineEdit(this);
     ed->setFrame(false);
     ed->setFont(listFont(textSize_));
-    ed->setText(cell(row, column));
+    ed->setMaxLength(editableText::longest);
     ed->installEventFilter(this);
     connect(ed, &QLineEdit::textEdited, this, [this, ed](const QString& text) {
         if (editor_ != ed)
@@ -453,6 +454,7 @@ void ListBox::editCell(int row, int column)
     editor_ = ed;
     editRow_ = row;
     editColumn_ = column;
+    giveEditor(cell(row, column));
     // Presses elsewhere in the window end the editing (see eventFilter).
     qApp->installEventFilter(this);
     placeEditor();
@@ -461,6 +463,15 @@ void ListBox::editCell(int row, int column)
     ed->selectAll();
     if (onCellGotFocus)
         guarded([&] { onCellGotFocus(row, column); });
+}
+
+void ListBox::giveEditor(const QString& text)
+{
+    // A line field given more than it holds would keep only the beginning, and the next
+    // key would write that back over the whole: a cell too long to edit is shown in part
+    // and takes no typing.
+    editor_->setReadOnly(!editableText::fits(text));
+    editor_->setText(editableText::shownPart(text));
 }
 
 void ListBox::placeEditor()

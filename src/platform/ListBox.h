@@ -75,7 +75,9 @@ public:
     int scrollPosition() const;
     void setScrollPosition(int row);
 
-    // Opens the editor on a cell (also of a column that is not editable by click).
+    // Opens the editor on a cell (also of a column that is not editable by click). It
+    // edits texts as long as editableText::longest; a longer cell shows its beginning
+    // there, and the editor takes no typing.
     void editCell(int row, int column);
     bool isEditing() const { return editor_ != nullptr; }
     int editingRow() const { return editRow_; }
@@ -120,6 +122,8 @@ private:
     };
     void updateScrollRange();
     void paintCell(QPainter& painter, int row, int column, const QRect& rect);
+    // Puts a cell's text in the open editor.
+    void giveEditor(const QString& text);
     void placeEditor();
     int fullyVisibleRows() const;
     // The area the cells use: the list less the scroll bar while it shows.

@@ -15,7 +15,8 @@ class StageHost;
 class StaticText;
 
 // The slide show: one scene's stage picture scaled to fill the canvas, its note as an
-// editable caption below it, and the buttons First, Back, Play, Next and Final. Play
+// editable caption below it (a note too long for a text field to edit shows there in
+// part, and cannot be typed into), and the buttons First, Back, Play, Next and Final. Play
 // cross-fades to the next scene over that scene's time; the others cut. There is one
 // slide show for the whole run, made hidden with the stage; closing it only hides it
 // until the program quits.

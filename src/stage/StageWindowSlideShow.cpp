@@ -30,7 +30,7 @@ void StageWindow::openSlideShow()
     // A row's scene replaced or a row removed: the slide show shows its row again. A
     // hidden one shows no row, and Windows > Slideshow reads its row again as it shows
     // it: a show opened or a note typed costs the hidden slide show nothing (its caption
-    // lays out the whole note it is given).
+    // lays out every note it is given, as far as it shows it).
     sceneList_->onScenesChanged = [] {
         if (SlideShowWindow* show = SlideShowWindow::existing(); show && show->isVisible())
             show->refreshImage();

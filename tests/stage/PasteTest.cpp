@@ -4,6 +4,7 @@
 #include "StageFixture.h"
 
 #include "platform/Controls.h"
+#include "platform/EditableText.h"
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
 #include "stage/SceneList.h"
@@ -29,7 +30,8 @@ TEST_F(PasteTest, TheCaptionTakesAnyClipboardAndWritesOnlyTextIntoTheNote)
         ASSERT_EQ(show->efCaption()->text(), QStringLiteral("before"));
         clip.put();
         pasteOver(show->efCaption());
-        const QString expected = clip.text.isEmpty() ? QStringLiteral("before") : clip.text;
+        // As much as the caption edits (a longer note would freeze it).
+        const QString expected = clip.text.isEmpty() ? QStringLiteral("before") : clip.text.left(editableText::longest);
         EXPECT_EQ(show->efCaption()->text(), expected);
         EXPECT_EQ(scenes.note(0), expected);
         scenes.setNote(0, QStringLiteral("before"));
