@@ -28,8 +28,9 @@ TEST_F(StageTest, ScreenshotOfANoteTooLongToEdit)
     ASSERT_TRUE(show);
     ASSERT_TRUE(bar().choose(menuitem::WindowsSlideShow));
     show->cutTo(1);
-    show->move(stage->frameGeometry().right() + 10, stage->frameGeometry().top());
+    show->move(20, 20);
     stage->bringToFront();
+    letTheScreenSettle();
     stage->ListBox1()->editCell(1, SceneList::noteColumn);
     stage->ListBox1()->editor()->end(false);
     letTheScreenSettle();
