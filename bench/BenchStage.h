@@ -2,7 +2,6 @@
 // The application with an empty stage, its models menu made and scripted services
 // answering, as the stage and show benchmarks start; the services in force before come
 // back when it goes.
-#include "BenchApplication.h"
 #include "app/App.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
@@ -14,7 +13,6 @@ class BenchStage {
 public:
     BenchStage()
     {
-        ensureBenchApplication();
         auto s = std::make_unique<ScriptedServices>();
         scripted_ = s.get();
         previous_ = installServices(std::move(s));

@@ -2,7 +2,7 @@
 // The studio's render on the bundled "Torsa" lit from all 70 positions, made without any
 // window, with pixman's sum and a plain copy of the same pictures as yardsticks. Shared
 // by the benchmarks that compare other work with a studio's render.
-#include "BenchApplication.h"
+#include "BenchFixtures.h"
 #include "lighting/LightControl.h"
 #include "lighting/ModelPictures.h"
 #include "pixels/Folders.h"
@@ -69,8 +69,6 @@ class StudioScene {
 public:
     StudioScene()
     {
-        // Qt's application only, for the picture reader and the lights' text widths.
-        ensureBenchApplication();
         const QString models = QDir(folders::appFolder()).filePath(QStringLiteral("Models"));
         const PicturePtr file = imagefiles::openPicture(folders::findChild(models, QStringLiteral("Torsa.tmd")));
         if (!file)
@@ -193,7 +191,7 @@ private:
 
 inline StudioScene& scene()
 {
-    static StudioScene s;
+    static StudioScene& s = benchFixture<StudioScene>();
     return s;
 }
 

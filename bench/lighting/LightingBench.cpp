@@ -1,4 +1,3 @@
-#include "BenchApplication.h"
 #include "lighting/LightControl.h"
 #include "pixels/PictureArithmetic.h"
 #include "lighting/ModelPictures.h"
@@ -98,8 +97,6 @@ BENCHMARK(BM_Colorize);
 // silhouette (a studio always gives it), whether it carries the leaf gobo.
 void BM_RenderLight(benchmark::State& state)
 {
-    // Hanging a light measures its text, which needs the application.
-    ensureBenchApplication();
     const bool withSilhouette = state.range(0) != 0;
     const bool withGobo = state.range(1) != 0;
 

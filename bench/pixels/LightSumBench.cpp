@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "pixels/SaturatedAdd.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ struct Scene {
 
 Scene& scene()
 {
-    static Scene s;
+    static Scene& s = benchFixture<Scene>();
     return s;
 }
 

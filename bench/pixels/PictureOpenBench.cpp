@@ -1,4 +1,4 @@
-#include "BenchApplication.h"
+#include "BenchFixtures.h"
 #include "JpegWriter.h"
 #include "Measure.h"
 #include "pixels/ImageFiles.h"
@@ -83,7 +83,6 @@ class PictureFiles {
 public:
     PictureFiles()
     {
-        ensureBenchApplication();
         jpeg = dir_.filePath(QStringLiteral("photo24mp.jpg"));
         writeJpeg(jpeg, grainyPhoto(6000, 4000));
         photo61 = dir_.filePath(QStringLiteral("photo61mp.jpg"));
@@ -104,7 +103,7 @@ private:
 
 PictureFiles& files()
 {
-    static PictureFiles f;
+    static PictureFiles& f = benchFixture<PictureFiles>();
     return f;
 }
 
@@ -168,7 +167,6 @@ class ProgressiveFiles {
 public:
     ProgressiveFiles()
     {
-        ensureBenchApplication();
         const QImage photo = grainyPhoto(side, side);
         jpegwriter::Options layered, camera, most, many;
         layered.progressive = true;
@@ -204,7 +202,7 @@ private:
 
 ProgressiveFiles& progressiveFiles()
 {
-    static ProgressiveFiles f;
+    static ProgressiveFiles& f = benchFixture<ProgressiveFiles>();
     return f;
 }
 

@@ -15,4 +15,3 @@ static void BM_DrawPictureScaledMasked(benchmark::State& state)
 }
 BENCHMARK(BM_DrawPictureScaledMasked);
 
-BENCHMARK_MAIN();

@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "StudioScene.h"
 
 #include "app/App.h"
@@ -32,7 +33,6 @@ class WholeProgram {
 public:
     WholeProgram()
     {
-        ensureBenchApplication();
         installServices(std::make_unique<ScriptedServices>());
         app_ = std::make_unique<App>();
         app_->Open();
@@ -66,7 +66,7 @@ private:
 
 WholeProgram& program()
 {
-    static WholeProgram p;
+    static WholeProgram& p = benchFixture<WholeProgram>();
     return p;
 }
 

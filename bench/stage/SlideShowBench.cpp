@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "BenchStage.h"
 #include "Measure.h"
 #include "platform/Controls.h"
@@ -120,7 +121,7 @@ private:
 
 static void BM_SlideShow_ShowASceneWithALongNote(benchmark::State& state)
 {
-    static SlideShowOfTwoScenes show;
+    static SlideShowOfTwoScenes& show = benchFixture<SlideShowOfTwoScenes>();
     const int megabytes = int(state.range(0));
     QString note = megabytesOfWords(megabytes);
     SlideShowOfTwoScenes::Cost next, shown, caption, cell;

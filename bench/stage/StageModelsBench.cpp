@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "BenchStage.h"
 #include "pixels/Graphics.h"
 #include "stage/StageWindow.h"
@@ -59,7 +60,7 @@ private:
 
 StageWithModels& scene()
 {
-    static StageWithModels s;
+    static StageWithModels& s = benchFixture<StageWithModels>();
     return s;
 }
 
