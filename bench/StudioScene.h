@@ -191,8 +191,7 @@ private:
 
 inline StudioScene& scene()
 {
-    static StudioScene& s = benchFixture<StudioScene>();
-    return s;
+    return benchFixture<StudioScene>();
 }
 
 // Nanoseconds per call of step over a batch of n calls.

@@ -32,8 +32,7 @@ struct Scene {
 
 Scene& scene()
 {
-    static Scene& s = benchFixture<Scene>();
-    return s;
+    return benchFixture<Scene>();
 }
 
 void BM_LightSum_Blocks(benchmark::State& state)

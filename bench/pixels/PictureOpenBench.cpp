@@ -103,8 +103,7 @@ private:
 
 PictureFiles& files()
 {
-    static PictureFiles& f = benchFixture<PictureFiles>();
-    return f;
+    return benchFixture<PictureFiles>();
 }
 
 void BM_PictureOpen_Jpeg24MpRatio(benchmark::State& state)
@@ -202,8 +201,7 @@ private:
 
 ProgressiveFiles& progressiveFiles()
 {
-    static ProgressiveFiles& f = benchFixture<ProgressiveFiles>();
-    return f;
+    return benchFixture<ProgressiveFiles>();
 }
 
 void BM_PictureOpen_MostScansAgainstAPhoto(benchmark::State& state)

@@ -66,8 +66,7 @@ private:
 
 WholeProgram& program()
 {
-    static WholeProgram& p = benchFixture<WholeProgram>();
-    return p;
+    return benchFixture<WholeProgram>();
 }
 
 class RelightOnly {

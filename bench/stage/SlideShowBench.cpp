@@ -121,7 +121,7 @@ private:
 
 static void BM_SlideShow_ShowASceneWithALongNote(benchmark::State& state)
 {
-    static SlideShowOfTwoScenes& show = benchFixture<SlideShowOfTwoScenes>();
+    SlideShowOfTwoScenes& show = benchFixture<SlideShowOfTwoScenes>();
     const int megabytes = int(state.range(0));
     QString note = megabytesOfWords(megabytes);
     SlideShowOfTwoScenes::Cost next, shown, caption, cell;

@@ -60,8 +60,7 @@ private:
 
 StageWithModels& scene()
 {
-    static StageWithModels& s = benchFixture<StageWithModels>();
-    return s;
+    return benchFixture<StageWithModels>();
 }
 
 template <class F> double nanoseconds(F f, int repeats)
