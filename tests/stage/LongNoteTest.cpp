@@ -4,7 +4,7 @@
 // paste or typing makes a note longer than its field holds, so the note is always what
 // the field shows.
 #include "PastedClipboards.h"
-#include "StageFixture.h"
+#include "SlideShowFixture.h"
 
 #include "platform/Controls.h"
 #include "platform/EditableText.h"
@@ -112,11 +112,7 @@ protected:
         field->setFocus();
         return field;
     }
-    void click(SlideShowWindow::Button b)
-    {
-        QTest::mousePress(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseRelease(show->button(b), Qt::LeftButton, {}, QPoint(20, 20));
-    }
+    void click(SlideShowWindow::Button b) { clickButton(*show, b); }
 
     ListBox* list = nullptr;
     SlideShowWindow* show = nullptr;
