@@ -1,24 +1,30 @@
 #include "app/ShowFolder.h"
 
 #include "pixels/Folders.h"
-#include "platform/Services.h"
 #include "pixels/TextFile.h"
+#include "platform/Services.h"
+#include "stage/StageWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace showfolder {
 
@@ -34,256 +40,490 @@ bool writeWhole(QFileDevice& file, const QByteArray& bytes)
     return services().writeBytes(file, bytes) == bytes.size() && file.flush();
 }
 
-// A file's bytes and size on the disk (its name is its folder's).
-bool syncFile(QFileDevice& file)
+// A descriptor that closes itself. Everything a save reads, writes or removes is
+// reached from the descriptor of its folder, so a folder that is renamed or replaced by
+// a link while the save runs never leads it elsewhere.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+QByteArray encoded(const QString& name)
 {
-    return services().syncFile(file.handle());
+    return QFile::encodeName(name);
 }
 
-// The same for a file named by its path.
-bool syncPath(const QString& path)
+Descriptor openFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = services().syncFile(fd);
-    ::close(fd);
-    return synced;
+    return Descriptor(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-// A folder's entries on the disk, so that files made or renamed in it stay.
-bool syncFolder(const QString& path)
+// A folder inside another; through a link only when `throughLink`.
+Descriptor openFolderIn(int folder, const QString& name, bool throughLink)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = services().syncFolder(fd);
-    ::close(fd);
-    return synced;
+    return Descriptor(::openat(folder, encoded(name).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
 }
 
-// Adds to `names` what the lines of a show file may name: each line that is a picture
-// name, and its mask. Lines end at CR or LF as the show reader reads them; a line
-// longer than any file name names nothing. False when the file cannot be read whole.
-bool addNamesIn(const QString& path, QSet<QString>& names)
+// What an entry of a folder is: the entry itself, or with `throughLink` what it leads to.
+std::optional<struct stat> statusIn(int folder, const QString& name, bool throughLink)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qsizetype longestName = 255;
-    QByteArray line;
-    bool tooLong = false;
-    const auto endLine = [&] {
-        if (!tooLong && !line.isEmpty()) {
-            const QString name = QString::fromLatin1(line);
-            for (const QString& named : {name, QLatin1Char('m') + name})
-                if (isPictureName(named))
-                    names.insert(named.toLower());
-        }
-        line.clear();
-        tooLong = false;
-    };
-    char buffer[1 << 16];
-    for (qint64 n; (n = file.read(buffer, sizeof buffer)) != 0;) {
-        if (n < 0)
-            return false;
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = buffer[i];
+    struct stat status {};
+    if (::fstatat(folder, encoded(name).constData(), &status, throughLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool isRealFolderIn(int folder, const QString& name)
+{
+    const std::optional<struct stat> status = statusIn(folder, name, false);
+    return status && S_ISDIR(status->st_mode);
+}
+
+bool isPlainFileIn(int folder, const QString& name)
+{
+    const std::optional<struct stat> status = statusIn(folder, name, false);
+    return status && S_ISREG(status->st_mode);
+}
+
+// The names of a folder's entries but "." and "..", read through a descriptor of its
+// own so that no other reader's place in the folder moves.
+QStringList entriesOf(int folder)
+{
+    QStringList names;
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return names;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A file's bytes and size on the disk, the file named in a folder.
+bool syncFileIn(int folder, const QString& name)
+{
+    const Descriptor file(::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return file && services().syncFile(file.get());
+}
+
+// The picture names in a show file's lines, fed to it as they are read: each line that
+// is a picture name, and its mask, in lower case. Lines end at CR or LF as the show
+// reader reads them; a line longer than any file name names nothing.
+class NamedPictures {
+public:
+    explicit NamedPictures(QSet<QString>& names) : names_(names) {}
+
+    void feed(const char* bytes, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            const char c = bytes[i];
             if (c == '\r' || c == '\n')
                 endLine();
-            else if (line.size() < longestName)
-                line += c;
+            else if (line_.size() < longestName)
+                line_ += c;
             else
-                tooLong = true;
+                tooLong_ = true;
         }
     }
-    endLine();
+    void endLine()
+    {
+        if (!tooLong_ && !line_.isEmpty()) {
+            const QString name = QString::fromLatin1(line_);
+            for (const QString& named : {name, QLatin1Char('m') + name})
+                if (isPictureName(named))
+                    names_.insert(named.toLower());
+        }
+        line_.clear();
+        tooLong_ = false;
+    }
+
+private:
+    static constexpr qsizetype longestName = 255;
+    QSet<QString>& names_;
+    QByteArray line_;
+    bool tooLong_ = false;
+};
+
+// Reads a file to its end; false when a read fails.
+bool readAll(int fd, const std::function<void(const char*, qsizetype)>& take)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        take(buffer, n);
+    }
+}
+
+// Reads the entry `name` of the show folder as a show file may be read: a regular file
+// (through a link too) whose first line is a show file's first line. Its picture names
+// go into `names`; with no `names`, only whether it can be read is found. Anything else
+// (a folder, a FIFO, any other file) names nothing and is read no further than its
+// first bytes. False when the entry is or may be a show file that cannot be read: a
+// link that leads nowhere, a file the program may not open, a read that fails, and
+// anything but a regular file under the show file's own name.
+bool readShowFileIn(int folder, const QString& name, QSet<QString>* names)
+{
+    const std::optional<struct stat> status = statusIn(folder, name, true);
+    if (!status)
+        return false;
+    if (!S_ISREG(status->st_mode))
+        return name != showFileName;
+    // Opened without waiting, so that a FIFO put in the file's place cannot hold the save.
+    const Descriptor file(::openat(folder, encoded(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0)
+        return false;
+    if (!S_ISREG(opened.st_mode) || !names)
+        return true;
+    // A show file's first line starts "TVX3 format=": its first bytes tell.
+    char start[64];
+    ssize_t got;
+    do
+        got = ::read(file.get(), start, sizeof start);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return false;
+    const QByteArrayView bytes(start, got);
+    qsizetype lineEnd = 0;
+    while (lineEnd < bytes.size() && bytes[lineEnd] != '\r' && bytes[lineEnd] != '\n')
+        ++lineEnd;
+    if (!StageWindow::isShowHeader(QString::fromLatin1(bytes.first(lineEnd))))
+        return true;
+    // The names come only from a file read whole.
+    QSet<QString> found;
+    NamedPictures lines(found);
+    lines.feed(start + lineEnd, got - lineEnd);
+    if (!readAll(file.get(), [&](const char* more, qsizetype count) { lines.feed(more, count); }))
+        return false;
+    lines.endLine();
+    names->unite(found);
     return true;
 }
 
-// The pictures the show files of a folder name, in lower case: none when the folder
-// holds no show file; nothing when one cannot be read, for then any picture may be named.
-std::optional<QSet<QString>> picturesNamed(const QString& showFolder)
+// The pictures the show files of a folder name, in lower case; nothing when one that is
+// or may be a show file cannot be read, for then any picture may be named.
+std::optional<QSet<QString>> picturesNamed(int showFolder)
 {
-    const QFileInfoList files =
-        QDir(showFolder).entryInfoList({QStringLiteral("*.tvx")}, QDir::Files | QDir::Hidden);
     QSet<QString> names;
-    for (const QFileInfo& f : files)
-        if (!addNamesIn(f.filePath(), names))
+    for (const QString& name : entriesOf(showFolder))
+        if (!readShowFileIn(showFolder, name, &names))
             return std::nullopt;
     return names;
 }
 
-QFileInfoList picturesIn(const QString& picturesFolder)
+// Whether every entry of a folder that is or may be a show file can be read.
+bool showFilesReadable(int showFolder)
 {
-    QFileInfoList out;
-    for (const QFileInfo& f : QDir(picturesFolder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
-        if (isPictureName(f.fileName()))
-            out << f;
-    return out;
+    const QStringList names = entriesOf(showFolder);
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString& name) { return readShowFileIn(showFolder, name, nullptr); });
 }
 
-// The pictures that no show file of the folder names: a save's old pictures, or the
-// new ones of a save that ended before its show file was in place (all of them when
-// that save was the folder's first).
-QStringList unnamedPictures(const QString& showFolder, const QString& picturesFolder)
-{
-    QStringList out;
-    if (const std::optional<QSet<QString>> named = picturesNamed(showFolder))
-        for (const QFileInfo& f : picturesIn(picturesFolder))
-            if (!named->contains(f.fileName().toLower()))
-                out << f.filePath();
-    return out;
-}
-
-void removeFiles(const QStringList& paths)
-{
-    for (const QString& path : paths)
-        if (step(QStringLiteral("remove ") + QFileInfo(path).fileName()))
-            QFile::remove(path);
-}
-
+// Staging folders that saves of earlier versions of the program made beside the pictures
+// folder (the prefix and six letters or digits) and left when the program ended in the
+// middle of one.
 const QString stagingPrefix = QStringLiteral(".TVX3Pics-saving-");
 
-// Staging folders that saves of earlier versions of the program left when it ended in
-// the middle of one; hidden, and never anything the user made.
-void removeLeftoverStaging(const QDir& show)
+bool isStagingName(const QString& name)
 {
-    for (const QString& name : show.entryList({stagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-        if (step(QStringLiteral("remove ") + name))
-            QDir(show.filePath(name)).removeRecursively();
-}
-
-// Whether a name is one that the show file is written under before it is put in place
-// (QSaveFile's: the show file's name, a dot and six letters): a save that ended at that
-// moment leaves it beside the show file.
-bool isTemporaryShowFile(const QString& name)
-{
-    const QString start = showFileName + QLatin1Char('.');
-    return name.size() == start.size() + 6 && name.startsWith(start)
-        && std::all_of(name.begin() + start.size(), name.end(), [](QChar c) {
-               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return name.size() == stagingPrefix.size() + 6 && name.startsWith(stagingPrefix)
+        && std::all_of(name.begin() + stagingPrefix.size(), name.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
            });
 }
 
-void removeTemporaryShowFiles(const QDir& show)
+// Removes a real folder and what it holds, taking links away as links and following
+// none. Those folders held pictures and one folder of them; anything deeper is left,
+// and with it the folders above it.
+void removeFolder(int parent, const QString& name, int depth = 0)
 {
-    for (const QFileInfo& f : show.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!f.isSymLink() && isTemporaryShowFile(f.fileName())
-            && step(QStringLiteral("remove ") + f.fileName()))
-            QFile::remove(f.filePath());
+    constexpr int deepest = 4;
+    const Descriptor folder = openFolderIn(parent, name, false);
+    if (!folder)
+        return;
+    for (const QString& entry : entriesOf(folder.get())) {
+        if (isRealFolderIn(folder.get(), entry)) {
+            if (depth < deepest)
+                removeFolder(folder.get(), entry, depth + 1);
+        } else {
+            ::unlinkat(folder.get(), encoded(entry).constData(), 0);
+        }
+    }
+    ::unlinkat(parent, encoded(name).constData(), AT_REMOVEDIR);
 }
 
-// The files a save has made so far, from any thread, so that they reach the disk
-// together and a failed save takes them away again.
-class NewFiles {
-public:
-    void add(const QString& path)
+void removeLeftoverStaging(int showFolder)
+{
+    for (const QString& name : entriesOf(showFolder))
+        if (isStagingName(name) && isRealFolderIn(showFolder, name) && step(QStringLiteral("remove ") + name))
+            removeFolder(showFolder, name);
+}
+
+// The pictures that no show file of the folder names go: a save's old pictures, or the
+// new ones of a save that ended before its show file was in place. Only plain files of
+// the program's naming, and nothing when a show file cannot be read.
+void removeUnnamedPictures(int showFolder, int pictures)
+{
+    const std::optional<QSet<QString>> named = picturesNamed(showFolder);
+    if (!named)
+        return;
+    for (const QString& name : entriesOf(pictures))
+        if (isPictureName(name) && !named->contains(name.toLower()) && isPlainFileIn(pictures, name)
+            && step(QStringLiteral("remove ") + name))
+            ::unlinkat(pictures, encoded(name).constData(), 0);
+}
+
+// A file a save made, known by the file it is: a name may come to stand for another.
+struct MadeFile {
+    QString name;
+    dev_t device;
+    ino_t inode;
+
+    static std::optional<MadeFile> of(int fd, const QString& name)
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        paths_ << path;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0)
+            return std::nullopt;
+        return MadeFile{name, status.st_dev, status.st_ino};
     }
-    // Every file's bytes and size on the disk. Flushed only once all are written, all
+    // Takes the file away if its name still stands for it.
+    void remove(int folder) const
+    {
+        const std::optional<struct stat> status = statusIn(folder, name, false);
+        if (status && status->st_dev == device && status->st_ino == inode && step(QStringLiteral("remove ") + name))
+            ::unlinkat(folder, encoded(name).constData(), 0);
+    }
+};
+
+// The pictures a save has made so far, from any thread, so that they reach the disk
+// together and a failed save takes them away again.
+class NewPictures {
+public:
+    explicit NewPictures(int folder) : folder_(folder) {}
+
+    // A new picture, written and on its way to the disk when this returns true; the save
+    // flushes it with the others. Never written over a file, nor through a link: a name
+    // taken may be a picture of the old show.
+    bool write(const imagefiles::JpegBatch::Encoded& picture)
+    {
+        if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
+            || !step(QStringLiteral("write ") + picture.name))
+            return false;
+        const int fd = ::openat(folder_, encoded(picture.name).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        if (const std::optional<MadeFile> made = MadeFile::of(fd, picture.name)) {
+            add(*made);
+        } else {
+            return false;
+        }
+        if (!writeWhole(file, picture.bytes))
+            return false;
+        // The disk starts on it while the other pictures are encoded, so that the flush
+        // finds most of the bytes written. Only a hint: the flush is what counts.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        file.close();
+        return file.error() == QFileDevice::NoError;
+    }
+    // Every picture's bytes and size on the disk. Flushed only once all are written, all
     // at once: a flush among the writing holds up the making of every other file.
     bool syncAll()
     {
         std::atomic<bool> synced = true;
-        QtConcurrent::blockingMap(paths_, [&](const QString& path) {
-            if (synced && !(step(QStringLiteral("sync ") + QFileInfo(path).fileName()) && syncPath(path)))
+        QtConcurrent::blockingMap(made_, [&](const MadeFile& file) {
+            if (synced && !(step(QStringLiteral("sync ") + file.name) && syncFileIn(folder_, file.name)))
                 synced = false;
         });
         return synced;
     }
     void removeAll()
     {
-        removeFiles(paths_);
-        paths_.clear();
+        for (const MadeFile& file : made_)
+            file.remove(folder_);
+        made_.clear();
     }
 
 private:
+    void add(const MadeFile& file)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        made_.push_back(file);
+    }
+
+    int folder_;
     std::mutex mutex_;
-    QStringList paths_;
+    std::vector<MadeFile> made_;
 };
 
-// A new picture, written and on its way to the disk when this returns true; the save
-// flushes it with the others. Never written over a file: a name taken may be a picture
-// of the old show.
-bool writePicture(const QDir& folder, const imagefiles::JpegBatch::Encoded& picture, NewFiles& made)
-{
-    if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
-        || !step(QStringLiteral("write ") + picture.name))
-        return false;
-    QFile file(folder.filePath(picture.name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    made.add(file.fileName());
-    if (!writeWhole(file, picture.bytes))
-        return false;
-    // The disk starts on it while the other pictures are encoded, so that the flush
-    // finds most of the bytes written. Only a hint: the flush is what counts.
-    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    file.close();
-    return file.error() == QFileDevice::NoError;
-}
+// The show file under the program's own name until it takes its place.
+class NewShowFile {
+public:
+    explicit NewShowFile(int showFolder) : folder_(showFolder) {}
+    ~NewShowFile()
+    {
+        if (made_ && !placed_)
+            made_->remove(folder_);
+    }
 
-// Writes the pictures of a save into a folder; false on failure.
-using PictureWriter = std::function<bool(const QDir& folder, NewFiles& made)>;
+    // A show file that a save cut short left under that name goes; anything else there is
+    // not the program's, and the save cannot go on.
+    bool clearName() const
+    {
+        const std::optional<struct stat> status = statusIn(folder_, savingShowFileName, false);
+        if (!status)
+            return errno == ENOENT;
+        return S_ISREG(status->st_mode) && step(QStringLiteral("remove ") + savingShowFileName)
+            && ::unlinkat(folder_, encoded(savingShowFileName).constData(), 0) == 0;
+    }
+    // Written and flushed to the disk, with the show file's permissions when it has one.
+    bool write(const QByteArray& text)
+    {
+        if (!step(QStringLiteral("write ") + showFileName))
+            return false;
+        const int fd = ::openat(folder_, encoded(savingShowFileName).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        made_ = MadeFile::of(fd, savingShowFileName);
+        if (!made_)
+            return false;
+        if (const std::optional<struct stat> old = statusIn(folder_, showFileName, false); old && S_ISREG(old->st_mode))
+            ::fchmod(fd, old->st_mode & 07777);
+        return writeWhole(file, text) && step(QStringLiteral("sync ") + showFileName) && services().syncFile(fd);
+    }
+    // The one moment at which the new show takes the old one's place.
+    bool putInPlace()
+    {
+        placed_ = step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place"))
+            && ::renameat(folder_, encoded(savingShowFileName).constData(), folder_, encoded(showFileName).constData())
+                == 0;
+        return placed_;
+    }
+
+private:
+    int folder_;
+    std::optional<MadeFile> made_;
+    bool placed_ = false;
+};
+
+// Writes the pictures of a save; false on failure.
+using PictureWriter = std::function<bool(NewPictures& pictures)>;
 
 bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
               const PictureWriter& writePictures)
 {
-    if (showFolder.isEmpty() || !QFileInfo(showFolder).isDir())
+    if (showFolder.isEmpty())
         return false;
     // An earlier save may still be removing its old pictures.
     sweeper.wait();
-    const QDir show(showFolder);
-    // What saves that ended early left goes before anything is written, so that the new
-    // show has the room it took.
-    removeLeftoverStaging(show);
-    removeTemporaryShowFiles(show);
+    auto show = std::make_shared<Descriptor>(openFolder(showFolder));
+    if (!*show)
+        return false;
+    // One save at a time in a folder: another's new pictures would look unnamed to this
+    // one's clean-up. The lock lasts until the removals after this save are done.
+    if (::flock(show->get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    NewShowFile showFile(show->get());
+    if (!showFile.clearName())
+        return false;
+    // The show file about to be replaced may name any picture when it cannot be read:
+    // then this save removes none.
+    const bool mayRemovePictures = showFilesReadable(show->get());
 
-    QString pictures = findPicturesFolder(showFolder);
-    const bool makeFolder = pictures.isEmpty();
+    QString picturesName = QFileInfo(findPicturesFolder(showFolder)).fileName();
+    const bool makeFolder = picturesName.isEmpty();
     if (makeFolder) {
-        pictures = show.filePath(picturesFolderName);
-        if (!step(QStringLiteral("make ") + picturesFolderName) || !QDir().mkdir(pictures))
+        picturesName = picturesFolderName;
+        if (!step(QStringLiteral("make ") + picturesFolderName)
+            || ::mkdirat(show->get(), encoded(picturesName).constData(), 0777) != 0)
             return false;
-    } else {
-        removeFiles(unnamedPictures(showFolder, pictures));
     }
+    auto pictures = std::make_shared<Descriptor>(openFolderIn(show->get(), picturesName, true));
+    // Pictures are removed only from a real folder of the show folder: one reached
+    // through a link may be another show's, or the user's photos.
+    const bool picturesInside = isRealFolderIn(show->get(), picturesName);
 
     // Everything the new show file will name is on the disk before it is in place: a
     // power cut never leaves a show file naming pictures that are not.
-    NewFiles made;
-    QSaveFile showFile(show.filePath(showFileName));
-    const bool written = writePictures(QDir(pictures), made) && made.syncAll()
-        && step(QStringLiteral("sync ") + picturesFolderName)
-        && syncFolder(pictures) && (!makeFolder || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
-                                                    && syncFolder(showFolder)))
-        && step(QStringLiteral("write ") + showFileName) && showFile.open(QIODevice::WriteOnly)
-        && writeWhole(showFile, showText) && step(QStringLiteral("sync ") + showFileName) && syncFile(showFile);
-    // The one moment at which the new show takes the old one's place.
-    if (!written || !step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place")) || !showFile.commit()) {
-        showFile.cancelWriting();
-        made.removeAll();
+    std::optional<NewPictures> made;
+    if (*pictures)
+        made.emplace(pictures->get());
+    const bool placed = made && writePictures(*made) && made->syncAll()
+        && step(QStringLiteral("sync ") + picturesFolderName) && services().syncFolder(pictures->get())
+        && (!makeFolder
+            || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
+                && services().syncFolder(show->get())))
+        && showFile.write(showText) && showFile.putInPlace();
+    if (!placed) {
+        if (made)
+            made->removeAll();
         if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName))
-            QDir().rmdir(pictures);
+            ::unlinkat(show->get(), encoded(picturesName).constData(), AT_REMOVEDIR);
         return false;
     }
     // The new show is whole whatever follows.
     if (step(QStringLiteral("sync show folder")))
-        syncFolder(showFolder);
+        services().syncFolder(show->get());
     // Removing pictures just flushed to the disk can take seconds: the program goes on.
-    sweeper.remove(unnamedPictures(showFolder, pictures));
+    const bool picturesMayGo = mayRemovePictures && picturesInside;
+    sweeper.run([show, pictures, picturesMayGo] {
+        if (picturesMayGo)
+            removeUnnamedPictures(show->get(), pictures->get());
+        removeLeftoverStaging(show->get());
+    });
     return true;
 }
 
 } // namespace
 
-void Sweeper::remove(const QStringList& paths)
+void Sweeper::run(std::function<void()> removal)
 {
-    if (!paths.isEmpty())
-        removals_.push_back(QtConcurrent::run([paths] { removeFiles(paths); }));
+    removals_.push_back(QtConcurrent::run(std::move(removal)));
 }
 
 void Sweeper::wait()
@@ -346,11 +586,15 @@ bool isPictureName(QStringView name)
 
 QSet<QString> picturesTaken(const QString& showFolder)
 {
-    QSet<QString> taken = picturesNamed(showFolder).value_or(QSet<QString>());
+    const Descriptor show = openFolder(showFolder);
+    if (!show)
+        return {};
+    QSet<QString> taken = picturesNamed(show.get()).value_or(QSet<QString>());
     const QString pictures = findPicturesFolder(showFolder);
     if (!pictures.isEmpty())
-        for (const QFileInfo& f : picturesIn(pictures))
-            taken.insert(f.fileName().toLower());
+        for (const QString& name : QDir(pictures).entryList(QDir::AllEntries | QDir::System | QDir::Hidden))
+            if (isPictureName(name))
+                taken.insert(name.toLower());
     return taken;
 }
 
@@ -367,11 +611,11 @@ bool save(const QString& showFolder, const QByteArray& showText,
     for (const imagefiles::JpegBatch::Encoded& p : pictures)
         if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
             return false;
-    return saveWith(showFolder, showText, sweeper, [&](const QDir& folder, NewFiles& made) {
+    return saveWith(showFolder, showText, sweeper, [&](NewPictures& made) {
         // On every core: the time goes into making files.
         std::atomic<bool> written = true;
         QtConcurrent::blockingMap(pictures.begin(), pictures.end(), [&](const imagefiles::JpegBatch::Encoded& p) {
-            if (written && !writePicture(folder, p, made))
+            if (written && !made.write(p))
                 written = false;
         });
         return bool(written);
@@ -381,8 +625,8 @@ bool save(const QString& showFolder, const QByteArray& showText,
 bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
           Sweeper& sweeper)
 {
-    return saveWith(showFolder, showText, sweeper, [&](const QDir& folder, NewFiles& made) {
-        return pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) { return writePicture(folder, p, made); });
+    return saveWith(showFolder, showText, sweeper, [&](NewPictures& made) {
+        return pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) { return made.write(p); });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class LineReader;
@@ -15,6 +16,9 @@ namespace showfolder {
 
 inline const QString showFileName = QStringLiteral("TVX3Show.tvx");
 inline const QString picturesFolderName = QStringLiteral("TVX3Pics");
+// The name the show file is written under before it takes its place: hidden, and the
+// program's own, so that what a save cut short left there can go with the next save.
+inline const QString savingShowFileName = QStringLiteral(".TVX3Show.tvx.saving");
 
 // No show comes near this size: a scene block with ten models, each lit from all 70
 // positions, takes about 30 KB, so even 10,000 such scenes fill less than a third of
@@ -37,12 +41,13 @@ QString findPicturesFolder(const QString& showFolder);
 bool isPictureName(QStringView name);
 
 // The picture names, in lower case, that a save must not give a new picture: those
-// that a show file of the folder (a file ending ".tvx") names, with their masks, and
-// those of the pictures folder's files.
+// that a show file of the folder (any file whose first line is a show file's) names,
+// with their masks, and those of the pictures folder's files.
 QSet<QString> picturesTaken(const QString& showFolder);
 
-// Removes files off the calling thread: taking away hundreds of pictures just flushed
-// to the disk can take seconds. Every removal is done before the sweeper goes.
+// Runs what a save removes after its show is in place off the calling thread: taking
+// away hundreds of pictures just flushed to the disk can take seconds. Every removal is
+// done before the sweeper goes.
 class Sweeper {
 public:
     Sweeper() = default;
@@ -50,7 +55,7 @@ public:
     Sweeper& operator=(const Sweeper&) = delete;
     ~Sweeper() { wait(); }
 
-    void remove(const QStringList& paths);
+    void run(std::function<void()> removal);
     void wait();
 
 private:
@@ -60,14 +65,17 @@ private:
 // Writes a show into an existing show folder so that, whenever the program ends, the
 // folder holds either the old show whole or the new one whole. The new pictures, under
 // names no show file of the folder uses and no file of the pictures folder has, are
-// written beside the old ones and flushed to the disk with the folder; then the show
-// file takes the old one's place in one step, the single moment the new show counts.
-// Only after that do the pictures that no show file names go, with `sweeper`. What a
-// save that ended early left (pictures that no show file names, all of them when the
-// folder holds no show file, and the show file under the name it is written to before
-// it is put in place) goes at the start of the next save, before anything is written.
-// False when anything could not be written, a picture came without bytes or under a
-// name taken; the folder is then as it was, but for what earlier saves had left.
+// written beside the old ones and flushed to the disk with the folder; the show file,
+// written under the program's own hidden name, then takes the old one's place in one
+// step, the single moment the new show counts. A save that fails leaves the folder as
+// it was. Only after the new show is in place does `sweeper` remove what the program
+// provably made and no longer needs: pictures of its naming that no show file names,
+// in a pictures folder that is a real folder of the show folder (never through a link),
+// and only when every file that is or may be a show file could be read; staging
+// folders of earlier versions. What a save cut short left goes so with the next one.
+// One save at a time writes a folder. False when anything could not be written, a
+// picture came without bytes or under a name taken, or something not of the program's
+// making stands under the name the show file is written to.
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
 // The same, returning when the old pictures are gone too.

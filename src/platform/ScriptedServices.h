@@ -141,17 +141,18 @@ public:
     // the step numbered `diskStepFailing` (from 0, counted in `diskSteps`) fails and the
     // ones after it succeed again, as on a failing disk; from the step numbered
     // `diskStepStopping` on every step fails and changes nothing, so the disk stays as
-    // the end of the program at that moment would leave it. Steps may come from several
-    // threads at once.
+    // the end of the program at that moment would leave it. A step asked for by the
+    // name `diskStepFailingNamed` fails too. Steps may come from several threads at once.
     std::vector<QString> diskSteps;
     std::optional<size_t> diskStepFailing;
     std::optional<size_t> diskStepStopping;
+    std::optional<QString> diskStepFailingNamed;
     bool diskStep(const QString& what) override
     {
         const std::lock_guard<std::mutex> lock(diskMutex_);
         const size_t n = diskSteps.size();
         diskSteps.push_back(what);
-        return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping);
+        return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping) && what != diskStepFailingNamed;
     }
 
     // The files and folders that saves flushed to the disk, in order, each known by the

@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +223,24 @@ TEST_F(ShowFolderTest, AFailedSaveLeavesTheShowFolderByteForByteAsItWas)
     EXPECT_FALSE(showfolder::save(taken.fileName() + QStringLiteral("/show"), next.text, next.pictures));
 }
 
+TEST_F(ShowFolderTest, ASaveWhileAnotherWritesTheFolderSaysSoAndChangesNothing)
+{
+    ASSERT_TRUE(save(Show(1, 3, 'a')));
+    const std::map<QString, QByteArray> before = contentsOf(dir.path());
+    // Another program's save holds the folder; with it done, the folder is free again.
+    {
+        const int other = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        EXPECT_FALSE(save(Show(4, 2, 'b')));
+        EXPECT_EQ(contentsOf(dir.path()), before);
+        ::close(other);
+    }
+    const Show next(4, 2, 'b');
+    ASSERT_TRUE(save(next));
+    EXPECT_TRUE(readsBackAs(dir.path(), next));
+}
+
 TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/.replaced")));
@@ -233,8 +254,8 @@ TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
 
 // What a save that the end of the program cut short leaves in a show folder: the new
 // pictures, flushed, under names no show file uses; when it ended just as the show
-// file was put in place, also the new show file under the temporary name it is
-// written to ("TVX3Show.tvx." and six letters). Beside them, files of the user's own.
+// file was put in place, also the new show file under the hidden name it is written
+// to. Beside them, files of the user's own.
 struct LeftBehind {
     const char* name;
     // Whether the folder held a show before the save that was cut short, and beside it
@@ -244,7 +265,7 @@ struct LeftBehind {
 
 class ShowFolderLeftoversTest : public ShowFolderTest, public ::testing::WithParamInterface<LeftBehind> {};
 
-TEST_P(ShowFolderLeftoversTest, TheNextSaveFirstRemovesWhatTheSaveCutShortLeftAndNothingElse)
+TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNothingElse)
 {
     const Show old(1, 2, 'a');
     if (GetParam().shows) {
@@ -265,10 +286,10 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveFirstRemovesWhatTheSaveCutShortLeftAn
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(folder.filePath(QStringLiteral("TVX3Show.tvx.qWeRtY")), cut.text);
+    write(folder.filePath(showfolder::savingShowFileName), cut.text);
     // The user's own: other files, and show files that name pictures.
-    const QStringList usersFiles{"TVX3Show.tvx.bak", "TVX3Show.tvx.qWeRt", "TVX3Show.tvx.qWeRt1", "tvx3show.tvx.qWeRtY",
-                                 "Other.tvx.qWeRtY", "notes.txt", "TVX3Pics/photo.jpg", "TVX3Pics/tvxpic000005.png"};
+    const QStringList usersFiles{"TVX3Show.tvx.bak",  "TVX3Show.tvx.qWeRtY", "TVX3Show.tvx.qWeRt1", ".tvx3show.tvx.saving",
+                                 "Other.tvx.saving",  "notes.txt",           "TVX3Pics/photo.jpg",  "TVX3Pics/tvxpic000005.png"};
     for (const QString& name : usersFiles)
         write(folder.filePath(name), "the user's");
     const QString named = QStringLiteral("tvxpic000004.jpg");
@@ -292,17 +313,20 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveFirstRemovesWhatTheSaveCutShortLeftAn
         found << path;
     EXPECT_EQ(found, expected);
 
-    // Gone before the new show takes any room on the disk.
+    // The show file left under the program's name goes before the new one is written
+    // there; the pictures only once the new show is in place, for until then a save
+    // that fails leaves the folder as it was.
     const std::vector<QString>& steps = scripted->diskSteps;
     const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
     const auto firstWrite = at(QStringLiteral("write ") + next.pictures[0].name);
-    ASSERT_LT(size_t(firstWrite), steps.size());
-    EXPECT_LT(at(QStringLiteral("remove TVX3Show.tvx.qWeRtY")), firstWrite);
-    QStringList removedLate;
+    const auto commit = at(QStringLiteral("put TVX3Show.tvx in place"));
+    ASSERT_LT(size_t(commit), steps.size());
+    EXPECT_LT(at(QStringLiteral("remove ") + showfolder::savingShowFileName), firstWrite);
+    QStringList removedEarly;
     for (const Encoded& p : cut.pictures)
-        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) > firstWrite)
-            removedLate << p.name;
-    EXPECT_EQ(removedLate, QStringList());
+        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) < commit)
+            removedEarly << p.name;
+    EXPECT_EQ(removedEarly, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShowFolderLeftoversTest,
@@ -442,10 +466,11 @@ TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole
         oldShows += asOld;
         newShows += asNew;
 
-        // The next save takes the folder whole, and leaves no picture of either behind.
+        // The next save, under names no file of the folder has (as the program names
+        // them), takes the folder whole and leaves no picture of either behind.
         scripted->diskStepFailing.reset();
         scripted->diskStepStopping.reset();
-        const Show after(asNew ? 1 : 11, 2, 'c');
+        const Show after(21, 2, 'c');
         ASSERT_TRUE(showfolder::save(folder, after.text, after.pictures));
         EXPECT_TRUE(readsBackAs(folder, after));
         EXPECT_EQ(picturesOf(folder), namesOf({&after}));
@@ -594,8 +619,7 @@ TEST_F(ShowSaveAsTest, SaveAsIntoAFolderThatASaveAsCutShortLeftLeavesOnlyTheNewS
     scripted->diskStepStopping.reset();
     ASSERT_FALSE(QFile::exists(showFile(folder)));
     ASSERT_FALSE(picturesOf(folder).isEmpty());
-    ASSERT_TRUE(QFile::copy(showFile(dir.filePath(QStringLiteral("whole"))),
-                            QDir(folder).filePath(QStringLiteral("TVX3Show.tvx.zXcVbN"))));
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(showfolder::savingShowFileName)));
 
     scripted->messages.clear();
     saveAs(folder);
