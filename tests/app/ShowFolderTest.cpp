@@ -474,6 +474,8 @@ TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole
         ASSERT_TRUE(showfolder::save(folder, after.text, after.pictures));
         EXPECT_TRUE(readsBackAs(folder, after));
         EXPECT_EQ(picturesOf(folder), namesOf({&after}));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
     }
     EXPECT_GT(oldShows, 0);
     EXPECT_GT(newShows, 0);
