@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core
   libmagick++-dev libjpeg-dev
   clang libclang-rt-dev
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth openbox imagemagick poppler-utils
 )
 
 missing=()

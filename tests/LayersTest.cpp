@@ -1,6 +1,7 @@
 // The program's folders are its layers: a file includes only its own folder's files and
 // those of the layers under it, so that code reaching up the layers shows in review
 // before the linker refuses it.
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -29,7 +30,10 @@ const QString sourceFolder = QStringLiteral(TVX_TEST_SOURCE_DIR "/../src");
 // The folders that the includes of a source text name: the first folder of every path
 // in quotes, and of every path in angle brackets that begins with one of the program's
 // own folders (the others are libraries'), however the line is spaced and whatever
-// comment follows it. A path without a folder names nothing here.
+// comment follows it. A path is normalised before its first folder is taken, so that
+// "pixels/../stage/" names stage; "./" and doubled slashes drop out, and a path that
+// climbs above its start keeps its leading "..", which is in no layer. A path without a
+// folder names nothing here.
 QStringList includedFolders(const QString& text)
 {
     static const QRegularExpression include(QStringLiteral("^[ \\t]*#[ \\t]*include[ \\t]*([<\"])([^>\"\\n]*)[>\"]"),
@@ -37,7 +41,7 @@ QStringList includedFolders(const QString& text)
     QStringList folders;
     for (auto it = include.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QStringList parts = m.captured(2).trimmed().split(QLatin1Char('/'));
+        const QStringList parts = QDir::cleanPath(m.captured(2).trimmed()).split(QLatin1Char('/'));
         if (parts.size() < 2)
             continue;
         if (m.captured(1) == QLatin1String("<") && !layers().count(parts.first()))
@@ -62,6 +66,15 @@ TEST(LayersTest, EveryFormOfIncludeNamesItsFolder)
         {"#include \"stage/StageHost.h\" /* the host */", {"stage"}},
         {"#include < stage/StageHost.h >", {"stage"}},
         {"#include \"../stage/StageHost.h\"", {".."}}, // in no layer, so refused
+        {"#include \"pixels/../stage/StageHost.h\"", {"stage"}},
+        {"#include <pixels/../stage/StageHost.h>", {"stage"}},
+        {"#include \"pixels/./../stage/StageHost.h\"", {"stage"}},
+        {"#include \"./stage/StageHost.h\"", {"stage"}},
+        {"#include \"stage//StageHost.h\"", {"stage"}},
+        {"#include \"pixels//..//stage/StageHost.h\"", {"stage"}},
+        {"#include \".//stage/./StageHost.h\"", {"stage"}},
+        {"#include \"pixels/../../stage/StageHost.h\"", {".."}}, // above the root: refused
+        {"#include \"pixels/../StageHost.h\"", {}},
         {"#include \"lighting/Grid.h\"\r\n#include <app/App.h>\r\n", {"lighting", "app"}},
         {"#include <QtCore/QString>", {}},
         {"#include <QString>", {}},

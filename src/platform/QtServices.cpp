@@ -5,6 +5,7 @@
 #include "platform/MimePicture.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,12 +14,15 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include <cerrno>
@@ -30,6 +34,28 @@ std::unique_ptr<Services>& current()
 {
     static std::unique_ptr<Services> s;
     return s;
+}
+
+// A message box is as wide as its text, and Qt leaves 50 pixels beside its title for the
+// frame that the window manager draws around it: a frame with an icon and three buttons
+// beside the title then cuts a short message's title to "..". The box is widened so
+// that the title fits, in a bold title font, with room on either side (title bars centre
+// their title) for four square buttons one and a half lines of that font high.
+void makeRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int frameButton = metrics.height() * 3 / 2;
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 2 * 4 * frameButton;
+    const QMargins margins = grid->contentsMargins() + box.contentsMargins();
+    // The box takes the width its layout needs: an empty item as wide as the title's room
+    // (less the margins), in the buttons' row, so it adds no height.
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount() - 1, 0, 1, grid->columnCount());
 }
 }
 
@@ -74,9 +100,18 @@ void QtServices::messageBox(const QString& text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shown, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // The message belongs to the window whose action brought it up, the front window: the
+    // box opens over it, where the person looks, rather than in the middle of the screen.
+    // A box bound to a window on the task bar would wait there, unseen, with the program.
+    Window* over = windows::front();
+    if (over && over->isMinimized())
+        over = nullptr;
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shown, QMessageBox::Ok, over);
+    box->setWindowModality(Qt::ApplicationModal);
+    makeRoomForTitle(*box);
+    box->exec();
+    delete box; // unless its window went meanwhile and took the box along
 }
 
 std::optional<QString> QtServices::openFile(const QStringList& typeNames, const QString& title)
