@@ -113,7 +113,11 @@ QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
         image = decodePict(bytes, layout->size);
         break;
     }
-    image = scaledTo(orientation::upright(Picture::opaque(std::move(image)), turn), scaled);
+    // Transparency is drawn over white here, on the decoding thread; an RGB32 picture's
+    // alpha is made whole once, as it becomes a Picture.
+    if (image.format() != QImage::Format_RGB32)
+        image = Picture::opaque(std::move(image));
+    image = scaledTo(orientation::upright(std::move(image), turn), scaled);
     if (!image.isNull() && image.format() != QImage::Format_RGB32)
         image = std::move(image).convertToFormat(QImage::Format_RGB32);
     return image;

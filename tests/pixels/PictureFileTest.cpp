@@ -3,6 +3,7 @@
 // back; JPEG files with the harmless quirks of some writers, and arithmetic-coded ones;
 // PICT pixel maps of every depth; and headers that claim more than their files hold,
 // refused from the bytes alone before any decoding.
+#include "HostileFixtures.h"
 #include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
@@ -560,7 +561,7 @@ TEST(PictureFileTest, PictPixelMapsOfEveryDepthGiveTheirColours)
         ASSERT_EQ(opened->bounds(), QRect(QPoint(0, 0), c.size));
         for (int y = 0; y < c.size.height(); ++y)
             for (int x = 0; x < c.size.width(); ++x)
-                EXPECT_EQ(rgbAt(*opened, x, y), c.pixels[size_t(y * c.size.width() + x)]) << x << "," << y;
+                EXPECT_EQ(opened->row(y)[x], 0xFF000000u | c.pixels[size_t(y * c.size.width() + x)]) << x << "," << y;
         // Every cut of it is refused, and so is a packed run that reaches past its row.
         for (qsizetype n = 512; n < c.file.size(); ++n) {
             writeFile(path, c.file.left(n));
@@ -571,6 +572,59 @@ TEST(PictureFileTest, PictPixelMapsOfEveryDepthGiveTheirColours)
     overrun[overrun.indexOf(QByteArray("\x05\x01\x00\x01\xF9\x02", 6)) + 4] = char(0xF0); // 17 repeats, not 8
     writeFile(dir.filePath(QStringLiteral("overrun.pct")), overrun);
     EXPECT_FALSE(imagefiles::openPicture(dir.filePath(QStringLiteral("overrun.pct"))));
+}
+
+// The PICT a fuzzer found: 40 x 30 pixels of 8 bits whose colour table has 16 entries
+// (entry i red 17 i, green 255 - 17 i, blue 128), the pixel at x, y holding the index
+// (x + 40 y) mod 256, most of them past the table. A missing entry is opaque black.
+uint32_t pastItsTablePixel(int x, int y)
+{
+    const int index = (x + 40 * y) % 256;
+    return index < 16 ? 0xFF000000u | uint32_t(17 * index) << 16 | uint32_t(255 - 17 * index) << 8 | 0x80u
+                      : 0xFF000000u;
+}
+
+TEST(PictureFileTest, EveryPathOpensAPictureOpaque)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QStringLiteral("past-its-table.pct");
+    const QByteArray bytes = hostile::fixture("pixels/backdrop_picture", "pict-indexes-beyond-its-colour-table");
+    writeFile(dir.filePath(name), bytes);
+    imagefiles::PictureFolder folder(dir.path());
+    const QSize size(40, 30);
+    struct Path {
+        const char* name;
+        std::function<PicturePtr()> open;
+        QSize size;
+    };
+    const Path paths[] = {
+        {"import", [&] { return imagefiles::openPicture(dir.filePath(name)); }, size},
+        {"dropped or pasted bytes", [&] { return imagefiles::pictureFromBytes(bytes); }, size},
+        {"model picture", [&] { return folder.openWithin(name, size); }, size},
+        {"scene picture", [&] { return folder.openScaled(name, size); }, size},
+        {"scene picture, scaled", [&] { return folder.openScaled(name, QSize(20, 15)); }, QSize(20, 15)},
+        {"decoded ahead",
+         [&] {
+             folder.prefetch({name}, size);
+             return folder.open(name);
+         },
+         size},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const PicturePtr opened = p.open();
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->bounds().size(), p.size);
+        for (int y = 0; y < p.size.height(); ++y)
+            for (int x = 0; x < p.size.width(); ++x) {
+                const uint32_t got = opened->row(y)[x];
+                if (p.size == size)
+                    ASSERT_EQ(got, pastItsTablePixel(x, y)) << x << "," << y;
+                else
+                    ASSERT_EQ(got >> 24, 0xFFu) << x << "," << y;
+            }
+    }
 }
 
 // --- Headers that claim more than the file holds -------------------------------------------
