@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QString>
 #include <QtEndian>
+#include <functional>
 #include <vector>
 
 namespace picturefiles {
@@ -219,7 +220,8 @@ inline QByteArray encode(const QImage& image, Type t)
 }
 
 // The picture of a file of the type as ImageMagick reads it, a decoder that is not the
-// program's; null when it cannot.
+// program's, what transparency it has drawn over white (convert -background white
+// -flatten); null when it cannot.
 inline QImage readByImageMagick(const QByteArray& bytes, Type t)
 {
     Magick::InitializeMagick(nullptr);
@@ -231,11 +233,64 @@ inline QImage readByImageMagick(const QByteArray& bytes, Type t)
         return QImage();
     }
     image.colorSpace(Magick::sRGBColorspace);
+    image.backgroundColor(Magick::Color("white"));
+    image.alphaChannel(Magick::RemoveAlphaChannel);
     QImage out(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
     if (out.isNull() || out.bytesPerLine() != out.width() * 4)
         return QImage();
     image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.bits());
     return out;
+}
+
+// The picture written by ImageMagick as a file of `format`, as `set` tells it to write one.
+inline QByteArray writtenByImageMagick(const QImage& image, const char* format,
+                                       const std::function<void(Magick::Image&)>& set)
+{
+    Magick::InitializeMagick(nullptr);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    Magick::Image written(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel, argb.constBits());
+    set(written);
+    written.magick(format);
+    Magick::Blob blob;
+    written.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+// A photo with transparency: its alpha runs through every level from wholly transparent
+// to opaque across the picture.
+inline QImage seeThroughPhoto(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = (photoPixel(x, y, w, h) & 0x00FFFFFFu) | uint32_t((x + 3 * y) * 7 % 256) << 24;
+    }
+    return image;
+}
+
+// The TIFF (of Intel's byte order) with the byte count of each of its strips halved: its
+// data cut short inside, its directory whole.
+inline QByteArray withStripsCut(QByteArray tiff)
+{
+    auto* p = reinterpret_cast<uchar*>(tiff.data());
+    const quint32 ifd = qFromLittleEndian<quint32>(p + 4);
+    const quint16 entries = qFromLittleEndian<quint16>(p + ifd);
+    for (quint16 i = 0; i < entries; ++i) {
+        uchar* e = p + ifd + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(e) != 279)
+            continue;
+        const bool shorts = qFromLittleEndian<quint16>(e + 2) == 3;
+        const quint32 count = qFromLittleEndian<quint32>(e + 4);
+        uchar* values = count * (shorts ? 2 : 4) <= 4 ? e + 8 : p + qFromLittleEndian<quint32>(e + 8);
+        for (quint32 k = 0; k < count; ++k) {
+            if (shorts)
+                qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(values + 2 * k) / 2), values + 2 * k);
+            else
+                qToLittleEndian<quint32>(qFromLittleEndian<quint32>(values + 4 * k) / 2, values + 4 * k);
+        }
+    }
+    return tiff;
 }
 
 // The file's headers and its end mark, with no picture data between them (a TIFF: its

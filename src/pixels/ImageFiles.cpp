@@ -107,7 +107,10 @@ QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
         image = decodeWithQt(bytes, "png", layout->size);
         break;
     case Format::tiff:
-        image = decodeWithQt(bytes, "tiff", layout->size);
+        if (std::optional<QImage> withAlpha = decodeTiffWithAlpha(bytes, layout->size))
+            image = std::move(*withAlpha);
+        else
+            image = decodeWithQt(bytes, "tiff", layout->size);
         break;
     case Format::pict:
         image = decodePict(bytes, layout->size);

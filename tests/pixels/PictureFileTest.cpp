@@ -366,6 +366,67 @@ TEST(PictureFileTest, PicturesWithTransparencyAreDrawnOverWhite)
     }
 }
 
+TEST(PictureFileTest, TiffsWithAlphaAreDrawnOverWhiteAsOtherProgramsDrawThem)
+{
+    // Grey and colour, of 8 and 16 bits a sample, the alpha associated, unassociated or of
+    // unspecified meaning, in every layout: as ImageMagick draws each over white, on
+    // import and from the bytes a drop or a paste carries.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = seeThroughPhoto(123, 77);
+    struct Layout {
+        const char* name;
+        std::function<void(Magick::Image&)> set;
+    };
+    const Layout layouts[] = {
+        {"strips", [](Magick::Image& i) { i.compressType(Magick::NoCompression); }},
+        {"planes", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }},
+        {"tiles", [](Magick::Image& i) { i.defineValue("tiff", "tile-geometry", "32x32"); }},
+        {"LZW with a predictor",
+         [](Magick::Image& i) {
+             i.compressType(Magick::LZWCompression);
+             i.defineValue("tiff", "predictor", "2");
+         }},
+        {"deflate, big-endian",
+         [](Magick::Image& i) {
+             i.compressType(Magick::ZipCompression);
+             i.defineValue("tiff", "endian", "msb");
+         }},
+    };
+    const QtMessageCapture decoderNotes; // Qt's TIFF reader notes tags it does not know
+    for (bool grey : {true, false})
+        for (int depth : {8, 16})
+            for (const char* alpha : {"unassociated", "associated", "unspecified"})
+                for (const Layout& layout : layouts) {
+                    SCOPED_TRACE(testing::Message() << (grey ? "grey" : "colour") << ", " << depth << " bits, "
+                                                    << alpha << " alpha, " << layout.name);
+                    const QByteArray file = writtenByImageMagick(source, "TIFF", [&](Magick::Image& i) {
+                        i.type(grey ? Magick::GrayscaleMatteType : Magick::TrueColorMatteType);
+                        i.depth(size_t(depth));
+                        i.defineValue("tiff", "alpha", alpha);
+                        layout.set(i);
+                    });
+                    const QImage theirs = readByImageMagick(file, Type::tiff);
+                    ASSERT_EQ(theirs.size(), source.size());
+                    for (const PicturePtr& opened : {openBytes(dir, file), imagefiles::pictureFromBytes(file)}) {
+                        ASSERT_TRUE(opened);
+                        ASSERT_EQ(opened->bounds().size(), source.size());
+                        int off = 0;
+                        testing::Message first;
+                        for (int y = 0; y < source.height(); ++y)
+                            for (int x = 0; x < source.width(); ++x) {
+                                const Color ours = opened->pixel(x, y), want = Color::fromRgb32(theirs.pixel(x, y));
+                                const int apart = std::max({std::abs(ours.red - want.red),
+                                                            std::abs(ours.green - want.green),
+                                                            std::abs(ours.blue - want.blue)});
+                                if (apart > 1 && off++ == 0)
+                                    first << x << "," << y << ": " << ours << ", over white " << want;
+                            }
+                        EXPECT_EQ(off, 0) << "pixels off, the first at " << first;
+                    }
+                }
+}
+
 // --- Orientation --------------------------------------------------------------------------
 
 // Where the pixel (x, y) of a picture standing as it was taken lies in the stored one of

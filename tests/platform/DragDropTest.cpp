@@ -252,6 +252,26 @@ TEST_F(DragDropTest, PicturesFromOtherProgramsWithTransparencyAreDrawnOverWhite)
     QApplication::clipboard()->setMimeData(copied);
     expectOverWhite(QtServices().clipboardPicture());
     QApplication::clipboard()->clear();
+
+    // A grey TIFF's own bytes with an alpha channel, its corner's grey under alpha 0.
+    QImage grey(3, 2, QImage::Format_ARGB32);
+    grey.fill(qRgba(90, 90, 90, 255));
+    grey.setPixel(0, 0, qRgba(54, 54, 54, 0));
+    const QByteArray tiff = picturefiles::writtenByImageMagick(
+        grey, "TIFF", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); });
+    const auto expectGreyOverWhite = [](const PicturePtr& picture) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel(0, 0), Color(255, 255, 255));
+        EXPECT_EQ(picture->pixel(2, 1), Color(90, 90, 90));
+    };
+    QMimeData droppedTiff;
+    droppedTiff.setData(QStringLiteral("image/tiff"), tiff);
+    expectGreyOverWhite(DragItem::fromMime(droppedTiff).picture());
+    auto* copiedTiff = new QMimeData;
+    copiedTiff->setData(QStringLiteral("image/tiff"), tiff);
+    QApplication::clipboard()->setMimeData(copiedTiff);
+    expectGreyOverWhite(QtServices().clipboardPicture());
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(DragDropTest, PhotosFromOtherProgramsStandAsTheyWereTaken)

@@ -388,6 +388,18 @@ std::vector<PictureFileCase> pictureFileCases()
         // that its few bytes cannot fill.
         out.push_back({"claims-more." + ext, claimLarger(encode(photo(16, 16), t), t, 300), {}});
     }
+    // A grey TIFF with an alpha channel, drawn over white; and the same with its data cut
+    // short inside, its directory whole.
+    const auto greyAlpha = [](Magick::CompressionType compression) {
+        return writtenByImageMagick(seeThroughPhoto(300, 200), "TIFF", [=](Magick::Image& i) {
+            i.type(Magick::GrayscaleMatteType);
+            i.compressType(compression);
+        });
+    };
+    const QByteArray lzw = greyAlpha(Magick::LZWCompression);
+    out.push_back({"grey-alpha.tif", lzw, {300, 200}, readByImageMagick(lzw, Type::tiff)});
+    out.push_back({"grey-alpha-cut.tif", lzw.left(lzw.size() / 2), {}});
+    out.push_back({"grey-alpha-cut-inside.tif", withStripsCut(greyAlpha(Magick::ZipCompression)), {}});
     // Damage inside a JPEG's data: a restart marker where none belongs.
     QByteArray stray = encode(photo(300, 200), Type::jpeg);
     stray.insert(stray.indexOf(QByteArray("\xFF\xDA", 2)) + 200, QByteArray("\xFF\xD3", 2));
