@@ -269,6 +269,49 @@ inline QImage seeThroughPhoto(int w, int h)
     return image;
 }
 
+// A TIFF (of Intel's byte order) of 8-bit colour, w x h, in tiles of tw x th, deflated:
+// every tile's offset names the same few bytes, a tile of black. The decoder decodes
+// each tile whole, however far it reaches past the picture.
+inline QByteArray tiledTiff(int w, int h, int tw, int th)
+{
+    const QByteArray tile = qCompress(QByteArray(qsizetype(tw) * th * 3, '\0')).mid(4); // zlib data
+    const quint32 tiles = quint32((w + tw - 1) / tw) * quint32((h + th - 1) / th);
+    QByteArray out("II*\0\0\0\0\0", 8);
+    const auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    out.append(tile);
+    const quint32 offsets = quint32(out.size());
+    for (quint32 i = 0; i < tiles; ++i)
+        put(8, 4);
+    const quint32 counts = quint32(out.size());
+    for (quint32 i = 0; i < tiles; ++i)
+        put(quint32(tile.size()), 4);
+    const quint32 bits = quint32(out.size());
+    put(8, 2), put(8, 2), put(8, 2);
+    const quint32 directory = quint32(out.size());
+    out.replace(4, 4, QByteArray(reinterpret_cast<const char*>(&directory), 4)); // Intel order, as this machine's
+    struct Entry {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    const Entry entries[] = {{256, 4, 1, quint32(w)},     {257, 4, 1, quint32(h)},   {258, 3, 3, bits},
+                             {259, 3, 1, 8},              {262, 3, 1, 2},            {277, 3, 1, 3},
+                             {322, 4, 1, quint32(tw)},    {323, 4, 1, quint32(th)},
+                             {324, 4, tiles, tiles == 1 ? 8 : offsets},
+                             {325, 4, tiles, tiles == 1 ? quint32(tile.size()) : counts}};
+    put(std::size(entries), 2);
+    for (const Entry& e : entries) {
+        put(e.tag, 2), put(e.type, 2), put(e.count, 4);
+        put(e.value, e.type == 3 && e.count == 1 ? 2 : 4);
+        if (e.type == 3 && e.count == 1)
+            put(0, 2);
+    }
+    put(0, 4);
+    return out;
+}
+
 // The TIFF (of Intel's byte order) with the byte count of each of its strips halved: its
 // data cut short inside, its directory whole.
 inline QByteArray withStripsCut(QByteArray tiff)

@@ -90,8 +90,6 @@ using Tiff = std::unique_ptr<TIFF, CloseTiff>;
 // 16-bit samples. libtiff's own buffers (of a strip's compressed data) are held below
 // twice that.
 constexpr qint64 largestPieceBytes = picturecheck::maxPixels * 8;
-// A tile may reach past a small picture: up to this many pixels whatever the picture's size.
-constexpr qint64 smallTilePixels = 1024 * 1024;
 
 Tiff open(Memory& memory, bool& failed)
 {
@@ -210,8 +208,7 @@ QImage decode(TIFF* tiff, const AlphaLayout& layout, bool& failed)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
         pieceHeight = std::min(pieceHeight, layout.height);
     }
-    const qint64 pieceArea = qint64(pieceWidth) * pieceHeight;
-    if (pieceArea <= 0 || pieceArea > std::max<qint64>(qint64(layout.width) * layout.height, smallTilePixels))
+    if (pieceWidth == 0 || pieceHeight == 0)
         return QImage();
     const int sampleBytes = layout.sixteen ? 2 : 1;
     const int step = layout.separate ? 1 : layout.samples;

@@ -735,6 +735,31 @@ TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytes
     }
 }
 
+TEST(PictureFileTest, TilesThatReachFarPastTheirPictureAreRefusedFromTheHeaders)
+{
+    // Every tile is decoded whole, however far it reaches past the picture: all of them
+    // together may cover four times the picture, or four megapixels for a small one.
+    // A picture of 16 x 4096 in tiles of 1024 x 1024 takes four of them; one row more
+    // takes a fifth.
+    const std::optional<picturecheck::Layout> four = picturecheck::examine(tiledTiff(16, 4096, 1024, 1024));
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four->size, QSize(16, 4096));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 4097, 1024, 1024)));
+    // A larger picture counts itself: 1536 x 1024 in one tile of four times its height.
+    EXPECT_TRUE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4096)));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4112)));
+    // A 36 KB file of a megapixel in 4095 tiles of 65520 x 16, which took Qt's reader
+    // seconds to decode.
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65520, 65520, 16)));
+    // Tiles as writers lay them out open, all black here.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const PicturePtr opened = openBytes(dir, tiledTiff(300, 200, 256, 256));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->bounds(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(rgbAt(*opened, 299, 199), 0u);
+}
+
 // --- The largest picture -------------------------------------------------------------------
 
 TEST(PictureFileTest, APictureOfTheLargestSideOpensAndOneLongerIsRefused)
