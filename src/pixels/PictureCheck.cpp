@@ -399,8 +399,12 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     for (uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = r.pos() + qsizetype(i) * 12;
         const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
-        if (tag >= imageWidth && tag <= tileByteCounts)
-            fields[tag - imageWidth] = TiffField(bytes, bigEndian, entry);
+        if (tag < imageWidth || tag > tileByteCounts)
+            continue;
+        // A tag given twice may be read one way here and the other by the decoder.
+        if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
+            return std::nullopt;
+        fields[tag - imageWidth] = TiffField(bytes, bigEndian, entry);
     }
     const auto field = [&](Tag tag) -> const std::optional<TiffField>& { return fields[tag - imageWidth]; };
     // A tag read here must be readable when present; a missing one takes its default.

@@ -208,7 +208,9 @@ QImage decode(TIFF* tiff, const AlphaLayout& layout, bool& failed)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
         pieceHeight = std::min(pieceHeight, layout.height);
     }
-    if (pieceWidth == 0 || pieceHeight == 0)
+    // The checks held the tiles to four times the largest picture.
+    const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
+    if (pieceArea == 0 || pieceArea > quint64(4 * picturecheck::maxPixels))
         return QImage();
     const int sampleBytes = layout.sixteen ? 2 : 1;
     const int step = layout.separate ? 1 : layout.samples;

@@ -751,6 +751,14 @@ TEST(PictureFileTest, TilesThatReachFarPastTheirPictureAreRefusedFromTheHeaders)
     // A 36 KB file of a megapixel in 4095 tiles of 65520 x 16, which took Qt's reader
     // seconds to decode.
     EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65520, 65520, 16)));
+    // Tiles given a second size, which a decoder might take instead of the first.
+    QByteArray twice = tiledTiff(300, 200, 256, 256);
+    const qsizetype directory = qFromLittleEndian<quint32>(twice.constData() + 4);
+    const qsizetype tileWidthEntry = twice.indexOf(QByteArray("\x42\x01\x04\x00", 4), directory);
+    ASSERT_GT(tileWidthEntry, directory);
+    twice.insert(tileWidthEntry, QByteArray("\x42\x01\x04\x00\x01\x00\x00\x00\xF0\xFF\x00\x00", 12));
+    twice[directory] = char(twice[directory] + 1);
+    EXPECT_FALSE(picturecheck::examine(twice));
     // Tiles as writers lay them out open, all black here.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
