@@ -108,14 +108,13 @@ struct AlphaLayout {
     uint32_t width = 0, height = 0;
     int channels = 1;        // grey, or red, green and blue
     bool sixteen = false;    // 16 bits a sample, else 8
-    bool minIsWhite = false; // grey 0 is white
     bool associated = false; // colour already multiplied by alpha
     bool separate = false;   // each sample in a plane of its own
     int samples = 2;         // a pixel's samples, colour, alpha and any others
 };
 
-// The layout when the TIFF is grey or RGB of 8 or 16 bits whose first extra sample is
-// alpha. Extra samples of unspecified meaning are taken as alpha too, as other programs
+// The layout when the TIFF is grey (0 for black) or RGB of 8 or 16 bits whose first
+// extra sample is alpha. Extra samples of unspecified meaning are taken as alpha too, as other programs
 // take them.
 std::optional<AlphaLayout> alphaLayoutOf(TIFF* tiff)
 {
@@ -127,19 +126,12 @@ std::optional<AlphaLayout> alphaLayoutOf(TIFF* tiff)
         || extra[0] > EXTRASAMPLE_UNASSALPHA)
         return std::nullopt;
     AlphaLayout layout;
-    switch (photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-        layout.minIsWhite = true;
-        [[fallthrough]];
-    case PHOTOMETRIC_MINISBLACK:
+    if (photometric == PHOTOMETRIC_MINISBLACK)
         layout.channels = 1;
-        break;
-    case PHOTOMETRIC_RGB:
+    else if (photometric == PHOTOMETRIC_RGB)
         layout.channels = 3;
-        break;
-    default:
+    else
         return std::nullopt;
-    }
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
@@ -155,7 +147,8 @@ std::optional<AlphaLayout> alphaLayoutOf(TIFF* tiff)
     return layout;
 }
 
-// One sample c of alpha a, both of `most` at full, drawn over white, in 8 bits.
+// One sample c of alpha a, each full at the sample's largest value, drawn over white,
+// in 8 bits.
 template <typename Sample, bool associated>
 uint32_t overWhite(uint32_t c, uint32_t a)
 {
@@ -169,16 +162,15 @@ uint32_t overWhite(uint32_t c, uint32_t a)
 }
 
 // A row of `count` pixels drawn over white: each colour sample at sample[k] (k from 0
-// to channels - 1) and its alpha at sample[channels], a pixel `step` samples on; grey
-// samples of 0 for white are turned round by `invert`.
+// to channels - 1) and its alpha at sample[channels], a pixel `step` samples on.
 template <typename Sample, int channels, bool associated>
-void drawRow(const Sample* const sample[4], int step, uint32_t count, uint32_t invert, uint32_t* out)
+void drawRow(const Sample* const sample[4], int step, uint32_t count, uint32_t* out)
 {
     for (uint32_t x = 0; x < count; ++x) {
         const size_t at = size_t(x) * size_t(step);
         const uint32_t a = sample[channels][at];
         if constexpr (channels == 1) {
-            out[x] = 0xFF000000u | overWhite<Sample, associated>(sample[0][at] ^ invert, a) * 0x010101u;
+            out[x] = 0xFF000000u | overWhite<Sample, associated>(sample[0][at], a) * 0x010101u;
         } else {
             out[x] = 0xFF000000u | overWhite<Sample, associated>(sample[0][at], a) << 16
                 | overWhite<Sample, associated>(sample[1][at], a) << 8 | overWhite<Sample, associated>(sample[2][at], a);
@@ -252,9 +244,9 @@ QImage decode(TIFF* tiff, const AlphaLayout& layout, bool& failed)
                     const uint16_t* sample[4];
                     for (int k = 0; k < 4; ++k)
                         sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
-                    drawSixteen(sample, step, columns, layout.minIsWhite ? 0xFFFFu : 0u, line);
+                    drawSixteen(sample, step, columns, line);
                 } else {
-                    drawEight(first, step, columns, layout.minIsWhite ? 0xFFu : 0u, line);
+                    drawEight(first, step, columns, line);
                 }
             }
         }
