@@ -289,9 +289,10 @@ inline QByteArray tiledTiff(int w, int h, int tw, int th)
     for (quint32 i = 0; i < tiles; ++i)
         put(quint32(tile.size()), 4);
     const quint32 bits = quint32(out.size());
-    put(8, 2), put(8, 2), put(8, 2);
+    for (int channel = 0; channel < 3; ++channel)
+        put(8, 2);
     const quint32 directory = quint32(out.size());
-    out.replace(4, 4, QByteArray(reinterpret_cast<const char*>(&directory), 4)); // Intel order, as this machine's
+    qToLittleEndian<quint32>(directory, out.data() + 4);
     struct Entry {
         quint16 tag, type;
         quint32 count, value;
@@ -303,10 +304,10 @@ inline QByteArray tiledTiff(int w, int h, int tw, int th)
                              {325, 4, tiles, tiles == 1 ? quint32(tile.size()) : counts}};
     put(std::size(entries), 2);
     for (const Entry& e : entries) {
-        put(e.tag, 2), put(e.type, 2), put(e.count, 4);
-        put(e.value, e.type == 3 && e.count == 1 ? 2 : 4);
-        if (e.type == 3 && e.count == 1)
-            put(0, 2);
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(e.count, 4);
+        put(e.value, 4); // a single short stands first, in Intel order
     }
     put(0, 4);
     return out;

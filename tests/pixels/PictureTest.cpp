@@ -204,7 +204,6 @@ TEST(Picture, AScaledCopyTakesEachPixelsNearestSourceAndItsMask)
     }
 }
 
-
 TEST(Picture, APictureFromAnyImageIsOpaque)
 {
     // Images that say they have no transparency yet hold other than 0xFF where alpha
@@ -235,6 +234,7 @@ TEST(Picture, APictureFromAnyImageIsOpaque)
             EXPECT_EQ(p->row(0)[x], c.pixels[x]) << x;
     }
 }
+
 TEST(Graphics, FramesAndFillsCoverExactlyTheirBox)
 {
     auto p = Picture::create(20, 20, colors::white);
