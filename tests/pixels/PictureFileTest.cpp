@@ -1,8 +1,10 @@
 // Picture files as the program opens them: only regular files; every flavour of the
 // four types written by other programs' writers, with the colours those programs read
 // back; JPEG files with the harmless quirks of some writers, and arithmetic-coded ones;
-// PICT pixel maps of every depth; and headers that claim more than their files hold,
-// refused from the bytes alone before any decoding.
+// transparency drawn over white as other programs draw it; PICT pixel maps of every
+// depth; every picture opaque, whatever path opens it; and headers that claim more than
+// their files hold, or tiles that reach far past their picture, refused from the bytes
+// alone before any decoding.
 #include "HostileFixtures.h"
 #include "JpegWriter.h"
 #include "PictureFiles.h"
