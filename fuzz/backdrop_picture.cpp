@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A picture opened has a size the stage can hold.
     FUZZ_REQUIRE(pic->width() > 0 && pic->height() > 0);
     FUZZ_REQUIRE(qint64(pic->width()) * pic->height() <= 64LL * 1024 * 1024);
+    // And it is opaque, whatever its file left where alpha would be.
+    for (int y = 0; y < pic->height(); ++y)
+        for (int x = 0; x < pic->width(); ++x)
+            FUZZ_REQUIRE(pic->row(y)[x] >> 24 == 0xFFu);
 
     // The stage takes it as its backdrop: a 32-bit copy, fitted into the view.
     const PicturePtr copy = Picture::create(pic->width(), pic->height(), colors::white);

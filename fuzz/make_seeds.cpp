@@ -255,6 +255,31 @@ void pictureQuirkSeeds()
         FUZZ_REQUIRE(QImageWriter(&buffer, format).write(seeThrough));
         seed("backdrop_picture", QStringLiteral("%1-transparent").arg(QLatin1String(format)), bytes);
     }
+    // TIFFs with alpha that the program decodes itself: grey, and 16-bit colour in
+    // planes, of every layout.
+    const std::pair<const char*, std::function<void(Magick::Image&)>> tiffs[] = {
+        {"tiff-grey-transparent",
+         [](Magick::Image& i) {
+             i.type(Magick::GrayscaleMatteType);
+             i.compressType(Magick::LZWCompression);
+         }},
+        {"tiff-grey16-transparent-tiled",
+         [](Magick::Image& i) {
+             i.type(Magick::GrayscaleMatteType);
+             i.depth(16);
+             i.defineValue("tiff", "tile-geometry", "16x16");
+             i.defineValue("tiff", "alpha", "associated");
+         }},
+        {"tiff-colour16-transparent-planes",
+         [](Magick::Image& i) {
+             i.type(Magick::TrueColorMatteType);
+             i.depth(16);
+             i.interlaceType(Magick::PlaneInterlace);
+             i.compressType(Magick::ZipCompression);
+         }},
+    };
+    for (const auto& [name, set] : tiffs)
+        seed("backdrop_picture", QLatin1String(name), writtenByImageMagick(seeThrough, "TIFF", set));
 }
 
 // A show saved by File > Save As, and its scenes' blocks on their own. The targets save

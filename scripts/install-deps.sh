@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpixman-1-dev
   fonts-dejavu-core
-  libmagick++-dev libjpeg-dev
+  libmagick++-dev libjpeg-dev libtiff-dev
   clang libclang-rt-dev
   xvfb xauth openbox imagemagick poppler-utils
 )

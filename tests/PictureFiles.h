@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QString>
 #include <QtEndian>
+#include <functional>
 #include <vector>
 
 namespace picturefiles {
@@ -219,7 +220,8 @@ inline QByteArray encode(const QImage& image, Type t)
 }
 
 // The picture of a file of the type as ImageMagick reads it, a decoder that is not the
-// program's; null when it cannot.
+// program's, what transparency it has drawn over white (convert -background white
+// -flatten); null when it cannot.
 inline QImage readByImageMagick(const QByteArray& bytes, Type t)
 {
     Magick::InitializeMagick(nullptr);
@@ -231,11 +233,108 @@ inline QImage readByImageMagick(const QByteArray& bytes, Type t)
         return QImage();
     }
     image.colorSpace(Magick::sRGBColorspace);
+    image.backgroundColor(Magick::Color("white"));
+    image.alphaChannel(Magick::RemoveAlphaChannel);
     QImage out(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
     if (out.isNull() || out.bytesPerLine() != out.width() * 4)
         return QImage();
     image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.bits());
     return out;
+}
+
+// The picture written by ImageMagick as a file of `format`, as `set` tells it to write one.
+inline QByteArray writtenByImageMagick(const QImage& image, const char* format,
+                                       const std::function<void(Magick::Image&)>& set)
+{
+    Magick::InitializeMagick(nullptr);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    Magick::Image written(size_t(argb.width()), size_t(argb.height()), "BGRA", Magick::CharPixel, argb.constBits());
+    set(written);
+    written.magick(format);
+    Magick::Blob blob;
+    written.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+// A photo with transparency: its alpha runs through every level from wholly transparent
+// to opaque across the picture.
+inline QImage seeThroughPhoto(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = (photoPixel(x, y, w, h) & 0x00FFFFFFu) | uint32_t((x + 3 * y) * 7 % 256) << 24;
+    }
+    return image;
+}
+
+// A TIFF (of Intel's byte order) of 8-bit colour, w x h, in tiles of tw x th, deflated:
+// every tile's offset names the same few bytes, a tile of black. The decoder decodes
+// each tile whole, however far it reaches past the picture.
+inline QByteArray tiledTiff(int w, int h, int tw, int th)
+{
+    const QByteArray tile = qCompress(QByteArray(qsizetype(tw) * th * 3, '\0')).mid(4); // zlib data
+    const quint32 tiles = quint32((w + tw - 1) / tw) * quint32((h + th - 1) / th);
+    QByteArray out("II*\0\0\0\0\0", 8);
+    const auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    out.append(tile);
+    const quint32 offsets = quint32(out.size());
+    for (quint32 i = 0; i < tiles; ++i)
+        put(8, 4);
+    const quint32 counts = quint32(out.size());
+    for (quint32 i = 0; i < tiles; ++i)
+        put(quint32(tile.size()), 4);
+    const quint32 bits = quint32(out.size());
+    for (int channel = 0; channel < 3; ++channel)
+        put(8, 2);
+    const quint32 directory = quint32(out.size());
+    qToLittleEndian<quint32>(directory, out.data() + 4);
+    struct Entry {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    const Entry entries[] = {{256, 4, 1, quint32(w)},     {257, 4, 1, quint32(h)},   {258, 3, 3, bits},
+                             {259, 3, 1, 8},              {262, 3, 1, 2},            {277, 3, 1, 3},
+                             {322, 4, 1, quint32(tw)},    {323, 4, 1, quint32(th)},
+                             {324, 4, tiles, tiles == 1 ? 8 : offsets},
+                             {325, 4, tiles, tiles == 1 ? quint32(tile.size()) : counts}};
+    put(std::size(entries), 2);
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(e.count, 4);
+        put(e.value, 4); // a single short stands first, in Intel order
+    }
+    put(0, 4);
+    return out;
+}
+
+// The TIFF (of Intel's byte order) with the byte count of each of its strips halved: its
+// data cut short inside, its directory whole.
+inline QByteArray withStripsCut(QByteArray tiff)
+{
+    auto* p = reinterpret_cast<uchar*>(tiff.data());
+    const quint32 ifd = qFromLittleEndian<quint32>(p + 4);
+    const quint16 entries = qFromLittleEndian<quint16>(p + ifd);
+    for (quint16 i = 0; i < entries; ++i) {
+        uchar* e = p + ifd + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(e) != 279)
+            continue;
+        const bool shorts = qFromLittleEndian<quint16>(e + 2) == 3;
+        const quint32 count = qFromLittleEndian<quint32>(e + 4);
+        uchar* values = count * (shorts ? 2 : 4) <= 4 ? e + 8 : p + qFromLittleEndian<quint32>(e + 8);
+        for (quint32 k = 0; k < count; ++k) {
+            if (shorts)
+                qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(values + 2 * k) / 2), values + 2 * k);
+            else
+                qToLittleEndian<quint32>(qFromLittleEndian<quint32>(values + 4 * k) / 2, values + 4 * k);
+        }
+    }
+    return tiff;
 }
 
 // The file's headers and its end mark, with no picture data between them (a TIFF: its

@@ -107,13 +107,20 @@ QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
         image = decodeWithQt(bytes, "png", layout->size);
         break;
     case Format::tiff:
-        image = decodeWithQt(bytes, "tiff", layout->size);
+        if (std::optional<QImage> withAlpha = decodeTiffWithAlpha(bytes, layout->size))
+            image = std::move(*withAlpha);
+        else
+            image = decodeWithQt(bytes, "tiff", layout->size);
         break;
     case Format::pict:
         image = decodePict(bytes, layout->size);
         break;
     }
-    image = scaledTo(orientation::upright(Picture::opaque(std::move(image)), turn), scaled);
+    // Transparency is drawn over white here, on the decoding thread; an RGB32 picture's
+    // alpha is made whole once, as it becomes a Picture.
+    if (image.format() != QImage::Format_RGB32)
+        image = Picture::opaque(std::move(image));
+    image = scaledTo(orientation::upright(std::move(image), turn), scaled);
     if (!image.isNull() && image.format() != QImage::Format_RGB32)
         image = std::move(image).convertToFormat(QImage::Format_RGB32);
     return image;

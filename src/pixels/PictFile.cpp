@@ -253,9 +253,11 @@ private:
         return r_.ok() && m.bounds.fits() && m.rowBytes >= (m.width() * m.pixelSize + 7) / 8;
     }
     // A colour table: entries of an index and 16-bit red, green and blue; a device's
-    // table gives the entries in index order whatever their index field says.
+    // table gives the entries in index order whatever their index field says. A pixel
+    // whose index the table leaves out is opaque black.
     bool readColorTable(PixMap& m)
     {
+        m.palette.fill(0xFF000000u);
         r_.skip(4); // seed
         const bool inOrder = r_.u16() & 0x8000;
         const uint32_t entries = r_.u16() + 1;

@@ -30,6 +30,20 @@ PicturePtr Picture::fromImage(QImage image)
 
 QImage Picture::opaque(QImage image)
 {
+    if (image.format() == QImage::Format_RGB32) {
+        // Qt takes the alpha byte of RGB32 to be 0xFF and leaves it as it finds it; a
+        // reader may have left anything there, which a later conversion or painting
+        // would read as transparency.
+        image.detach();
+        if (image.isNull())
+            return image;
+        const pixelrows::Loops& loops = pixelrows::best();
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            loops.copyOpaque(row, row, image.width());
+        }
+        return image;
+    }
     // Qt's own conversion keeps the colours under transparent pixels, or blackens them.
     if (!image.hasAlphaChannel())
         return std::move(image).convertToFormat(QImage::Format_RGB32);

@@ -26,7 +26,8 @@ public:
     // taken without a copy when nothing else shares it.
     static PicturePtr fromImage(QImage image);
     // The image as RGB32, what transparency it has drawn over white (a pixel of alpha a
-    // and colour c gives 255 - a + c * a / 255, rounded); null when memory runs short.
+    // and colour c gives 255 - a + c * a / 255, rounded), every pixel's alpha 0xFF;
+    // null when memory runs short.
     static QImage opaque(QImage image);
 
     Picture(const Picture&) = delete;

@@ -351,6 +351,10 @@ private:
     bool valid_ = false;
 };
 
+// A small picture's tiles may cover as much as if the picture were this large: writers
+// lay out even a picture of a few pixels in tiles of up to 1024 x 1024.
+constexpr qint64 mostTiledSmallPicture = 1024 * 1024;
+
 // How many bytes of pixels one byte of each compression can give at most.
 qint64 mostPixelBytesPerByte(uint32_t compression)
 {
@@ -395,8 +399,12 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     for (uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = r.pos() + qsizetype(i) * 12;
         const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
-        if (tag >= imageWidth && tag <= tileByteCounts)
-            fields[tag - imageWidth] = TiffField(bytes, bigEndian, entry);
+        if (tag < imageWidth || tag > tileByteCounts)
+            continue;
+        // A tag given twice may be read one way here and the other by the decoder.
+        if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
+            return std::nullopt;
+        fields[tag - imageWidth] = TiffField(bytes, bigEndian, entry);
     }
     const auto field = [&](Tag tag) -> const std::optional<TiffField>& { return fields[tag - imageWidth]; };
     // A tag read here must be readable when present; a missing one takes its default.
@@ -429,7 +437,16 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         const qint64 across = value(tileWidth, 0), down = value(tileLength, 0);
         if (across <= 0 || down <= 0)
             return std::nullopt;
-        pieces = ((width + across - 1) / across) * ((height + down - 1) / down) * planes;
+        const qint64 tilesAcross = (width + across - 1) / across, tilesDown = (height + down - 1) / down;
+        // The decoder decodes every tile whole, however far it reaches past the picture:
+        // all of them together may cover the picture four times over (a small picture,
+        // four megapixels) and no more. Tiles no larger than the picture, or no larger
+        // than 1024 x 1024 on a picture no larger, never cover more.
+        const qint64 most = 4 * std::max<qint64>(width * height, mostTiledSmallPicture);
+        const qint64 coveredWidth = tilesAcross * across, coveredHeight = tilesDown * down;
+        if (coveredWidth > most || coveredHeight > most || coveredWidth * coveredHeight > most)
+            return std::nullopt;
+        pieces = tilesAcross * tilesDown * planes;
         offsetsTag = tileOffsets;
         countsTag = tileByteCounts;
     } else {

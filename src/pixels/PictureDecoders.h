@@ -1,11 +1,12 @@
 #pragma once
 #include <QByteArrayView>
 #include <QImage>
+#include <optional>
 
-// The program's own decoders, for the formats whose damage Qt's readers let through:
-// each gives an RGB32 picture of the size the checks found, or null when it finds the
-// data damaged in any way or memory runs short. They expect bytes that passed
-// picturecheck::examine.
+// The program's own decoders, for the pictures whose damage or transparency Qt's
+// readers lose: each gives an RGB32 picture of the size the checks found, or null when
+// it finds the data damaged in any way or memory runs short. They expect bytes that
+// passed picturecheck::examine.
 namespace imagefiles {
 // JPEG through libjpeg: any warning of damaged data (cut short, bad codes, data gone
 // wrong in a scan) refuses the picture, where Qt's reader would fill the damage with
@@ -19,4 +20,8 @@ QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast = QSize())
 // of 1 to 32 bits and QuickTime JPEG pictures placed in its frame. Drawing opcodes
 // are passed over.
 QImage decodePict(QByteArrayView bytes, QSize expected);
+// A TIFF of grey or RGB with an alpha channel, 8 or 16 bits a sample, its alpha
+// associated or not, drawn over white; nothing when the TIFF holds another kind of
+// picture, which Qt's reader takes whole.
+std::optional<QImage> decodeTiffWithAlpha(QByteArrayView bytes, QSize expected);
 }

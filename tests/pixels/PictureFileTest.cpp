@@ -1,8 +1,11 @@
 // Picture files as the program opens them: only regular files; every flavour of the
 // four types written by other programs' writers, with the colours those programs read
 // back; JPEG files with the harmless quirks of some writers, and arithmetic-coded ones;
-// PICT pixel maps of every depth; and headers that claim more than their files hold,
-// refused from the bytes alone before any decoding.
+// transparency drawn over white as other programs draw it; PICT pixel maps of every
+// depth; every picture opaque, whatever path opens it; and headers that claim more than
+// their files hold, or tiles that reach far past their picture, refused from the bytes
+// alone before any decoding.
+#include "HostileFixtures.h"
 #include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
@@ -365,6 +368,67 @@ TEST(PictureFileTest, PicturesWithTransparencyAreDrawnOverWhite)
     }
 }
 
+TEST(PictureFileTest, TiffsWithAlphaAreDrawnOverWhiteAsOtherProgramsDrawThem)
+{
+    // Grey and colour, of 8 and 16 bits a sample, the alpha associated, unassociated or of
+    // unspecified meaning, in every layout: as ImageMagick draws each over white, on
+    // import and from the bytes a drop or a paste carries.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = seeThroughPhoto(123, 77);
+    struct Layout {
+        const char* name;
+        std::function<void(Magick::Image&)> set;
+    };
+    const Layout layouts[] = {
+        {"strips", [](Magick::Image& i) { i.compressType(Magick::NoCompression); }},
+        {"planes", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }},
+        {"tiles", [](Magick::Image& i) { i.defineValue("tiff", "tile-geometry", "32x32"); }},
+        {"LZW with a predictor",
+         [](Magick::Image& i) {
+             i.compressType(Magick::LZWCompression);
+             i.defineValue("tiff", "predictor", "2");
+         }},
+        {"deflate, big-endian",
+         [](Magick::Image& i) {
+             i.compressType(Magick::ZipCompression);
+             i.defineValue("tiff", "endian", "msb");
+         }},
+    };
+    const QtMessageCapture decoderNotes; // Qt's TIFF reader notes tags it does not know
+    for (bool grey : {true, false})
+        for (int depth : {8, 16})
+            for (const char* alpha : {"unassociated", "associated", "unspecified"})
+                for (const Layout& layout : layouts) {
+                    SCOPED_TRACE(testing::Message() << (grey ? "grey" : "colour") << ", " << depth << " bits, "
+                                                    << alpha << " alpha, " << layout.name);
+                    const QByteArray file = writtenByImageMagick(source, "TIFF", [&](Magick::Image& i) {
+                        i.type(grey ? Magick::GrayscaleMatteType : Magick::TrueColorMatteType);
+                        i.depth(size_t(depth));
+                        i.defineValue("tiff", "alpha", alpha);
+                        layout.set(i);
+                    });
+                    const QImage theirs = readByImageMagick(file, Type::tiff);
+                    ASSERT_EQ(theirs.size(), source.size());
+                    for (const PicturePtr& opened : {openBytes(dir, file), imagefiles::pictureFromBytes(file)}) {
+                        ASSERT_TRUE(opened);
+                        ASSERT_EQ(opened->bounds().size(), source.size());
+                        int off = 0;
+                        testing::Message first;
+                        for (int y = 0; y < source.height(); ++y)
+                            for (int x = 0; x < source.width(); ++x) {
+                                const Color ours = opened->pixel(x, y), want = Color::fromRgb32(theirs.pixel(x, y));
+                                const int apart = std::max({std::abs(ours.red - want.red),
+                                                            std::abs(ours.green - want.green),
+                                                            std::abs(ours.blue - want.blue)});
+                                if (apart > 1 && off++ == 0)
+                                    first << x << "," << y << ": " << ours << ", over white " << want;
+                            }
+                        EXPECT_EQ(off, 0) << "pixels off, the first at " << first;
+                    }
+                }
+}
+
 // --- Orientation --------------------------------------------------------------------------
 
 // Where the pixel (x, y) of a picture standing as it was taken lies in the stored one of
@@ -560,7 +624,7 @@ TEST(PictureFileTest, PictPixelMapsOfEveryDepthGiveTheirColours)
         ASSERT_EQ(opened->bounds(), QRect(QPoint(0, 0), c.size));
         for (int y = 0; y < c.size.height(); ++y)
             for (int x = 0; x < c.size.width(); ++x)
-                EXPECT_EQ(rgbAt(*opened, x, y), c.pixels[size_t(y * c.size.width() + x)]) << x << "," << y;
+                EXPECT_EQ(opened->row(y)[x], 0xFF000000u | c.pixels[size_t(y * c.size.width() + x)]) << x << "," << y;
         // Every cut of it is refused, and so is a packed run that reaches past its row.
         for (qsizetype n = 512; n < c.file.size(); ++n) {
             writeFile(path, c.file.left(n));
@@ -571,6 +635,59 @@ TEST(PictureFileTest, PictPixelMapsOfEveryDepthGiveTheirColours)
     overrun[overrun.indexOf(QByteArray("\x05\x01\x00\x01\xF9\x02", 6)) + 4] = char(0xF0); // 17 repeats, not 8
     writeFile(dir.filePath(QStringLiteral("overrun.pct")), overrun);
     EXPECT_FALSE(imagefiles::openPicture(dir.filePath(QStringLiteral("overrun.pct"))));
+}
+
+// The PICT a fuzzer found: 40 x 30 pixels of 8 bits whose colour table has 16 entries
+// (entry i red 17 i, green 255 - 17 i, blue 128), the pixel at x, y holding the index
+// (x + 40 y) mod 256, most of them past the table. A missing entry is opaque black.
+uint32_t pastItsTablePixel(int x, int y)
+{
+    const int index = (x + 40 * y) % 256;
+    return index < 16 ? 0xFF000000u | uint32_t(17 * index) << 16 | uint32_t(255 - 17 * index) << 8 | 0x80u
+                      : 0xFF000000u;
+}
+
+TEST(PictureFileTest, EveryPathOpensAPictureOpaque)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QStringLiteral("past-its-table.pct");
+    const QByteArray bytes = hostile::fixture("pixels/backdrop_picture", "pict-indexes-beyond-its-colour-table");
+    writeFile(dir.filePath(name), bytes);
+    imagefiles::PictureFolder folder(dir.path());
+    const QSize size(40, 30);
+    struct Path {
+        const char* name;
+        std::function<PicturePtr()> open;
+        QSize size;
+    };
+    const Path paths[] = {
+        {"import", [&] { return imagefiles::openPicture(dir.filePath(name)); }, size},
+        {"dropped or pasted bytes", [&] { return imagefiles::pictureFromBytes(bytes); }, size},
+        {"model picture", [&] { return folder.openWithin(name, size); }, size},
+        {"scene picture", [&] { return folder.openScaled(name, size); }, size},
+        {"scene picture, scaled", [&] { return folder.openScaled(name, QSize(20, 15)); }, QSize(20, 15)},
+        {"decoded ahead",
+         [&] {
+             folder.prefetch({name}, size);
+             return folder.open(name);
+         },
+         size},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const PicturePtr opened = p.open();
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->bounds().size(), p.size);
+        for (int y = 0; y < p.size.height(); ++y)
+            for (int x = 0; x < p.size.width(); ++x) {
+                const uint32_t got = opened->row(y)[x];
+                if (p.size == size)
+                    ASSERT_EQ(got, pastItsTablePixel(x, y)) << x << "," << y;
+                else
+                    ASSERT_EQ(got >> 24, 0xFFu) << x << "," << y;
+            }
+    }
 }
 
 // --- Headers that claim more than the file holds -------------------------------------------
@@ -618,6 +735,39 @@ TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytes
         ASSERT_TRUE(layout) << name(t);
         EXPECT_EQ(layout->size, QSize(16, 16)) << name(t);
     }
+}
+
+TEST(PictureFileTest, TilesThatReachFarPastTheirPictureAreRefusedFromTheHeaders)
+{
+    // Every tile is decoded whole, however far it reaches past the picture: all of them
+    // together may cover four times the picture, or four megapixels for a small one.
+    // A picture of 16 x 4096 in tiles of 1024 x 1024 takes four of them; one row more
+    // takes a fifth.
+    const std::optional<picturecheck::Layout> four = picturecheck::examine(tiledTiff(16, 4096, 1024, 1024));
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four->size, QSize(16, 4096));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 4097, 1024, 1024)));
+    // A larger picture counts itself: 1536 x 1024 in one tile of four times its height.
+    EXPECT_TRUE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4096)));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4112)));
+    // A 36 KB file of a megapixel in 4095 tiles of 65520 x 16, which took Qt's reader
+    // seconds to decode.
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65520, 65520, 16)));
+    // Tiles given a second size, which a decoder might take instead of the first.
+    QByteArray twice = tiledTiff(300, 200, 256, 256);
+    const qsizetype directory = qFromLittleEndian<quint32>(twice.constData() + 4);
+    const qsizetype tileWidthEntry = twice.indexOf(QByteArray("\x42\x01\x04\x00", 4), directory);
+    ASSERT_GT(tileWidthEntry, directory);
+    twice.insert(tileWidthEntry, QByteArray("\x42\x01\x04\x00\x01\x00\x00\x00\xF0\xFF\x00\x00", 12));
+    twice[directory] = char(twice[directory] + 1);
+    EXPECT_FALSE(picturecheck::examine(twice));
+    // Tiles as writers lay them out open, all black here.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const PicturePtr opened = openBytes(dir, tiledTiff(300, 200, 256, 256));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->bounds(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(rgbAt(*opened, 299, 199), 0u);
 }
 
 // --- The largest picture -------------------------------------------------------------------

@@ -170,6 +170,48 @@ TEST(PictureFolderTest, ALinkCountsOnlyWhenItLeadsToARegularFileInsideTheFolder)
     }
 }
 
+TEST(PictureFolderTest, APhotoCountsAsItStandsInTheBoundsAndTheScaledDecodeInEveryOrientation)
+{
+    // A photo stored 256 x 64 whose rows alternate black and white, noting each of the
+    // eight orientations: turned a quarter (5 to 8) it stands 64 x 256, its lines upright.
+    QImage stored(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(stored.scanLine(y)), 256, y % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    const QByteArray jpeg = picturefiles::encode(stored, picturefiles::Type::jpeg);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    imagefiles::PictureFolder pics(dir.path());
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        const QString name = QStringLiteral("photo%1.jpg").arg(orientation);
+        writeFile(dir.filePath(name), picturefiles::withOrientation(jpeg, orientation));
+        const bool quarter = orientation >= 5;
+        const QSize shown = quarter ? QSize(64, 256) : QSize(256, 64);
+
+        // As a model picture: taken within bounds of the size it stands at, and refused
+        // by bounds a pixel narrower or lower.
+        const PicturePtr within = pics.openWithin(name, shown);
+        EXPECT_TRUE(within && within->bounds().size() == shown);
+        EXPECT_FALSE(pics.openWithin(name, shown - QSize(1, 0)));
+        EXPECT_FALSE(pics.openWithin(name, shown - QSize(0, 1)));
+
+        // As a scene picture, scaled to a sixteenth along its lines and to their own
+        // count across them: decoded at its full size, as the size it stands at asks,
+        // the 64 lines stay apart; decoded at a quarter (which the stored size, taken
+        // the wrong way round, would allow), they blur into grey.
+        const QSize scaledTo = quarter ? QSize(64, 16) : QSize(16, 64);
+        const PicturePtr scaled = pics.openScaled(name, scaledTo);
+        ASSERT_TRUE(scaled);
+        ASSERT_EQ(scaled->bounds().size(), scaledTo);
+        int blurred = 0;
+        for (int k = 0; k + 1 < 64; ++k) {
+            const QPoint at = quarter ? QPoint(k, 8) : QPoint(8, k), next = at + (quarter ? QPoint(1, 0) : QPoint(0, 1));
+            blurred += std::abs(scaled->pixel(at.x(), at.y()).green - scaled->pixel(next.x(), next.y()).green) < 128;
+        }
+        EXPECT_EQ(blurred, 0) << "pairs of neighbouring lines blurred together";
+    }
+}
+
 TEST(PictureFolderTest, APictureIsScaledToTheSizeAskedForOrRefusedWhenLargerThanAllowed)
 {
     QTemporaryDir dir;

@@ -204,6 +204,37 @@ TEST(Picture, AScaledCopyTakesEachPixelsNearestSourceAndItsMask)
     }
 }
 
+TEST(Picture, APictureFromAnyImageIsOpaque)
+{
+    // Images that say they have no transparency yet hold other than 0xFF where alpha
+    // would be: an RGB32 image written with raw 0x00RRGGBB words (as a reader that
+    // forgot the alpha byte writes one), and an indexed image whose pixels point past
+    // its colour table. Each pixel keeps its colour; a missing entry is black.
+    QImage raw(3, 1, QImage::Format_RGB32);
+    const uint32_t words[3] = {0x00102030u, 0x80405060u, 0xFF708090u};
+    std::memcpy(raw.scanLine(0), words, sizeof words);
+    QImage indexed(3, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(10, 20, 30), qRgb(40, 50, 60)});
+    const uchar indices[3] = {0, 1, 200};
+    std::memcpy(indexed.scanLine(0), indices, sizeof indices);
+    struct Case {
+        const char* name;
+        QImage image;
+        uint32_t pixels[3];
+    };
+    const Case cases[] = {
+        {"raw RGB32 words", raw, {0xFF102030u, 0xFF405060u, 0xFF708090u}},
+        {"indexed past its table", indexed, {0xFF0A141Eu, 0xFF28323Cu, 0xFF000000u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePtr p = Picture::fromImage(c.image);
+        ASSERT_TRUE(p);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(p->row(0)[x], c.pixels[x]) << x;
+    }
+}
+
 TEST(Graphics, FramesAndFillsCoverExactlyTheirBox)
 {
     auto p = Picture::create(20, 20, colors::white);

@@ -252,6 +252,69 @@ TEST_F(DragDropTest, PicturesFromOtherProgramsWithTransparencyAreDrawnOverWhite)
     QApplication::clipboard()->setMimeData(copied);
     expectOverWhite(QtServices().clipboardPicture());
     QApplication::clipboard()->clear();
+
+    // A grey TIFF's own bytes with an alpha channel, its corner's grey under alpha 0.
+    QImage grey(3, 2, QImage::Format_ARGB32);
+    grey.fill(qRgba(90, 90, 90, 255));
+    grey.setPixel(0, 0, qRgba(54, 54, 54, 0));
+    const QByteArray tiff = picturefiles::writtenByImageMagick(
+        grey, "TIFF", [](Magick::Image& i) { i.type(Magick::GrayscaleMatteType); });
+    const auto expectGreyOverWhite = [](const PicturePtr& picture) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel(0, 0), Color(255, 255, 255));
+        EXPECT_EQ(picture->pixel(2, 1), Color(90, 90, 90));
+    };
+    QMimeData droppedTiff;
+    droppedTiff.setData(QStringLiteral("image/tiff"), tiff);
+    expectGreyOverWhite(DragItem::fromMime(droppedTiff).picture());
+    auto* copiedTiff = new QMimeData;
+    copiedTiff->setData(QStringLiteral("image/tiff"), tiff);
+    QApplication::clipboard()->setMimeData(copiedTiff);
+    expectGreyOverWhite(QtServices().clipboardPicture());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(DragDropTest, DataHoldingAPictureFileTheProgramRefusesIsRefusedWhateverDecodedPictureComesWithIt)
+{
+    // Other programs offer a picture file's own bytes together with the picture decoded
+    // (an X11 clipboard offers both): Qt's decoding of a damaged file fills the damage
+    // with grey, so the file's refusal stands for the data as a whole.
+    using namespace picturefiles;
+    const QImage decoded = plain(40, 30, qRgb(200, 0, 0));
+    const QByteArray jpeg = encode(photo(64, 48), Type::jpeg), png = encode(photo(64, 48), Type::png),
+                     tiff = encode(photo(64, 48), Type::tiff);
+    struct Case {
+        const char* name;
+        const char* type;
+        QByteArray bytes;
+    };
+    const Case refused[] = {
+        {"a JPEG cut short", "image/jpeg", jpeg.left(jpeg.size() / 2)},
+        {"a PNG cut short", "image/png", png.left(png.size() / 2)},
+        {"a TIFF cut short", "image/tiff", tiff.left(tiff.size() / 2)},
+        {"a JPEG claiming more than it holds", "image/jpeg", claimLarger(jpeg, Type::jpeg, 100)},
+        {"a PNG beyond the largest picture", "image/png", claimLarger(encode(photo(257, 257), Type::png), Type::png, 255)},
+    };
+    const auto carrying = [&](const char* type, const QByteArray& bytes) {
+        auto* mime = new QMimeData;
+        mime->setData(QLatin1String(type), bytes);
+        mime->setImageData(decoded);
+        return mime;
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMimeData> dropped(carrying(c.type, c.bytes));
+        ASSERT_TRUE(dropped->hasImage());
+        EXPECT_FALSE(DragItem::fromMime(*dropped).hasPicture());
+        QApplication::clipboard()->setMimeData(carrying(c.type, c.bytes));
+        EXPECT_FALSE(QtServices().clipboardPicture());
+        QApplication::clipboard()->clear();
+    }
+    // The whole file is the picture, whatever picture comes with it.
+    const std::unique_ptr<QMimeData> whole(carrying("image/jpeg", jpeg));
+    const DragItem item = DragItem::fromMime(*whole);
+    ASSERT_TRUE(item.hasPicture());
+    EXPECT_EQ(item.picture()->bounds(), QRect(0, 0, 64, 48));
 }
 
 TEST_F(DragDropTest, PhotosFromOtherProgramsStandAsTheyWereTaken)

@@ -15,7 +15,9 @@
 #include "stage/Backdrop.h"
 
 #include <Magick++.h>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -388,6 +390,18 @@ std::vector<PictureFileCase> pictureFileCases()
         // that its few bytes cannot fill.
         out.push_back({"claims-more." + ext, claimLarger(encode(photo(16, 16), t), t, 300), {}});
     }
+    // A grey TIFF with an alpha channel, drawn over white; and the same with its data cut
+    // short inside, its directory whole.
+    const auto greyAlpha = [](Magick::CompressionType compression) {
+        return writtenByImageMagick(seeThroughPhoto(300, 200), "TIFF", [=](Magick::Image& i) {
+            i.type(Magick::GrayscaleMatteType);
+            i.compressType(compression);
+        });
+    };
+    const QByteArray lzw = greyAlpha(Magick::LZWCompression);
+    out.push_back({"grey-alpha.tif", lzw, {300, 200}, readByImageMagick(lzw, Type::tiff)});
+    out.push_back({"grey-alpha-cut.tif", lzw.left(lzw.size() / 2), {}});
+    out.push_back({"grey-alpha-cut-inside.tif", withStripsCut(greyAlpha(Magick::ZipCompression)), {}});
     // Damage inside a JPEG's data: a restart marker where none belongs.
     QByteArray stray = encode(photo(300, 200), Type::jpeg);
     stray.insert(stray.indexOf(QByteArray("\xFF\xDA", 2)) + 200, QByteArray("\xFF\xD3", 2));
@@ -554,6 +568,34 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
         dragdrop::dropOn(stage->stageCanvas1(), tag, at);
         EXPECT_EQ(stage->stageModels(), added) << text;
         EXPECT_EQ(stage->dropPicture(), installed) << text;
+    }
+}
+
+TEST_F(BackdropTest, ADropHoldingAPictureFileTheProgramRefusesChangesNothingWhateverPictureComesWithIt)
+{
+    // Dropped from another program, a picture file's bytes with the picture decoded by
+    // Qt; refused, the file stands for the whole drop. The same with the file whole
+    // becomes the custom backdrop.
+    const QByteArray jpeg = picturefiles::encode(picturefiles::photo(64, 48), picturefiles::Type::jpeg);
+    const PicturePtr installed = stage->dropPicture();
+    for (const QByteArray& file : {jpeg.left(jpeg.size() / 2), jpeg}) {
+        const bool whole = file == jpeg;
+        SCOPED_TRACE(whole ? "whole" : "cut short");
+        QMimeData data;
+        data.setData(QStringLiteral("image/jpeg"), file);
+        data.setImageData(picturefiles::plain(40, 30, qRgb(200, 0, 0)));
+        // Qt delivers a drop only to the widget the drag entered.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageCanvas1(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageCanvas1(), &drop);
+        EXPECT_EQ(drop.isAccepted(), whole);
+        EXPECT_EQ(stage->anyDropCustom(), whole);
+        EXPECT_EQ(stage->dropNum(), whole ? 6 : 1);
+        if (whole)
+            EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 64, 48));
+        else
+            EXPECT_EQ(stage->dropPicture(), installed);
     }
 }
 
