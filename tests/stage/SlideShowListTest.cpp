@@ -219,4 +219,33 @@ TEST_F(SlideShowListTest, AHiddenSlideShowTakesNothingOfAShowOpenedAndShowsItsFi
     EXPECT_EQ(enables(), (std::vector<bool>{false, false, true, true, true}));
 }
 
+TEST_F(SlideShowListTest, AClosedSlideShowKeepsNoNoteOfRowsThatAreGone)
+{
+    // The user shows a scene of a long note, closes the slide show and opens another
+    // show: the note is gone from the list, and nothing else may keep it.
+    record({2}, {"the show opened next"});
+    const QString next = saveShow(QStringLiteral("next"));
+    {
+        QString longNote;
+        while (longNote.size() < 30000)
+            longNote += QStringLiteral("a note that goes on and on ");
+        record({4}, {longNote});
+    }
+    showRow(0);
+    show->close();
+    ASSERT_FALSE(show->isVisible());
+
+    const QString held = scenes().note(0);
+    ASSERT_FALSE(held.isDetached()); // the list holds it too
+    open(next, false);
+    ASSERT_EQ(notes(), QStringList{"the show opened next"});
+    // The note's cell editor, closed by the opening, goes when the events next run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isDetached());
+
+    // Shown again, the slide show shows the row it stands on, as it is now.
+    ASSERT_TRUE(choose(menuitem::WindowsSlideShow));
+    EXPECT_EQ(show->efCaption()->text(), "the show opened next");
+}
+
 } // namespace
