@@ -1,14 +1,20 @@
 #include "BenchStage.h"
 #include "Measure.h"
 #include "app/ShowFolder.h"
+#include "platform/ListBox.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuNames.h"
+#include "platform/TestInput.h"
 #include "stage/SceneList.h"
 #include "stage/SlideShowWindow.h"
 #include "stage/StageWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -29,6 +35,10 @@
 //   are one of 1 MB and 999 of 100 kB (a show file of 101 MB): goal under 2 s and under
 //   300 MB, as for any show file of 100 MB; the scenes of the second name no picture
 //   file, so its file is all of it (pictures cost what the next one measures);
+//   Then, on the show of 1,000, what working with it costs: the stage and its scene list
+//   painted, a press on the second row's note (which selects the row), the slide show
+//   shown through Windows > Slideshow (on the first row, the note of 1 MB) and its Next
+//   button; goal: each well under the tenth of a second a user waits for unawares;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 namespace {
@@ -103,6 +113,39 @@ public:
         }
         out.write(lines.mid(endObjects + 1).join('\n'));
         rowsInShow_ = scenes;
+    }
+
+    // Milliseconds of working with the show opened: the stage painted, a press on a
+    // row's note, the slide show shown there, its Next button.
+    struct Work {
+        double paint = 0, press = 0, slideShow = 0, next = 0;
+    };
+    Work workWithRows()
+    {
+        StageWindow& stage = app_->stage();
+        ListBox* list = stage.ListBox1();
+        const auto ms = [](const std::function<void()>& f) { return 1000 * bench::secondsOf(f); };
+        Work w;
+        stage.show();
+        QCoreApplication::processEvents();
+        w.paint = ms([&] { benchmark::DoNotOptimize(stage.grab()); });
+        const QPoint note = list->mapTo(&stage, list->cellRect(1, SceneList::noteColumn).center());
+        w.press = ms([&] {
+            testinput::click(stage, note);
+            list->repaint();
+        });
+        w.slideShow = ms([&] {
+            app_->menuBar().choose(menuitem::WindowsSlideShow);
+            QCoreApplication::processEvents();
+            SlideShowWindow::existing()->repaint();
+        });
+        SlideShowWindow& show = *SlideShowWindow::existing();
+        const QPoint next = show.button(SlideShowWindow::next)->mapTo(&show, QPoint(20, 20));
+        w.next = ms([&] {
+            testinput::click(show, next);
+            show.repaint();
+        });
+        return w;
     }
 
     // The rows the show file holds, as this program recorded or wrote them.
@@ -231,6 +274,14 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
     show.manyScenesWithNotes(scenes, [](int row) { return row == 0 ? qint64(megabyte) : qint64(megabyte / 10); });
     report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each").arg(scenes),
            measureOpen(state, show), goalAt100);
+    const SavedShow::Work w = show.workWithRows();
+    state.counters["paint_ms"] = w.paint;
+    state.counters["press_ms"] = w.press;
+    state.counters["slideshow_ms"] = w.slideShow;
+    state.counters["next_ms"] = w.next;
+    std::printf("  then: stage painted %.1f ms, a press on the second row's note %.1f ms, Windows > Slideshow %.1f ms, "
+                "Next %.1f ms, slide show on row %d\n",
+                w.paint, w.press, w.slideShow, w.next, SlideShowWindow::existing()->currentRow());
 }
 BENCHMARK(BM_Show_OpenScenesWithLongNotes)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
