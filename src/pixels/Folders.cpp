@@ -142,8 +142,9 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 bool readRegularFilePieces(const QString& path, qint64 maxBytes, const std::function<void(QByteArrayView piece)>& take)
 {
     bool read = false;
-    withRegularFile(path, maxBytes, [&](int fd, qint64) {
-        QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    withRegularFile(path, maxBytes, [&](int fd, qint64 size) {
+        // A small file takes a buffer of its own size.
+        QByteArray buffer(qsizetype(std::clamp<qint64>(size + 1, 1, qint64(1) << 20)), Qt::Uninitialized);
         qint64 total = 0;
         for (;;) {
             const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
