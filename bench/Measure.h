@@ -8,9 +8,9 @@
 // before.
 #include <chrono>
 #include <ctime>
-#include <malloc.h>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 
 namespace bench {

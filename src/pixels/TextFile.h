@@ -48,8 +48,8 @@ public:
     // The 1-based number of the line readLine gave last, for reports of damaged text;
     // a read past the end counts as the line after the last. 0 before the first read.
     int lineNumber() const { return lineNumber_; }
-    // The bytes of the text this reader still holds: those it has not read yet, and the
-    // rest of the block it stands in.
+    // The bytes of the text this reader still holds: the blocks from the one it stands in
+    // on, and a line over blocks that readLineBytes put together.
     qint64 bytesHeld() const;
 
 private:
