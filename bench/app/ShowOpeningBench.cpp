@@ -33,8 +33,10 @@
 //   under 300 MB;
 // - one scene whose note is 100 MB of words on one line, and 1,000 scenes whose notes
 //   are one of 1 MB and 999 of 100 kB (a show file of 101 MB): goal under 2 s and under
-//   300 MB, as for any show file of 100 MB; the scenes of the second name no picture
-//   file, so its file is all of it (pictures cost what the next one measures);
+//   300 MB, as for any show file of 100 MB. The scenes of the second name no picture
+//   file, so its file is all of it; then the same show whose scenes each have a picture
+//   of their own, which every scene holds as a stage picture (480 x 264 x 4 bytes, half
+//   a megabyte) beyond the text;
 //   Then, on the show of 1,000, what working with it costs: the stage and its scene list
 //   painted, a press on the second row's note (which selects the row), the slide show
 //   shown through Windows > Slideshow (on the first row, the note of 1 MB) and its Next
@@ -89,10 +91,12 @@ public:
     }
 
     // The show of `scenes` copies of its first scene, whose notes are words on one line,
-    // noteBytes(row) long, and whose picture lines name a file the pictures folder does not
-    // hold: the show is its text alone.
-    void manyScenesWithNotes(int scenes, const std::function<qint64(int row)>& noteBytes)
+    // noteBytes(row) long. Their picture lines name a file the pictures folder does not
+    // hold, so the show is its text alone; or, with `pictures`, each a copy of the first
+    // scene's picture of its own, as a saved show's scenes have.
+    void manyScenesWithNotes(int scenes, const std::function<qint64(int row)>& noteBytes, bool pictures)
     {
+        const QDir pics(showfolder::findPicturesFolder(folder_.path()));
         const QList<QByteArray> lines = show_.split('\n');
         const qsizetype first = lines.indexOf(QByteArray("0 scene#"));
         const qsizetype endObjects = lines.indexOf(QByteArray("endObjects"), first);
@@ -107,7 +111,12 @@ public:
             out.write(QByteArray::number(row) + " scene#\n" + lines[first + 1] + '\n');
             for (qint64 left = noteBytes(row); left > 0; left -= chunk.size())
                 out.write(chunk.constData(), std::min<qint64>(chunk.size(), left));
-            out.write("\nno such picture.jpg\n");
+            QByteArray picture = "no such picture.jpg";
+            if (pictures) {
+                picture = "scene" + QByteArray::number(row) + ".jpg";
+                QFile::copy(pics.filePath(QString::fromUtf8(lines[first + 3])), pics.filePath(QString::fromUtf8(picture)));
+            }
+            out.write("\n" + picture + "\n");
             for (qsizetype i = first + 4; i <= endObjects; ++i)
                 out.write(lines[i] + '\n');
         }
@@ -271,9 +280,13 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
 {
     SavedShow show(1);
     const int scenes = int(state.range(0));
-    show.manyScenesWithNotes(scenes, [](int row) { return row == 0 ? qint64(megabyte) : qint64(megabyte / 10); });
-    report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each").arg(scenes),
-           measureOpen(state, show), goalAt100);
+    const bool pictures = state.range(1) != 0;
+    show.manyScenesWithNotes(
+        scenes, [](int row) { return row == 0 ? qint64(megabyte) : qint64(megabyte / 10); }, pictures);
+    report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each, %2")
+               .arg(scenes)
+               .arg(QLatin1String(pictures ? "each with a picture of its own" : "naming no picture file")),
+           measureOpen(state, show), pictures ? " (pictures: about 0.5 MB a scene beyond the text)" : goalAt100);
     const SavedShow::Work w = show.workWithRows();
     state.counters["paint_ms"] = w.paint;
     state.counters["press_ms"] = w.press;
@@ -283,7 +296,11 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
                 "Next %.1f ms, slide show on row %d\n",
                 w.paint, w.press, w.slideShow, w.next, SlideShowWindow::existing()->currentRow());
 }
-BENCHMARK(BM_Show_OpenScenesWithLongNotes)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenScenesWithLongNotes)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenScenesNamingAHugePicture(benchmark::State& state)
 {
