@@ -318,7 +318,7 @@ QStringList picturesNamedIn(LineReader lines, const QStringList& held)
         }
     };
     while (!heldByBytes.empty() && !lines.atEnd()) {
-        const QByteArrayView line = lines.readLineBytes();
+        const QByteArrayView line = lines.readLineBytes(longest);
         if (line.isEmpty() || line.size() > longest)
             continue;
         const auto found = heldByBytes.find(std::string_view(line.data(), size_t(line.size())));

@@ -233,7 +233,7 @@ bool LineReader::countLine()
     return true;
 }
 
-QByteArrayView LineReader::readLineBytes()
+QByteArrayView LineReader::readLineBytes(qsizetype atMost)
 {
     if (!countLine())
         return QByteArrayView();
@@ -242,19 +242,22 @@ QByteArrayView LineReader::readLineBytes()
     const char* data = here_.data();
     const qsizetype end = lineEndIn(here_, pos_);
     if (end + 1 < here_.size()) {
-        const QByteArrayView line(data + pos_, end - pos_);
+        const QByteArrayView line(data + pos_, std::min(end - pos_, atMost + 1));
         const qsizetype next = end + (data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
         advance(next - pos_);
         return line;
     }
     const qsizetype length = lineLength();
-    if (length == end - pos_) {
-        const QByteArrayView line(data + pos_, length);
+    if (length == end - pos_ || end - pos_ > atMost) {
+        const QByteArrayView line(data + pos_, std::min(length, atMost + 1));
         consume(length, [](QByteArrayView) {});
         return line;
     }
-    joined_.reserve(length);
-    consume(length, [this](QByteArrayView piece) { joined_.append(piece); });
+    const qsizetype kept = std::min(length, atMost + 1);
+    joined_.reserve(kept);
+    consume(length, [this, kept](QByteArrayView piece) {
+        joined_.append(piece.first(std::min(piece.size(), kept - joined_.size())));
+    });
     return joined_;
 }
 

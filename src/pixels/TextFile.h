@@ -38,8 +38,10 @@ public:
     QString readLine();
     // The next line's bytes as the text holds them, not decoded, good until the next
     // read: for a scan that looks for known texts through a large text without making a
-    // string of every line. Empty past the end, which also sets readPastEnd.
-    QByteArrayView readLineBytes();
+    // string of every line. A line longer than `atMost` bytes comes as its first atMost + 1
+    // bytes, so a scan for short texts passes long lines without putting them together.
+    // Empty past the end, which also sets readPastEnd.
+    QByteArrayView readLineBytes(qsizetype atMost = std::numeric_limits<qsizetype>::max() - 1);
     // How a line holding exactly `text` is held in this text's bytes, to compare with
     // readLineBytes; null when no line of this text can hold it.
     std::optional<QByteArray> bytesOf(const QString& text) const;

@@ -151,6 +151,22 @@ TEST(LineReader, ReadsATextInBlocksAsItReadsItWhole)
     }
 }
 
+TEST(LineReader, GivesALineLongerThanAScanLooksForAsItsBeginning)
+{
+    const QByteArray text = "short\r\n" + QByteArray(100, 'x') + "\nend";
+    for (qsizetype block : {qsizetype(4), qsizetype(7), qsizetype(1000)}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        LineReader r(text, block);
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView("short"));
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView(QByteArray(11, 'x')));
+        // Not the long line put together: its first bytes, and the blocks it ends in.
+        EXPECT_LE(r.bytesHeld(), 11 + 2 * block);
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView("end"));
+        EXPECT_EQ(r.lineNumber(), 3);
+        EXPECT_TRUE(r.atEnd());
+    }
+}
+
 TEST(LineReader, LetsGoOfTheBlocksItHasRead)
 {
     // Ten lines of a kilobyte and a long line of ten, in blocks of 256 bytes: each read
