@@ -1,4 +1,5 @@
 #include "BenchStage.h"
+#include "FreshProgram.h"
 #include "Measure.h"
 #include "app/ShowFolder.h"
 #include "platform/ListBox.h"
@@ -23,9 +24,10 @@
 #include <memory>
 
 // Shows that claim more than they hold, or hold long notes, opened as File > Open Show
-// does. Each benchmark starts from a program of its own, as after start-up with an empty
-// stage and the slide show made and hidden, in which it saves a show and rewrites its
-// file; so a figure is the same whichever benchmarks ran before. Costs are the time on
+// does. Each benchmark runs alone in a process of its own (FreshProgram.h), in a program
+// as after start-up with an empty stage and the slide show made and hidden, in which it
+// saves a show and rewrites its file; so a figure is the same whichever benchmarks ran
+// before (TVX_BENCH_ALONE=1 measures them all in one process). Costs are the time on
 // the clock, the processor time of the whole program (every thread) and the memory the
 // opening adds at its peak, in MB of 10^6 bytes, as Measure.h says.
 // - three scenes followed by 10, 50 and 100 MB of line breaks, or of short lines: time
@@ -219,8 +221,10 @@ private:
 SavedShow::Cost measureOpen(benchmark::State& state, SavedShow& show)
 {
     SavedShow::Cost cost;
-    for (auto _ : state)
+    for (auto _ : state) {
         cost = show.open();
+        state.SetIterationTime(cost.seconds);
+    }
     // Rows that the show does not hold come from a program that did not start afresh.
     if (cost.rows != show.rowsInShow())
         state.SkipWithError(qPrintable(QStringLiteral("%1 rows read where the show holds %2")
@@ -244,8 +248,18 @@ void report(const QString& show, const SavedShow::Cost& cost, const char* goal)
 
 constexpr const char* goalAt100 = " (goal at 100 MB: under 2000 ms and 300 MB)";
 
-void openPadded(benchmark::State& state, const QByteArray& line, const char* what)
+// Whether the benchmark ran alone in a program of its own, which printed its report;
+// false in that program, where it is measured.
+bool ranAlone(benchmark::State& state, const char* name, int arguments)
 {
+    return bench::ranInFreshProgram(state, QLatin1String(name), arguments,
+                                    {QStringLiteral("show of"), QStringLiteral("  then")});
+}
+
+void openPadded(benchmark::State& state, const char* name, const QByteArray& line, const char* what)
+{
+    if (ranAlone(state, name, 1))
+        return;
     SavedShow show(3);
     const int megabytes = int(state.range(0));
     show.pad(megabytes, line);
@@ -257,27 +271,31 @@ void openPadded(benchmark::State& state, const QByteArray& line, const char* wha
 
 static void BM_Show_OpenFollowedByLineBreaks(benchmark::State& state)
 {
-    openPadded(state, QByteArray("\n"), "line breaks");
+    openPadded(state, "BM_Show_OpenFollowedByLineBreaks", QByteArray("\n"), "line breaks");
 }
-BENCHMARK(BM_Show_OpenFollowedByLineBreaks)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenFollowedByLineBreaks)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenFollowedByShortLines(benchmark::State& state)
 {
-    openPadded(state, QByteArray("ab\n"), "short lines");
+    openPadded(state, "BM_Show_OpenFollowedByShortLines", QByteArray("ab\n"), "short lines");
 }
-BENCHMARK(BM_Show_OpenFollowedByShortLines)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenFollowedByShortLines)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenOneSceneWithALongNote(benchmark::State& state)
 {
+    if (ranAlone(state, "BM_Show_OpenOneSceneWithALongNote", 1))
+        return;
     SavedShow show(1);
     const int megabytes = int(state.range(0));
     show.noteEveryScene(megabytes);
     report(QStringLiteral("show of 1 scene whose note is %1 MB").arg(megabytes), measureOpen(state, show), goalAt100);
 }
-BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
 {
+    if (ranAlone(state, "BM_Show_OpenScenesWithLongNotes", 2))
+        return;
     SavedShow show(1);
     const int scenes = int(state.range(0));
     const bool pictures = state.range(1) != 0;
@@ -300,13 +318,16 @@ BENCHMARK(BM_Show_OpenScenesWithLongNotes)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenScenesNamingAHugePicture(benchmark::State& state)
 {
+    if (ranAlone(state, "BM_Show_OpenScenesNamingAHugePicture", 1))
+        return;
     const int scenes = int(state.range(0));
     SavedShow show(scenes);
     show.nameOnePictureInEveryScene(5000, 5000);
     report(QStringLiteral("show of %1 scenes naming one 5000 x 5000 JPEG").arg(scenes), measureOpen(state, show), "");
 }
-BENCHMARK(BM_Show_OpenScenesNamingAHugePicture)->Arg(15)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenScenesNamingAHugePicture)->Arg(15)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
