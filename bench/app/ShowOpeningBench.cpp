@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <QImage>
+#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +38,11 @@
 //   300 MB, as for any show file of 100 MB. The scenes of the second name no picture
 //   file, so its file is all of it; then the same show whose scenes each have a picture
 //   of their own, which every scene holds as a stage picture (480 x 264 x 4 bytes, half
-//   a megabyte) beyond the text;
-//   Then, on the show of 1,000, what working with it costs: the stage and its scene list
-//   painted, a press on the second row's note (which selects the row), the slide show
-//   shown through Windows > Slideshow (on the first row, the note of 1 MB) and its Next
-//   button; goal: each well under the tenth of a second a user waits for unawares;
+//   a megabyte) beyond the text. Then, on the show of 1,000, what working with it
+//   costs: the stage and its scene list painted, a press on the second row's note (which
+//   selects the row), the slide show shown through Windows > Slideshow (on the first
+//   row, the note of 1 MB) and its Next button; goal: each well under the tenth of a
+//   second a user waits for unawares;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 namespace {
