@@ -42,7 +42,8 @@
 //   costs: the stage and its scene list painted, a press on the second row's note (which
 //   selects the row), the slide show shown through Windows > Slideshow (on the first
 //   row, the note of 1 MB) and its Next button; goal: each well under the tenth of a
-//   second a user waits for unawares;
+//   second a user waits for unawares. The show without pictures is opened once more
+//   with the slide show left open by the user;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 namespace {
@@ -126,6 +127,8 @@ public:
         rowsInShow_ = scenes;
     }
 
+    void showSlideShow() { app_->menuBar().choose(menuitem::WindowsSlideShow); }
+
     // Milliseconds of working with the show opened: the stage painted, a press on a
     // row's note, the slide show shown there, its Next button.
     struct Work {
@@ -146,7 +149,7 @@ public:
             list->repaint();
         });
         w.slideShow = ms([&] {
-            app_->menuBar().choose(menuitem::WindowsSlideShow);
+            showSlideShow();
             QCoreApplication::processEvents();
             SlideShowWindow::existing()->repaint();
         });
@@ -294,13 +297,16 @@ BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->U
 
 static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
 {
-    if (ranAlone(state, "BM_Show_OpenScenesWithLongNotes", 2))
+    if (ranAlone(state, "BM_Show_OpenScenesWithLongNotes", 3))
         return;
     SavedShow show(1);
     const int scenes = int(state.range(0));
     const bool pictures = state.range(1) != 0;
     show.manyScenesWithNotes(
         scenes, [](int row) { return row == 0 ? qint64(megabyte) : qint64(megabyte / 10); }, pictures);
+    // The user may have left the slide show open on the show before.
+    if (state.range(2) != 0)
+        show.showSlideShow();
     report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each, %2")
                .arg(scenes)
                .arg(QLatin1String(pictures ? "each with a picture of its own" : "naming no picture file")),
@@ -315,8 +321,9 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
                 w.paint, w.press, w.slideShow, w.next, SlideShowWindow::existing()->currentRow());
 }
 BENCHMARK(BM_Show_OpenScenesWithLongNotes)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -248,4 +248,28 @@ TEST_F(SlideShowListTest, AClosedSlideShowKeepsNoNoteOfRowsThatAreGone)
     EXPECT_EQ(show->efCaption()->text(), "the show opened next");
 }
 
+TEST_F(SlideShowListTest, AShowOpenedUnderTheShownSlideShowIsShownThereOnceNotAtEveryRow)
+{
+    record({2, 4, 1}, {"one", "two", "three"});
+    const QString threeScenes = saveShow(QStringLiteral("three"));
+    showRow(0);
+    int shownAgain = 0;
+    const std::function<void()> showAgain = scenes().onScenesChanged;
+    scenes().onScenesChanged = [&] {
+        ++shownAgain;
+        showAgain();
+    };
+    for (bool add : {false, true}) {
+        SCOPED_TRACE(add ? "Add Show" : "Open Show");
+        shownAgain = 0;
+        open(threeScenes, add);
+        // Open Show empties the list first, and then reads the rows.
+        EXPECT_EQ(shownAgain, add ? 1 : 2);
+    }
+    EXPECT_EQ(notes(), (QStringList{"one", "two", "three", "one", "two", "three"}));
+    EXPECT_EQ(show->currentRow(), 0);
+    EXPECT_EQ(show->efCaption()->text(), "one");
+    EXPECT_EQ(enables(), (std::vector<bool>{false, false, true, true, true}));
+}
+
 } // namespace
