@@ -1,7 +1,9 @@
 #pragma once
 // The application with an empty stage, its models menu made and scripted services
 // answering, as the stage and show benchmarks start; the services in force before come
-// back when it goes.
+// back when it goes. It is the only program of the run while it lasts: the one that
+// benchmarks shared before (BenchFixtures.h) ends as it is made.
+#include "BenchFixtures.h"
 #include "app/App.h"
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
@@ -13,6 +15,7 @@ class BenchStage {
 public:
     BenchStage()
     {
+        benchfixtures::endProgram();
         auto s = std::make_unique<ScriptedServices>();
         scripted_ = s.get();
         previous_ = installServices(std::move(s));

@@ -3,10 +3,14 @@
 // memory as the kernel counts it. What an operation adds at its peak is the peak
 // resident set (VmHWM in /proc/self/status), reset to the resident set just before the
 // operation by writing 5 to /proc/self/clear_refs, less the resident set before it.
+// Memory that earlier work freed but the allocator kept would be taken again unseen, so
+// it goes back to the system first (malloc_trim): the figure is the same whatever ran
+// before.
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 
 namespace bench {
@@ -32,6 +36,19 @@ inline double cpuSecondsOf(const std::function<void()>& f)
     return now() - start;
 }
 
+// The processor seconds `f` takes in the whole process, every thread it starts included.
+inline double processCpuSecondsOf(const std::function<void()>& f)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
+}
+
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when missing.
 inline long statusKiloBytes(const char* field)
 {
@@ -44,13 +61,25 @@ inline long statusKiloBytes(const char* field)
     return -1;
 }
 
-// Makes the peak resident set the resident set now; false where the kernel cannot.
+// Makes the peak resident set the resident set now, after the memory freed before went
+// back to the system; false where the kernel cannot.
 inline bool resetPeak()
 {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     clear.flush();
     return bool(clear);
+}
+
+// The bytes that `f` adds to the resident set at its peak; -1 where the peak cannot be
+// reset.
+inline double addedPeakBytes(const std::function<void()>& f)
+{
+    const bool reset = resetPeak();
+    const long before = statusKiloBytes("VmRSS");
+    f();
+    return reset ? double(statusKiloBytes("VmHWM") - before) * 1024.0 : -1;
 }
 
 }

@@ -13,6 +13,11 @@ std::vector<std::unique_ptr<Kept>>& kept()
     static std::vector<std::unique_ptr<Kept>> all;
     return all;
 }
+std::unique_ptr<Kept>& program()
+{
+    static std::unique_ptr<Kept> one;
+    return one;
+}
 } // namespace
 
 void keep(std::unique_ptr<Kept> fixture)
@@ -20,8 +25,25 @@ void keep(std::unique_ptr<Kept> fixture)
     kept().push_back(std::move(fixture));
 }
 
+void keepProgram(std::unique_ptr<Kept> fixture)
+{
+    endProgram();
+    program() = std::move(fixture);
+}
+
+Kept* keptProgram()
+{
+    return program().get();
+}
+
+void endProgram()
+{
+    program().reset();
+}
+
 void endAll()
 {
+    endProgram();
     while (!kept().empty())
         kept().pop_back();
 }

@@ -8,11 +8,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray in = fuzz::bytes(data, size);
     LineReader reader(in);
+    // The same text held in small blocks, as a file is in large ones, reads the same.
+    const qsizetype blockSize = 4 + (in.isEmpty() ? 0 : uchar(in.back()) % 29);
+    LineReader inBlocks(in, blockSize);
+    LineReader bytesInBlocks = inBlocks;
+    LineReader bytesWhole = reader;
     qsizetype lines = 0;
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
         FUZZ_REQUIRE(!fuzz::hasLineEnd(line));
         FUZZ_REQUIRE(reader.lineNumber() == ++lines);
+        FUZZ_REQUIRE(!inBlocks.atEnd() && inBlocks.readLine() == line && inBlocks.lineNumber() == lines);
+        FUZZ_REQUIRE(bytesInBlocks.readLineBytes() == bytesWhole.readLineBytes());
+        FUZZ_REQUIRE(inBlocks.bytesHeld() <= in.size());
         // Every line but a last one without a line end consumes at least its end.
         FUZZ_REQUIRE(lines <= in.size());
 
@@ -35,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (fields.size() >= 3)
             (void)textcheck::colorProblem(fields[0], fields[1], fields[2]);
     }
+    FUZZ_REQUIRE(inBlocks.atEnd() && bytesInBlocks.atEnd() && bytesWhole.atEnd());
     FUZZ_REQUIRE(reader.readLine().isEmpty() && reader.readPastEnd());
     return 0;
 }

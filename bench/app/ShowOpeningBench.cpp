@@ -1,43 +1,59 @@
 #include "BenchStage.h"
+#include "FreshProgram.h"
 #include "Measure.h"
 #include "app/ShowFolder.h"
+#include "platform/ListBox.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuNames.h"
+#include "platform/TestInput.h"
 #include "stage/SceneList.h"
 #include "stage/SlideShowWindow.h"
 #include "stage/StageWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit> // the list box's editor pointer needs the full type
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <string>
 
-// Shows that claim more than they hold, opened as File > Open Show does:
+// Shows that claim more than they hold, or hold long notes, opened as File > Open Show
+// does. Each benchmark runs alone in a process of its own (FreshProgram.h), in a program
+// as after start-up with an empty stage and the slide show made and hidden, in which it
+// saves a show and rewrites its file; so a figure is the same whichever benchmarks ran
+// before (TVX_BENCH_ALONE=1 measures them all in one process). Costs are the time on
+// the clock, the processor time of the whole program (every thread) and the memory the
+// opening adds at its peak, in MB of 10^6 bytes, as Measure.h says.
 // - three scenes followed by 10, 50 and 100 MB of line breaks, or of short lines: time
 //   and peak memory should grow no faster than the file; goal at 100 MB: under 2 s and
 //   under 300 MB;
-// - one scene whose note is 100 MB of words on one line, with the slide show made and
-//   hidden as at start-up: goal under 2 s and under 300 MB, as for any show file of
-//   100 MB;
+// - one scene whose note is 100 MB of words on one line, and 1,000 scenes whose notes
+//   are one of 1 MB and 999 of 100 kB (a show file of 101 MB): goal under 2 s and under
+//   300 MB, as for any show file of 100 MB. The scenes of the second name no picture
+//   file, so its file is all of it; then the same show whose scenes each have a picture
+//   of their own, which every scene holds as a stage picture (480 x 264 x 4 bytes, half
+//   a megabyte) beyond the text. Then, on the show of 1,000, what working with it
+//   costs: the stage and its scene list painted, a press on the second row's note (which
+//   selects the row), the slide show shown through Windows > Slideshow (on the first
+//   row, the note of 1 MB) and its Next button; goal: each well under the tenth of a
+//   second a user waits for unawares. The show without pictures is opened once more
+//   with the slide show left open by the user;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
-//
-// Peak memory is measured as Measure.h says.
 namespace {
 
-using bench::resetPeak;
-using bench::statusKiloBytes;
-
+constexpr double megabyte = 1e6;
 
 // The program with a show of `scenes` scenes saved, and its show file rewritten.
 class SavedShow : public BenchStage {
 public:
-    explicit SavedShow(int scenes)
+    explicit SavedShow(int scenes) : rowsInShow_(scenes)
     {
         for (int n = 0; n < scenes; ++n)
             app_->stage().recordNewScene();
@@ -77,6 +93,78 @@ public:
         rewriteScenes([&](QList<QByteArray>& lines, qsizetype row) { lines[row + 2] = note; });
     }
 
+    // The show of `scenes` copies of its first scene, whose notes are words on one line,
+    // noteBytes(row) long. Their picture lines name a file the pictures folder does not
+    // hold, so the show is its text alone; or, with `pictures`, each a copy of the first
+    // scene's picture of its own, as a saved show's scenes have.
+    void manyScenesWithNotes(int scenes, const std::function<qint64(int row)>& noteBytes, bool pictures)
+    {
+        const QDir pics(showfolder::findPicturesFolder(folder_.path()));
+        const QList<QByteArray> lines = show_.split('\n');
+        const qsizetype first = lines.indexOf(QByteArray("0 scene#"));
+        const qsizetype endObjects = lines.indexOf(QByteArray("endObjects"), first);
+        QFile out(showFile());
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(lines[0] + '\n' + QByteArray::number(scenes) + " scenes\n");
+        const QByteArray words("a note that goes on and on ");
+        QByteArray chunk;
+        while (chunk.size() < 1 << 20)
+            chunk += words;
+        for (int row = 0; row < scenes; ++row) {
+            out.write(QByteArray::number(row) + " scene#\n" + lines[first + 1] + '\n');
+            for (qint64 left = noteBytes(row); left > 0; left -= chunk.size())
+                out.write(chunk.constData(), std::min<qint64>(chunk.size(), left));
+            QByteArray picture = "no such picture.jpg";
+            if (pictures) {
+                picture = "scene" + QByteArray::number(row) + ".jpg";
+                QFile::copy(pics.filePath(QString::fromUtf8(lines[first + 3])), pics.filePath(QString::fromUtf8(picture)));
+            }
+            out.write("\n" + picture + "\n");
+            for (qsizetype i = first + 4; i <= endObjects; ++i)
+                out.write(lines[i] + '\n');
+        }
+        out.write(lines.mid(endObjects + 1).join('\n'));
+        rowsInShow_ = scenes;
+    }
+
+    void showSlideShow() { app_->menuBar().choose(menuitem::WindowsSlideShow); }
+
+    // Milliseconds of working with the show opened: the stage painted, a press on a
+    // row's note, the slide show shown there, its Next button.
+    struct Work {
+        double paint = 0, press = 0, slideShow = 0, next = 0;
+    };
+    Work workWithRows()
+    {
+        StageWindow& stage = app_->stage();
+        ListBox* list = stage.ListBox1();
+        const auto ms = [](const std::function<void()>& f) { return 1000 * bench::secondsOf(f); };
+        Work w;
+        stage.show();
+        QCoreApplication::processEvents();
+        w.paint = ms([&] { benchmark::DoNotOptimize(stage.grab()); });
+        const QPoint note = list->mapTo(&stage, list->cellRect(1, SceneList::noteColumn).center());
+        w.press = ms([&] {
+            testinput::click(stage, note);
+            list->repaint();
+        });
+        w.slideShow = ms([&] {
+            showSlideShow();
+            QCoreApplication::processEvents();
+            SlideShowWindow::existing()->repaint();
+        });
+        SlideShowWindow& show = *SlideShowWindow::existing();
+        const QPoint next = show.button(SlideShowWindow::next)->mapTo(&show, QPoint(20, 20));
+        w.next = ms([&] {
+            testinput::click(show, next);
+            show.repaint();
+        });
+        return w;
+    }
+
+    // The rows the show file holds, as this program recorded or wrote them.
+    int rowsInShow() const { return rowsInShow_; }
+
     // Every scene's picture line names one picture file of the given size.
     void nameOnePictureInEveryScene(int width, int height)
     {
@@ -89,8 +177,10 @@ public:
 
     struct Cost {
         double seconds = 0;
+        double cpuSeconds = 0;
         double addedMegabytes = -1;
-        double residentMegabytes = 0;
+        // What the program holds after the opening more than before it.
+        double keptMegabytes = 0;
         int rows = 0;
         bool silent = false;
     };
@@ -98,13 +188,15 @@ public:
     {
         scripted_->messages.clear();
         scripted_->openAnswers.push_back(showFile());
-        const long before = statusKiloBytes("VmRSS");
-        const bool peakReset = resetPeak();
         Cost c;
-        c.seconds = bench::secondsOf([this] { app_->doOpen(false); });
-        if (peakReset)
-            c.addedMegabytes = double(statusKiloBytes("VmHWM") - before) / 1024.0;
-        c.residentMegabytes = double(statusKiloBytes("VmRSS")) / 1024.0;
+        long before = 0;
+        const double added = bench::addedPeakBytes([&] {
+            before = bench::statusKiloBytes("VmRSS");
+            c.cpuSeconds = bench::processCpuSecondsOf([&] { c.seconds = bench::secondsOf([this] { app_->doOpen(false); }); });
+        });
+        if (added >= 0)
+            c.addedMegabytes = added / megabyte;
+        c.keptMegabytes = double(bench::statusKiloBytes("VmRSS") - before) * 1024.0 / megabyte;
         c.rows = app_->stage().sceneList().rowCount();
         c.silent = scripted_->messages.empty();
         return c;
@@ -126,73 +218,123 @@ private:
 
     QTemporaryDir folder_;
     QByteArray show_;
+    int rowsInShow_ = 0;
 };
-
-SavedShow& showOfThreeScenes()
-{
-    static SavedShow show(3);
-    return show;
-}
 
 SavedShow::Cost measureOpen(benchmark::State& state, SavedShow& show)
 {
     SavedShow::Cost cost;
-    for (auto _ : state)
+    for (auto _ : state) {
         cost = show.open();
+        state.SetIterationTime(cost.seconds);
+    }
+    // Rows that the show does not hold come from a program that did not start afresh.
+    if (cost.rows != show.rowsInShow())
+        state.SkipWithError(qPrintable(QStringLiteral("%1 rows read where the show holds %2")
+                                           .arg(cost.rows)
+                                           .arg(show.rowsInShow())));
     state.counters["open_ms"] = cost.seconds * 1000;
+    state.counters["cpu_ms"] = cost.cpuSeconds * 1000;
     state.counters["peak_added_MB"] = cost.addedMegabytes;
     return cost;
 }
 
-void openPadded(benchmark::State& state, const QByteArray& line, const char* what)
+void report(const QString& show, const SavedShow::Cost& cost, const char* goal)
 {
-    SavedShow& show = showOfThreeScenes();
+    const SlideShowWindow* slideShow = SlideShowWindow::existing();
+    std::printf("%s, slide show %s: open %.0f ms, processor %.0f ms, peak memory added %.0f MB, %.0f MB kept after, "
+                "%d rows read%s%s\n",
+                qPrintable(show), !slideShow ? "missing" : slideShow->isVisible() ? "shown" : "made hidden",
+                cost.seconds * 1000, cost.cpuSeconds * 1000, cost.addedMegabytes, cost.keptMegabytes, cost.rows,
+                cost.silent ? "" : ", with a message", goal);
+}
+
+constexpr const char* goalAt100 = " (goal at 100 MB: under 2000 ms and 300 MB)";
+
+// Whether the benchmark ran alone in a program of its own, which printed its report;
+// false in that program, where it is measured.
+bool ranAlone(benchmark::State& state, const char* name, int arguments)
+{
+    return bench::ranInFreshProgram(state, QLatin1String(name), arguments,
+                                    {QStringLiteral("show of"), QStringLiteral("  then")});
+}
+
+void openPadded(benchmark::State& state, const char* name, const QByteArray& line, const char* what)
+{
+    if (ranAlone(state, name, 1))
+        return;
+    SavedShow show(3);
     const int megabytes = int(state.range(0));
     show.pad(megabytes, line);
-    const SavedShow::Cost cost = measureOpen(state, show);
-    std::printf("show of 3 scenes + %d MB of %s: open %.0f ms, peak memory added %.0f MB, %d rows read%s "
-                "(goal at 100 MB: under 2000 ms and 300 MB)\n",
-                megabytes, what, cost.seconds * 1000, cost.addedMegabytes, cost.rows,
-                cost.silent ? "" : ", with a message");
+    report(QStringLiteral("show of 3 scenes + %1 MB of %2").arg(megabytes).arg(QLatin1String(what)),
+           measureOpen(state, show), goalAt100);
 }
 
 } // namespace
 
 static void BM_Show_OpenFollowedByLineBreaks(benchmark::State& state)
 {
-    openPadded(state, QByteArray("\n"), "line breaks");
+    openPadded(state, "BM_Show_OpenFollowedByLineBreaks", QByteArray("\n"), "line breaks");
 }
-BENCHMARK(BM_Show_OpenFollowedByLineBreaks)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenFollowedByLineBreaks)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenFollowedByShortLines(benchmark::State& state)
 {
-    openPadded(state, QByteArray("ab\n"), "short lines");
+    openPadded(state, "BM_Show_OpenFollowedByShortLines", QByteArray("ab\n"), "short lines");
 }
-BENCHMARK(BM_Show_OpenFollowedByShortLines)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenFollowedByShortLines)->Arg(10)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenOneSceneWithALongNote(benchmark::State& state)
 {
-    static SavedShow show(1);
+    if (ranAlone(state, "BM_Show_OpenOneSceneWithALongNote", 1))
+        return;
+    SavedShow show(1);
     const int megabytes = int(state.range(0));
     show.noteEveryScene(megabytes);
-    const SavedShow::Cost cost = measureOpen(state, show);
-    const SlideShowWindow* slideShow = SlideShowWindow::existing();
-    std::printf("show of 1 scene whose note is %d MB, slide show %s: open %.0f ms, peak memory added %.0f MB, "
-                "%d rows read%s (goal at 100 MB: under 2000 ms and 300 MB)\n",
-                megabytes, !slideShow ? "missing" : slideShow->isVisible() ? "shown" : "made hidden",
-                cost.seconds * 1000, cost.addedMegabytes, cost.rows, cost.silent ? "" : ", with a message");
+    report(QStringLiteral("show of 1 scene whose note is %1 MB").arg(megabytes), measureOpen(state, show), goalAt100);
 }
-BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenOneSceneWithALongNote)->Arg(1)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
+{
+    if (ranAlone(state, "BM_Show_OpenScenesWithLongNotes", 3))
+        return;
+    SavedShow show(1);
+    const int scenes = int(state.range(0));
+    const bool pictures = state.range(1) != 0;
+    show.manyScenesWithNotes(
+        scenes, [](int row) { return row == 0 ? qint64(megabyte) : qint64(megabyte / 10); }, pictures);
+    // The user may have left the slide show open on the show before.
+    if (state.range(2) != 0)
+        show.showSlideShow();
+    report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each, %2")
+               .arg(scenes)
+               .arg(QLatin1String(pictures ? "each with a picture of its own" : "naming no picture file")),
+           measureOpen(state, show), pictures ? " (pictures: about 0.5 MB a scene beyond the text)" : goalAt100);
+    const SavedShow::Work w = show.workWithRows();
+    state.counters["paint_ms"] = w.paint;
+    state.counters["press_ms"] = w.press;
+    state.counters["slideshow_ms"] = w.slideShow;
+    state.counters["next_ms"] = w.next;
+    std::printf("  then: stage painted %.1f ms, a press on the second row's note %.1f ms, Windows > Slideshow %.1f ms, "
+                "Next %.1f ms, slide show on row %d\n",
+                w.paint, w.press, w.slideShow, w.next, SlideShowWindow::existing()->currentRow());
+}
+BENCHMARK(BM_Show_OpenScenesWithLongNotes)
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_Show_OpenScenesNamingAHugePicture(benchmark::State& state)
 {
+    if (ranAlone(state, "BM_Show_OpenScenesNamingAHugePicture", 1))
+        return;
     const int scenes = int(state.range(0));
     SavedShow show(scenes);
     show.nameOnePictureInEveryScene(5000, 5000);
-    const SavedShow::Cost cost = measureOpen(state, show);
-    std::printf("show of %d scenes naming one 5000 x 5000 JPEG: open %.0f ms, peak memory added %.0f MB, "
-                "%.0f MB resident after, %d rows read%s\n",
-                scenes, cost.seconds * 1000, cost.addedMegabytes, cost.residentMegabytes, cost.rows,
-                cost.silent ? "" : ", with a message");
+    report(QStringLiteral("show of %1 scenes naming one 5000 x 5000 JPEG").arg(scenes), measureOpen(state, show), "");
 }
-BENCHMARK(BM_Show_OpenScenesNamingAHugePicture)->Arg(15)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Show_OpenScenesNamingAHugePicture)->Arg(15)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

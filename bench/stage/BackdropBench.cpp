@@ -66,7 +66,7 @@ private:
 
 WholeProgram& program()
 {
-    return benchFixture<WholeProgram>();
+    return benchProgram<WholeProgram>();
 }
 
 class RelightOnly {

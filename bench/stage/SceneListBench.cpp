@@ -68,7 +68,7 @@ double median(std::vector<double> v)
 // Argument: 0 for a megabyte of words, 1 for a megabyte without a break.
 static void BM_SceneList_RepaintWithMegabyteNotes(benchmark::State& state)
 {
-    ListOfFourScenes& list = benchFixture<ListOfFourScenes>();
+    ListOfFourScenes& list = benchProgram<ListOfFourScenes>();
     const QString oneLine = QStringLiteral("Warm wash from stage left, cool back light");
     const QString big = state.range(0) == 0 ? megabyteOfWords() : QString(1000000, QLatin1Char('w'));
     std::vector<double> ratios;

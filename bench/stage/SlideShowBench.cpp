@@ -30,8 +30,6 @@
 // Peak memory is measured as Measure.h says.
 namespace {
 
-using bench::resetPeak;
-using bench::statusKiloBytes;
 
 QString megabytesOfWords(int megabytes)
 {
@@ -103,16 +101,16 @@ private:
 
     Cost measure(const std::function<void()>& action)
     {
-        const long before = statusKiloBytes("VmRSS");
-        const bool peakReset = resetPeak();
         Cost c;
-        c.milliseconds = 1000 * bench::secondsOf([&] {
-            action();
-            QCoreApplication::processEvents();
-            show().repaint();
+        const double added = bench::addedPeakBytes([&] {
+            c.milliseconds = 1000 * bench::secondsOf([&] {
+                action();
+                QCoreApplication::processEvents();
+                show().repaint();
+            });
         });
-        if (peakReset)
-            c.addedMegabytes = double(statusKiloBytes("VmHWM") - before) / 1024.0;
+        if (added >= 0)
+            c.addedMegabytes = added / (1024.0 * 1024.0);
         return c;
     }
 };
@@ -121,7 +119,7 @@ private:
 
 static void BM_SlideShow_ShowASceneWithALongNote(benchmark::State& state)
 {
-    SlideShowOfTwoScenes& show = benchFixture<SlideShowOfTwoScenes>();
+    SlideShowOfTwoScenes& show = benchProgram<SlideShowOfTwoScenes>();
     const int megabytes = int(state.range(0));
     QString note = megabytesOfWords(megabytes);
     SlideShowOfTwoScenes::Cost next, shown, caption, cell;

@@ -60,7 +60,7 @@ private:
 
 StageWithModels& scene()
 {
-    return benchFixture<StageWithModels>();
+    return benchProgram<StageWithModels>();
 }
 
 template <class F> double nanoseconds(F f, int repeats)

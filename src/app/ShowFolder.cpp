@@ -21,9 +21,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 namespace showfolder {
@@ -535,11 +537,15 @@ void Sweeper::wait()
 
 QStringList picturesNamedIn(LineReader lines, const QStringList& held)
 {
-    QHash<QByteArray, QString> heldByBytes;
+    // Looked up by the bytes of every line of the file, with the standard hash, which is
+    // quick on short keys: a file of millions of short lines asks millions of times.
+    QList<QByteArray> heldBytes;
+    std::unordered_map<std::string_view, QString> heldByBytes;
     qsizetype longest = 0;
     for (const QString& name : held)
-        if (const std::optional<QByteArray> bytes = lines.bytesOf(name)) {
-            heldByBytes.insert(*bytes, name);
+        if (std::optional<QByteArray> bytes = lines.bytesOf(name)) {
+            heldBytes << *bytes;
+            heldByBytes.emplace(std::string_view(heldBytes.constLast().constData(), size_t(bytes->size())), name);
             longest = std::max(longest, bytes->size());
         }
     const QSet<QString> heldNames(held.begin(), held.end());
@@ -551,15 +557,18 @@ QStringList picturesNamedIn(LineReader lines, const QStringList& held)
             names << name;
         }
     };
-    while (!heldByBytes.isEmpty() && !lines.atEnd()) {
-        const QByteArrayView line = lines.readLineBytes();
+    while (!heldByBytes.empty() && !lines.atEnd()) {
+        const QByteArrayView line = lines.readLineBytes(longest);
         if (line.isEmpty() || line.size() > longest)
             continue;
-        const auto found = heldByBytes.constFind(QByteArray::fromRawData(line.data(), line.size()));
-        if (found == heldByBytes.cend())
+        const auto found = heldByBytes.find(std::string_view(line.data(), size_t(line.size())));
+        if (found == heldByBytes.end())
             continue;
-        take(*found);
-        if (const QString mask = QLatin1Char('m') + *found; heldNames.contains(mask))
+        // Each name is taken once; the lines that name it again cost a look-up that fails.
+        const QString name = found->second;
+        heldByBytes.erase(found);
+        take(name);
+        if (const QString mask = QLatin1Char('m') + name; heldNames.contains(mask))
             take(mask);
     }
     return names;

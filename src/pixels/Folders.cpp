@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,19 +111,58 @@ QString regularFileInside(const QString& resolved, const QString& name)
     return real;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+namespace {
+
+// Runs `read` on a descriptor of the file at path when it is a regular file of at most
+// maxBytes (its size then); false when it is none or cannot be opened.
+bool withRegularFile(const QString& path, qint64 maxBytes, const std::function<void(int fd, qint64 size)>& read)
 {
     // Opened without waiting for a writer, so a FIFO cannot hold the program; then only
     // a regular file is read, what the descriptor stands on, not what the path named.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes)
-        bytes = readAtMost(fd, status.st_size, maxBytes);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes;
+    if (regular)
+        read(fd, status.st_size);
     ::close(fd);
+    return regular;
+}
+
+} // namespace
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    std::optional<QByteArray> bytes;
+    withRegularFile(path, maxBytes, [&](int fd, qint64 size) { bytes = readAtMost(fd, size, maxBytes); });
     return bytes;
+}
+
+bool readRegularFilePieces(const QString& path, qint64 maxBytes, const std::function<void(QByteArrayView piece)>& take)
+{
+    bool read = false;
+    withRegularFile(path, maxBytes, [&](int fd, qint64 size) {
+        // A small file takes a buffer of its own size.
+        QByteArray buffer(qsizetype(std::clamp<qint64>(size + 1, 1, qint64(1) << 20)), Qt::Uninitialized);
+        qint64 total = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return;
+            if (n == 0)
+                break;
+            // A file that grows while it is read is read only as far as maxBytes.
+            total += n;
+            if (total > maxBytes)
+                return;
+            take(QByteArrayView(buffer.constData(), n));
+        }
+        read = true;
+    });
+    return read;
 }
 
 }

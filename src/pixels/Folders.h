@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -33,4 +34,8 @@ QString regularFileInside(const QString& resolved, const QString& name);
 // is read is read only as far as maxBytes allows.
 std::optional<QByteArray> readRegularFile(const QString& path,
                                           qint64 maxBytes = std::numeric_limits<qint64>::max());
+// The same file's bytes handed to `take` in order, a megabyte at most at a time, so that
+// whoever takes them need not hold them all; false when the file is none that
+// readRegularFile reads (what was handed on is then no whole file).
+bool readRegularFilePieces(const QString& path, qint64 maxBytes, const std::function<void(QByteArrayView piece)>& take);
 }

@@ -19,56 +19,264 @@ bool isLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// How many bytes the UTF-8 character that begins with c takes; 1 for a byte that begins
+// none.
+qsizetype sequenceLength(uchar c)
+{
+    return c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
+}
+
+// Gathers a text's bytes as they come into blocks of `size` bytes, give or take a
+// character: a block ends between two characters of a UTF-8 text, so each is valid UTF-8
+// exactly when the whole is, and each can be decoded by itself. Every block is made with
+// room for a whole one, so every block of LineReader::blockBytes is mapped by itself;
+// the last is then cut to what it holds.
+class TextBlocks {
+public:
+    explicit TextBlocks(qsizetype size) : size_(std::max<qsizetype>(size, 4)) {}
+
+    void add(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            if (current_.isEmpty())
+                current_.reserve(size_ + 3); // and the bytes a cut may carry over
+            const qsizetype n = std::min(bytes.size(), size_ - current_.size());
+            current_.append(bytes.first(n));
+            bytes = bytes.sliced(n);
+            if (current_.size() >= size_)
+                cut();
+        }
+    }
+    struct Text {
+        QList<QByteArray> blocks;
+        bool utf8 = true;
+    };
+    Text finish()
+    {
+        if (!current_.isEmpty()) {
+            current_.squeeze();
+            close();
+        }
+        return {std::move(blocks_), utf8_};
+    }
+
+private:
+    void cut()
+    {
+        // The last character starts at most three bytes from the end; when it goes on
+        // past the block, it begins the next one.
+        qsizetype last = current_.size() - 1;
+        while (last > 0 && last > current_.size() - 4 && (uchar(current_[last]) & 0xC0) == 0x80)
+            --last;
+        const qsizetype end =
+            last > 0 && last + sequenceLength(uchar(current_[last])) > current_.size() ? last : current_.size();
+        const QByteArray rest = current_.sliced(end);
+        current_.truncate(end);
+        close();
+        current_ = rest;
+    }
+    void close()
+    {
+        utf8_ = utf8_ && QByteArrayView(current_).isValidUtf8();
+        blocks_.append(std::move(current_));
+        current_ = QByteArray();
+    }
+
+    const qsizetype size_;
+    QList<QByteArray> blocks_;
+    QByteArray current_;
+    bool utf8_ = true;
+};
+
 } // namespace
 
 LineReader::LineReader(const QByteArray& bytes)
-    : bytes_(bytes), utf8_(QByteArrayView(bytes).isValidUtf8())
 {
-    // A byte-order mark is no part of the first line.
-    if (utf8_ && bytes_.startsWith(utf8Bom))
-        pos_ = utf8Bom.size();
+    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, QByteArrayView(bytes).isValidUtf8());
+    skipByteOrderMark();
 }
 
-LineReader::LineReader(const QString& text) : bytes_(text.toUtf8()) {}
-
-std::optional<LineReader> LineReader::openFile(const QString& path, qint64 maxBytes)
+LineReader::LineReader(const QString& text)
 {
-    const std::optional<QByteArray> bytes = folders::readRegularFile(path, maxBytes);
-    if (!bytes)
+    // A text's U+FEFF is a character of its first line, not a mark of how it is held.
+    const QByteArray bytes = text.toUtf8();
+    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, true);
+}
+
+LineReader::LineReader(const QByteArray& bytes, qsizetype blockSize)
+{
+    TextBlocks blocks(blockSize);
+    blocks.add(bytes);
+    auto [held, utf8] = blocks.finish();
+    holdBlocks(std::move(held), utf8);
+    skipByteOrderMark();
+}
+
+std::optional<LineReader> LineReader::openFile(const QString& path, qint64 maxBytes, qsizetype blockSize)
+{
+    TextBlocks blocks(blockSize);
+    if (!folders::readRegularFilePieces(path, maxBytes, [&](QByteArrayView piece) { blocks.add(piece); }))
         return std::nullopt;
-    return LineReader(*bytes);
+    LineReader reader;
+    auto [held, utf8] = blocks.finish();
+    reader.holdBlocks(std::move(held), utf8);
+    reader.skipByteOrderMark();
+    return reader;
 }
 
-QByteArrayView LineReader::readLineBytes()
+void LineReader::holdBlocks(QList<QByteArray> blocks, bool utf8)
 {
+    blocks_ = std::move(blocks);
+    utf8_ = utf8;
+    for (const QByteArray& b : std::as_const(blocks_))
+        left_ += b.size();
+    if (!blocks_.isEmpty())
+        here_ = blocks_.constFirst();
+}
+
+void LineReader::skipByteOrderMark()
+{
+    // A byte-order mark is no part of the first line; it is one character, so never
+    // split between blocks.
+    if (utf8_ && !blocks_.isEmpty() && blocks_.constFirst().startsWith(utf8Bom))
+        advance(utf8Bom.size());
+}
+
+qint64 LineReader::bytesHeld() const
+{
+    qint64 held = joined_.size();
+    for (const QByteArray& b : blocks_)
+        held += b.size();
+    return held;
+}
+
+void LineReader::advance(qsizetype bytes)
+{
+    pos_ += bytes;
+    left_ -= bytes;
+    // Blocks are never empty: the reading stands inside one until the text ends.
+    if (pos_ == here_.size() && block_ + 1 < blocks_.size()) {
+        ++block_;
+        pos_ = 0;
+        here_ = blocks_.at(block_);
+    }
+}
+
+void LineReader::letGoBehind()
+{
+    for (; released_ < block_; ++released_)
+        blocks_[released_] = QByteArray();
+}
+
+qsizetype LineReader::lineEndIn(QByteArrayView block, qsizetype from)
+{
+    const char* data = block.data();
+    const qsizetype size = block.size();
+    qsizetype end = from;
+    while (end < size && !isLineEnd(data[end]))
+        ++end;
+    return end;
+}
+
+qsizetype LineReader::lineLength() const
+{
+    qsizetype length = 0;
+    for (qsizetype b = block_, from = pos_; b < blocks_.size(); ++b, from = 0) {
+        const qsizetype end = lineEndIn(blocks_.at(b), from);
+        length += end - from;
+        if (end < blocks_.at(b).size())
+            break;
+    }
+    return length;
+}
+
+template <class Take> void LineReader::consume(qsizetype length, Take take)
+{
+    while (length > 0) {
+        const qsizetype n = std::min(length, here_.size() - pos_);
+        take(here_.sliced(pos_, n));
+        advance(n);
+        length -= n;
+        // The block is taken whole when the line goes on.
+        if (length > 0)
+            letGoBehind();
+    }
+    skipLineEnd();
+}
+
+void LineReader::skipLineEnd()
+{
+    if (atEnd())
+        return;
+    const char end = here_[pos_];
+    if (!isLineEnd(end))
+        return;
+    advance(1);
+    if (end == '\r' && !atEnd() && here_[pos_] == '\n')
+        advance(1);
+}
+
+bool LineReader::countLine()
+{
+    // What the last read handed out is good until this one.
+    if (!joined_.isNull())
+        joined_ = QByteArray();
+    if (released_ < block_)
+        letGoBehind();
     if (atEnd()) {
         if (!readPastEnd_)
             ++lineNumber_;
         readPastEnd_ = true;
-        return QByteArrayView();
+        return false;
     }
     ++lineNumber_;
-    const char* data = bytes_.constData();
-    const qsizetype size = bytes_.size();
-    const qsizetype start = pos_;
-    qsizetype end = start;
-    while (end < size && !isLineEnd(data[end]))
-        ++end;
-    pos_ = end;
-    if (pos_ < size)
-        pos_ += data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n' ? 2 : 1;
-    return QByteArrayView(data + start, end - start);
+    return true;
+}
+
+QByteArrayView LineReader::readLineBytes(qsizetype atMost)
+{
+    if (!countLine())
+        return QByteArrayView();
+    // Mostly a line and its line end lie in the block the line starts in, and the line
+    // is handed out from there; its block is let go only at the next read.
+    const char* data = here_.data();
+    const qsizetype end = lineEndIn(here_, pos_);
+    if (end + 1 < here_.size()) {
+        const QByteArrayView line(data + pos_, std::min(end - pos_, atMost + 1));
+        const qsizetype next = end + (data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
+        advance(next - pos_);
+        return line;
+    }
+    const qsizetype length = lineLength();
+    if (length == end - pos_ || end - pos_ > atMost) {
+        const QByteArrayView line(data + pos_, std::min(length, atMost + 1));
+        consume(length, [](QByteArrayView) {});
+        return line;
+    }
+    const qsizetype kept = std::min(length, atMost + 1);
+    joined_.reserve(kept);
+    consume(length, [this, kept](QByteArrayView piece) {
+        joined_.append(piece.first(std::min(piece.size(), kept - joined_.size())));
+    });
+    return joined_;
 }
 
 QString LineReader::readLine()
 {
-    const QByteArrayView line = readLineBytes();
-    if (!utf8_)
-        return QString::fromLatin1(line);
+    if (!countLine())
+        return QString();
+    const qsizetype length = lineLength();
     // QString::fromUtf8 takes a U+FEFF at the start of what it decodes for a byte-order
     // mark and drops it; a line's own is a character of the line.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(line);
+    QStringDecoder decoder(utf8_ ? QStringConverter::Utf8 : QStringConverter::Latin1,
+                           QStringConverter::Flag::ConvertInitialBom);
+    // Decoded straight from the blocks, each let go once decoded, so a line as long as
+    // the text costs the string it makes and hardly more.
+    QString text(decoder.requiredSpace(length), Qt::Uninitialized);
+    QChar* out = text.data();
+    consume(length, [&](QByteArrayView piece) { out = decoder.appendToBuffer(out, piece); });
+    text.truncate(out - text.constData());
+    return text;
 }
 
 std::optional<QByteArray> LineReader::bytesOf(const QString& text) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -9,25 +10,38 @@
 
 // Reads a text line by line. Lines end at CR, LF or CRLF; a final line end adds no
 // empty line. A text that is valid UTF-8 is decoded as such, anything else as Latin-1
-// (byte 0xC8 and U+00C8 both stand for code 200). The text is kept as its bytes and
-// each line decoded when it is read, so a large text costs its own size and no more.
+// (byte 0xC8 and U+00C8 both stand for code 200). The text is kept as its bytes, in
+// blocks that end between characters, and each line decoded when it is read; a block
+// the reading has left is let go, so a text read line by line costs its own size at
+// first and then ever less, while the lines taken from it grow. Copies of a reader
+// share the blocks: each reads on by itself, and a block goes once none holds it.
 class LineReader {
 public:
+    // A file is held in blocks of this size, give or take a character: so large that the
+    // C library maps each by itself (from 32 MiB on, whatever it chose before), so a block
+    // let go goes back to the system at once.
+    static constexpr qsizetype blockBytes = qsizetype(32) << 20;
+
     explicit LineReader(const QByteArray& bytes);
     explicit LineReader(const QString& text);
+    // The bytes held in blocks of about `blockSize` bytes (4 at least), as a file is.
+    LineReader(const QByteArray& bytes, qsizetype blockSize);
     // Null when the file cannot be read, is no regular file (a FIFO or a device is never
     // waited on) or holds more than maxBytes.
     static std::optional<LineReader> openFile(const QString& path,
-                                              qint64 maxBytes = std::numeric_limits<qint64>::max());
+                                              qint64 maxBytes = std::numeric_limits<qint64>::max(),
+                                              qsizetype blockSize = blockBytes);
 
     // True exactly when every character has been consumed.
-    bool atEnd() const { return pos_ >= bytes_.size(); }
+    bool atEnd() const { return left_ == 0; }
     // The next line without its line end; "" past the end, which also sets readPastEnd.
     QString readLine();
-    // The next line's bytes as the text holds them, not decoded: for a scan that looks
-    // for known texts through a large text without making a string of every line.
+    // The next line's bytes as the text holds them, not decoded, good until the next
+    // read: for a scan that looks for known texts through a large text without making a
+    // string of every line. A line longer than `atMost` bytes comes as its first atMost + 1
+    // bytes, so a scan for short texts passes long lines without putting them together.
     // Empty past the end, which also sets readPastEnd.
-    QByteArrayView readLineBytes();
+    QByteArrayView readLineBytes(qsizetype atMost = std::numeric_limits<qsizetype>::max() - 1);
     // How a line holding exactly `text` is held in this text's bytes, to compare with
     // readLineBytes; null when no line of this text can hold it.
     std::optional<QByteArray> bytesOf(const QString& text) const;
@@ -36,11 +50,41 @@ public:
     // The 1-based number of the line readLine gave last, for reports of damaged text;
     // a read past the end counts as the line after the last. 0 before the first read.
     int lineNumber() const { return lineNumber_; }
+    // The bytes of the text this reader still holds: the blocks from the one it stands in
+    // on, and a line over blocks that readLineBytes put together.
+    qint64 bytesHeld() const;
 
 private:
-    QByteArray bytes_;
-    bool utf8_ = true;
+    LineReader() = default;
+    void holdBlocks(QList<QByteArray> blocks, bool utf8);
+    void skipByteOrderMark();
+    // Moves the reading on, into the next block from the end of one.
+    void advance(qsizetype bytes);
+    // Lets go of the blocks behind the reading.
+    void letGoBehind();
+    // Counts the line a read takes, letting go of what the last read handed out; false
+    // past the end, which it flags.
+    bool countLine();
+    // Where the first line end from `from` in a block is; the block's size without one.
+    static qsizetype lineEndIn(QByteArrayView block, qsizetype from);
+    // The bytes of the line from the reading on, over as many blocks as it takes.
+    qsizetype lineLength() const;
+    // Hands a line of `length` bytes to `take` block by block, letting go of each block
+    // it leaves, and moves past the line and its line end.
+    template <class Take> void consume(qsizetype length, Take take);
+    void skipLineEnd();
+
+    QList<QByteArray> blocks_;
+    // The block the reading stands in, and where.
+    QByteArrayView here_;
+    qsizetype block_ = 0;
     qsizetype pos_ = 0;
+    // The blocks before this one are let go.
+    qsizetype released_ = 0;
+    qint64 left_ = 0;
+    // A line over several blocks, put together for readLineBytes.
+    QByteArray joined_;
+    bool utf8_ = true;
     bool readPastEnd_ = false;
     int lineNumber_ = 0;
 };

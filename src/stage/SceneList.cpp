@@ -8,6 +8,7 @@
 
 #include <QLineEdit> // the list box's editor pointer needs the full type
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -109,8 +110,7 @@ void SceneList::setNote(int row, const QString& text)
         return;
     list_.setCell(row, noteColumn, withCarriageReturns(text));
     touchScenes_();
-    if (onScenesChanged)
-        onScenesChanged();
+    scenesChanged();
 }
 
 void SceneList::setSeconds(int row, const QString& text)
@@ -133,8 +133,7 @@ int SceneList::appendScene(std::unique_ptr<Scene> scene, const QString& seconds,
     const int n = nextSceneNumber_++;
     scenes_[n] = std::move(scene);
     list_.addRow(QStringList{QString::number(n), QString(), withCarriageReturns(note), withoutLineBreaks(seconds)});
-    if (onScenesChanged)
-        onScenesChanged();
+    scenesChanged();
     return list_.rowCount() - 1;
 }
 
@@ -145,8 +144,7 @@ void SceneList::replaceScene(int row, std::unique_ptr<Scene> scene)
         return;
     scenes_[n] = std::move(scene);
     list_.update();
-    if (onScenesChanged)
-        onScenesChanged();
+    scenesChanged();
 }
 
 void SceneList::removeRow(int row)
@@ -154,8 +152,7 @@ void SceneList::removeRow(int row)
     if (row < 0 || row >= rowCount())
         return;
     list_.removeRow(row);
-    if (onScenesChanged)
-        onScenesChanged();
+    scenesChanged();
 }
 
 void SceneList::clearScenes()
@@ -164,8 +161,21 @@ void SceneList::clearScenes()
     nextSceneNumber_ = 1;
     list_.deleteAllRows();
     resizeListBox();
-    if (onScenesChanged)
+    scenesChanged();
+}
+
+void SceneList::scenesChanged()
+{
+    if (changesTogether_ > 0)
+        changedTogether_ = true;
+    else if (onScenesChanged)
         onScenesChanged();
+}
+
+SceneList::ChangesTogether::~ChangesTogether()
+{
+    if (--list_.changesTogether_ == 0 && std::exchange(list_.changedTogether_, false))
+        list_.scenesChanged();
 }
 
 int SceneList::fittingHeight() const
@@ -214,8 +224,8 @@ void SceneList::cellTextChanged(int row, int column)
     if (kept != text)
         list_.setCell(row, column, kept);
     touchScenes_();
-    if (column == noteColumn && onScenesChanged)
-        onScenesChanged();
+    if (column == noteColumn)
+        scenesChanged();
 }
 
 bool SceneList::cellKeyDown(int row, int column, const QString& key)

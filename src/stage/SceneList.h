@@ -90,7 +90,22 @@ public:
     // current row again.
     std::function<void()> onScenesChanged;
 
+    // While one lives, the changes of the rows are told once, when the last one goes: a
+    // show read row by row has the slide show show its row again once, not at every row.
+    class ChangesTogether {
+    public:
+        explicit ChangesTogether(SceneList& list) : list_(list) { ++list_.changesTogether_; }
+        ~ChangesTogether();
+        ChangesTogether(const ChangesTogether&) = delete;
+        ChangesTogether& operator=(const ChangesTogether&) = delete;
+
+    private:
+        SceneList& list_;
+    };
+
 private:
+    // Tells onScenesChanged now, or when the changes made together end.
+    void scenesChanged();
     bool paintPicture(Graphics& g, int row, int column) const;
     bool paintNote(Graphics& g, int row, int column) const;
     void cellTextChanged(int row, int column);
@@ -100,4 +115,6 @@ private:
     std::function<void()> touchScenes_;
     std::map<int, std::unique_ptr<Scene>> scenes_;
     int nextSceneNumber_ = 0;
+    int changesTogether_ = 0;
+    bool changedTogether_ = false;
 };

@@ -52,6 +52,9 @@ public:
     // Shows the current row again, re-read from the list, after the rows changed: the
     // last row when the current one is gone, nothing (black, no caption) without rows.
     void refreshImage();
+    // Empties the caption of a hidden show, which reads its row again when shown: the
+    // note it held may be gone from the list.
+    void forgetCaption() { setCaption(QString()); }
     // First and Back are on above the first row; Play, Next and Final below the last.
     void doButtonEnables();
     // Cross-fades to the next row over its time; a new press ends the fade on it.

@@ -110,12 +110,14 @@ StageWindow::ShowReadResult StageWindow::doOpen(LineReader& in, imagefiles::Pict
     if (endedEarly())
         return result;
 
-    // However the reading ends, the list's height fits the rows it holds now.
+    // However the reading ends, the list's height fits the rows it holds now, and the
+    // slide show shows its row again once.
     SceneList& scenes = sceneList();
     struct FitList {
         SceneList& scenes;
         ~FitList() { scenes.resizeListBox(); }
     } fitList{scenes};
+    const SceneList::ChangesTogether rowsTogether(scenes);
 
     for (int i = 0; i < count; ++i) {
         in.readLine(); // the row's index and "scene#"

@@ -30,9 +30,12 @@ void StageWindow::openSlideShow()
     // A row's scene replaced or a row removed: the slide show shows its row again. A
     // hidden one shows no row, and Windows > Slideshow reads its row again as it shows
     // it: a show opened or a note typed costs the hidden slide show nothing (its caption
-    // lays out every note it is given, as far as it shows it).
+    // lays out every note it is given, as far as it shows it), and it keeps no note that
+    // may have left the list.
     sceneList_->onScenesChanged = [] {
         if (SlideShowWindow* show = SlideShowWindow::existing(); show && show->isVisible())
             show->refreshImage();
+        else if (show)
+            show->forgetCaption();
     };
 }

@@ -99,6 +99,101 @@ TEST(LineReader, OnlyTheTextsOwnByteOrderMarkIsDropped)
     EXPECT_EQ(readAll(LineReader(feff + "a\n" + feff + "b")), (QStringList{feff + "a", feff + "b"}));
 }
 
+// Each line as readLine and as readLineBytes gives it, with its number.
+struct ReadLines {
+    QStringList text;
+    QList<QByteArray> bytes;
+    QList<int> numbers;
+    bool operator==(const ReadLines&) const = default;
+};
+
+void PrintTo(const ReadLines& lines, std::ostream* out)
+{
+    for (qsizetype i = 0; i < lines.text.size(); ++i)
+        *out << "\n" << lines.numbers.value(i) << ": \"" << lines.text[i].toStdString() << "\" \""
+             << lines.bytes.value(i).toStdString() << "\"";
+}
+
+ReadLines readEvery(LineReader r)
+{
+    ReadLines lines;
+    LineReader asBytes = r;
+    while (!r.atEnd()) {
+        lines.text << r.readLine();
+        lines.numbers << r.lineNumber();
+        lines.bytes << asBytes.readLineBytes().toByteArray();
+    }
+    EXPECT_TRUE(asBytes.atEnd());
+    return lines;
+}
+
+TEST(LineReader, ReadsATextInBlocksAsItReadsItWhole)
+{
+    // Blocks end between characters: a character of two, three or four bytes, a CRLF
+    // and a byte-order mark on either side of every cut; a Latin-1 text whose only
+    // byte that is no UTF-8 comes late; lines longer than many blocks.
+    const QByteArray longLine = QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 ").repeated(40);
+    const QByteArray texts[] = {
+        QByteArray("\xEF\xBB\xBF" "ab\xC3\xA9\r\ncd\xE2\x82\xAC\r\n\r\n\xF0\x9F\x98\x80x\ry\n"),
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n"),
+        longLine + "\r\n" + longLine + "\n\n" + longLine,
+        QByteArray("caf\xC3\xA9\r\n").repeated(30) + "\xC8 fin\r",
+        QByteArray("\r\n\r\n\r\r\n\n"),
+        QByteArray("x"),
+        QByteArray(),
+    };
+    for (const QByteArray& text : texts) {
+        const ReadLines whole = readEvery(LineReader(text));
+        for (qsizetype block = 4; block <= 41; ++block) {
+            SCOPED_TRACE(testing::Message() << "text " << text.left(12).toStdString() << ", blocks of " << block);
+            EXPECT_EQ(readEvery(LineReader(text, block)), whole);
+        }
+    }
+}
+
+TEST(LineReader, GivesALineLongerThanAScanLooksForAsItsBeginning)
+{
+    const QByteArray text = "short\r\n" + QByteArray(100, 'x') + "\nend";
+    for (qsizetype block : {qsizetype(4), qsizetype(7), qsizetype(1000)}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        LineReader r(text, block);
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView("short"));
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView(QByteArray(11, 'x')));
+        // Not the long line put together: its first bytes, and the blocks it ends in.
+        EXPECT_LE(r.bytesHeld(), 11 + 2 * block);
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView("end"));
+        EXPECT_EQ(r.lineNumber(), 3);
+        EXPECT_TRUE(r.atEnd());
+    }
+}
+
+TEST(LineReader, LetsGoOfTheBlocksItHasRead)
+{
+    // Ten lines of a kilobyte and a long line of ten, in blocks of 256 bytes: each read
+    // leaves the reader holding what is still to come and the block it stands in.
+    QByteArray text;
+    for (int i = 0; i < 10; ++i)
+        text += QByteArray(1000, char('a' + i)) + "\n";
+    text += QByteArray(10000, 'z') + "\n" + "end";
+    constexpr qsizetype block = 256;
+    LineReader reader(text, block);
+    const LineReader copy = reader;
+    EXPECT_EQ(reader.bytesHeld(), text.size());
+    qint64 read = 0;
+    for (int i = 0; i < 11; ++i) {
+        const QString line = reader.readLine();
+        read += line.size() + 1;
+        EXPECT_LE(reader.bytesHeld(), text.size() - read + block) << "after line " << i + 1;
+    }
+    const QByteArrayView last = reader.readLineBytes();
+    EXPECT_EQ(last, QByteArrayView("end"));
+    EXPECT_LE(reader.bytesHeld(), block);
+
+    // A copy reads on by itself from where it was made.
+    EXPECT_EQ(readAll(copy).size(), 12);
+    EXPECT_EQ(copy.bytesHeld(), text.size());
+}
+
 TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
 {
     QTemporaryDir dir;
@@ -111,6 +206,8 @@ TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
     ASSERT_TRUE(LineReader::openFile(path, 10).has_value());
     EXPECT_EQ(readAll(*LineReader::openFile(path, 10)), (QStringList{"1234", "6789"}));
     EXPECT_FALSE(LineReader::openFile(path, 9).has_value());
+    EXPECT_EQ(readAll(*LineReader::openFile(path, 10, 4)), (QStringList{"1234", "6789"}));
+    EXPECT_FALSE(LineReader::openFile(path, 9, 4).has_value());
 
     // Nothing that is not a regular file is waited on or read: a FIFO no one writes to,
     // a link to a device without end, a folder.

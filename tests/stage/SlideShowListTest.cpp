@@ -219,4 +219,57 @@ TEST_F(SlideShowListTest, AHiddenSlideShowTakesNothingOfAShowOpenedAndShowsItsFi
     EXPECT_EQ(enables(), (std::vector<bool>{false, false, true, true, true}));
 }
 
+TEST_F(SlideShowListTest, AClosedSlideShowKeepsNoNoteOfRowsThatAreGone)
+{
+    // The user shows a scene of a long note, closes the slide show and opens another
+    // show: the note is gone from the list, and nothing else may keep it.
+    record({2}, {"the show opened next"});
+    const QString next = saveShow(QStringLiteral("next"));
+    {
+        QString longNote;
+        while (longNote.size() < 30000)
+            longNote += QStringLiteral("a note that goes on and on ");
+        record({4}, {longNote});
+    }
+    showRow(0);
+    show->close();
+    ASSERT_FALSE(show->isVisible());
+
+    const QString held = scenes().note(0);
+    ASSERT_FALSE(held.isDetached()); // the list holds it too
+    open(next, false);
+    ASSERT_EQ(notes(), QStringList{"the show opened next"});
+    // The note's cell editor, closed by the opening, goes when the events next run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isDetached());
+
+    // Shown again, the slide show shows the row it stands on, as it is now.
+    ASSERT_TRUE(choose(menuitem::WindowsSlideShow));
+    EXPECT_EQ(show->efCaption()->text(), "the show opened next");
+}
+
+TEST_F(SlideShowListTest, AShowOpenedUnderTheShownSlideShowIsShownThereOnceNotAtEveryRow)
+{
+    record({2, 4, 1}, {"one", "two", "three"});
+    const QString threeScenes = saveShow(QStringLiteral("three"));
+    showRow(0);
+    int shownAgain = 0;
+    const std::function<void()> showAgain = scenes().onScenesChanged;
+    scenes().onScenesChanged = [&] {
+        ++shownAgain;
+        showAgain();
+    };
+    for (bool add : {false, true}) {
+        SCOPED_TRACE(add ? "Add Show" : "Open Show");
+        shownAgain = 0;
+        open(threeScenes, add);
+        // Open Show empties the list first, and then reads the rows.
+        EXPECT_EQ(shownAgain, add ? 1 : 2);
+    }
+    EXPECT_EQ(notes(), (QStringList{"one", "two", "three", "one", "two", "three"}));
+    EXPECT_EQ(show->currentRow(), 0);
+    EXPECT_EQ(show->efCaption()->text(), "one");
+    EXPECT_EQ(enables(), (std::vector<bool>{false, false, true, true, true}));
+}
+
 } // namespace
