@@ -36,14 +36,14 @@
 // - one scene whose note is 100 MB of words on one line, and 1,000 scenes whose notes
 //   are one of 1 MB and 999 of 100 kB (a show file of 101 MB): goal under 2 s and under
 //   300 MB, as for any show file of 100 MB. The scenes of the second name no picture
-//   file, so its file is all of it; then the same show whose scenes each have a picture
-//   of their own, which every scene holds as a stage picture (480 x 264 x 4 bytes, half
-//   a megabyte) beyond the text. Then, on the show of 1,000, what working with it
-//   costs: the stage and its scene list painted, a press on the second row's note (which
-//   selects the row), the slide show shown through Windows > Slideshow (on the first
-//   row, the note of 1 MB) and its Next button; goal: each well under the tenth of a
-//   second a user waits for unawares. The show without pictures is opened once more
-//   with the slide show left open by the user;
+//   file, so its file is all of it; then the same show whose scenes each have a stage
+//   picture of their own, as the program saves them, which the scenes keep as their
+//   files (some kilobytes each) until they are shown: the same goal. Then, on the show
+//   of 1,000, what working with it costs: the stage and its scene list painted, a press
+//   on the second row's note (which selects the row), the slide show shown through
+//   Windows > Slideshow (on the first row, the note of 1 MB) and its Next button; goal:
+//   each well under the tenth of a second a user waits for unawares. The show without
+//   pictures is opened once more with the slide show left open by the user;
 // - 15, 30 and 60 scenes whose pictures name one 5000 x 5000 JPEG: memory should grow
 //   with the scenes, by about a stage picture (480 x 264, half a megabyte) each.
 namespace {
@@ -310,7 +310,7 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
     report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each, %2")
                .arg(scenes)
                .arg(QLatin1String(pictures ? "each with a picture of its own" : "naming no picture file")),
-           measureOpen(state, show), pictures ? " (pictures: about 0.5 MB a scene beyond the text)" : goalAt100);
+           measureOpen(state, show), goalAt100);
     const SavedShow::Work w = show.workWithRows();
     state.counters["paint_ms"] = w.paint;
     state.counters["press_ms"] = w.press;

@@ -181,12 +181,25 @@ QByteArray encodeJpeg(const QImage& image)
 void JpegBatch::add(const QString& name, PicturePtr picture)
 {
     if (picture)
-        pending_.push_back({name, [picture = std::move(picture)] { return picture; }});
+        pending_.push_back({name, [picture = std::move(picture)] { return picture; }, QByteArray()});
 }
 
 void JpegBatch::addMade(const QString& name, std::function<PicturePtr()> make)
 {
-    pending_.push_back({name, std::move(make)});
+    pending_.push_back({name, std::move(make), QByteArray()});
+}
+
+void JpegBatch::addEncoded(const QString& name, QByteArray jpeg)
+{
+    pending_.push_back({name, nullptr, std::move(jpeg)});
+}
+
+JpegBatch::Encoded JpegBatch::encode(const Pending& p)
+{
+    if (!p.make)
+        return {p.name, p.encoded};
+    const PicturePtr picture = p.make();
+    return {picture ? p.name : QString(), picture ? encodeJpeg(picture->image()) : QByteArray()};
 }
 
 std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
@@ -199,12 +212,8 @@ std::vector<JpegBatch::Encoded> JpegBatch::encodeAll() const
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     QtConcurrent::blockingMap(order, [&](size_t i) {
-        const PicturePtr picture = pending_[i].make();
-        if (!picture)
-            return;
-        made[i] = 1;
-        out[i].name = pending_[i].name;
-        out[i].bytes = encodeJpeg(picture->image());
+        out[i] = encode(pending_[i]);
+        made[i] = !out[i].name.isEmpty();
     });
     // A picture that could not be made writes no file, as a null picture added writes none.
     size_t kept = 0;
@@ -221,8 +230,8 @@ bool JpegBatch::encodeEach(const std::function<bool(const Encoded&)>& take) cons
     QtConcurrent::blockingMap(pending_.begin(), pending_.end(), [&](const Pending& p) {
         if (!taken)
             return;
-        const PicturePtr picture = p.make();
-        if (picture && !take({p.name, encodeJpeg(picture->image())}))
+        const Encoded encoded = encode(p);
+        if (!encoded.name.isEmpty() && !take(encoded))
             taken = false;
     });
     return taken;
@@ -240,7 +249,33 @@ QStringList PictureFolder::fileNames() const
     return resolved_.isEmpty() ? QStringList() : QDir(resolved_).entryList(QDir::Files | QDir::Hidden);
 }
 
-void PictureFolder::prefetch(const QStringList& names, QSize largest)
+namespace {
+
+// Whether a picture file's bytes are kept as they are for a picture of `size`: a whole
+// JPEG that stands at that size as stored.
+bool packs(const QByteArray& bytes, QSize size)
+{
+    if (!size.isValid())
+        return false;
+    const std::optional<picturecheck::Layout> layout = picturecheck::examine(bytes);
+    return layout && layout->format == Format::jpeg && layout->size == size
+        && orientation::of(bytes, Format::jpeg) == 1;
+}
+
+} // namespace
+
+PicturePtr PackedPicture::picture() const
+{
+    if (picture_ || jpeg_.isEmpty())
+        return picture_;
+    if (PicturePtr held = decoded_.lock())
+        return held;
+    PicturePtr decoded = Picture::fromImage(decodeBytes(jpeg_, anySize, QSize()));
+    decoded_ = decoded;
+    return decoded;
+}
+
+void PictureFolder::prefetch(const QStringList& names, QSize largest, QSize packed)
 {
     struct Work {
         QString name;
@@ -254,10 +289,12 @@ void PictureFolder::prefetch(const QStringList& names, QSize largest)
             work.push_back({name, QImage()});
         }
     const QString folder = resolved_;
-    QtConcurrent::blockingMap(work, [&folder, largest](Work& item) {
+    QtConcurrent::blockingMap(work, [&folder, largest, packed](Work& item) {
         const QString file = folders::regularFileInside(folder, item.name);
-        if (!file.isEmpty())
-            item.image = decodeFile(file, largest, QSize());
+        if (file.isEmpty())
+            return;
+        if (const std::optional<QByteArray> bytes = readPictureFile(file); bytes && !packs(*bytes, packed))
+            item.image = decodeBytes(*bytes, largest, QSize());
     });
     for (Work& item : work)
         if (!item.image.isNull())
@@ -296,6 +333,24 @@ QImage PictureFolder::decoded(const QString& name, QSize largest, QSize scaled)
 PicturePtr PictureFolder::openScaled(const QString& name, QSize size)
 {
     return Picture::fromImage(scaledTo(decoded(name, anySize, size), size));
+}
+
+PackedPicture PictureFolder::openPacked(const QString& name, QSize size)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return PackedPicture();
+    if (QImage ahead = takeDecoded(name); !ahead.isNull())
+        return PackedPicture(Picture::fromImage(scaledTo(std::move(ahead), size)));
+    const std::optional<QByteArray> bytes = readPictureFile(file);
+    if (!bytes)
+        return PackedPicture();
+    PackedPicture packed;
+    if (packs(*bytes, size))
+        packed.jpeg_ = *bytes;
+    else
+        packed.picture_ = Picture::fromImage(scaledTo(decodeBytes(*bytes, anySize, size), size));
+    return packed;
 }
 
 PicturePtr PictureFolder::openWithin(const QString& name, QSize largest)

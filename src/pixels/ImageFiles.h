@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace imagefiles {
@@ -26,6 +27,28 @@ bool saveJpeg(const Picture& picture, const QString& path);
 // The JPEG file of a picture, as saveJpeg writes it; empty when it cannot be encoded.
 QByteArray encodeJpeg(const QImage& image);
 
+// A picture kept as the bytes of its JPEG file until it is drawn, or as its pixels when
+// it has no file: a show's stage picture takes some kilobytes so where its pixels take
+// half a megabyte, and a show of a thousand scenes holds them all.
+class PackedPicture {
+public:
+    PackedPicture() = default;
+    explicit PackedPicture(PicturePtr picture) : picture_(std::move(picture)) {}
+    explicit operator bool() const { return picture_ || !jpeg_.isEmpty(); }
+    // The pixels, decoded from the file's bytes when they are kept so: the same picture
+    // again while the last one handed out is held anywhere, else decoded anew; null when
+    // there is none or the bytes do not decode.
+    PicturePtr picture() const;
+    // The JPEG file's bytes, to be written as they are; empty when the pixels are kept.
+    const QByteArray& jpeg() const { return jpeg_; }
+
+private:
+    friend class PictureFolder;
+    PicturePtr picture_;
+    QByteArray jpeg_;
+    mutable std::weak_ptr<Picture> decoded_;
+};
+
 // Pictures bound for JPEG files, held until they are encoded all together on every
 // core. The batch holds the pictures themselves, not copies: they must not change
 // until they are encoded.
@@ -42,6 +65,8 @@ public:
     // pictures (drawing, filling) is shared across the cores too. It may return null,
     // which writes no file.
     void addMade(const QString& name, std::function<PicturePtr()> make);
+    // A JPEG file's bytes, written as they are.
+    void addEncoded(const QString& name, QByteArray jpeg);
     int size() const { return int(pending_.size()); }
     // Every picture encoded, in the order they were added.
     std::vector<Encoded> encodeAll() const;
@@ -54,7 +79,9 @@ private:
     struct Pending {
         QString name;
         std::function<PicturePtr()> make;
+        QByteArray encoded; // the file's bytes, when they came ready
     };
+    static Encoded encode(const Pending& p);
     std::vector<Pending> pending_;
 };
 
@@ -70,8 +97,9 @@ public:
 
     // Decodes, on every core, those of the named pictures that the folder holds and
     // whose files say they are no larger than `largest`: what is larger is decoded only
-    // when it is opened, as what it is.
-    void prefetch(const QStringList& names, QSize largest);
+    // when it is opened, as what it is. Those that openPacked keeps as they are at
+    // `packed` are not decoded.
+    void prefetch(const QStringList& names, QSize largest, QSize packed = QSize());
     // The named file's picture; null when the name is not plain, or the file is missing,
     // outside the folder or no picture.
     PicturePtr open(const QString& name);
@@ -81,6 +109,9 @@ public:
     // The same when the picture is no larger than `largest`; a larger one is not
     // decoded and opens nothing.
     PicturePtr openWithin(const QString& name, QSize largest);
+    // The picture as openScaled opens it, kept as its file's bytes when the file is a
+    // whole JPEG standing at exactly `size`, as the program writes its stage pictures.
+    PackedPicture openPacked(const QString& name, QSize size);
     // Whether the folder holds a picture file of that plain name that it would open.
     bool contains(const QString& name) const;
     // The plain names of the folder's entries.

@@ -49,7 +49,8 @@ void Scene::getLight(LightControl& light) const
 
 PicturePtr Scene::pictureOrBlack() const
 {
-    return scenePicture_ ? scenePicture_ : Picture::create(pictureWidth, pictureHeight, colors::black);
+    PicturePtr picture = scenePicture_.picture();
+    return picture ? picture : Picture::create(pictureWidth, pictureHeight, colors::black);
 }
 
 void Scene::addModel(StageModel& model)
@@ -66,8 +67,12 @@ void Scene::doSave(TextWriter& out, imagefiles::JpegBatch& pics,
 {
     const QString name = nextPictureName();
     out.writeLine(name);
-    // A scene whose picture went missing is saved black, so every name has its file.
-    pics.add(name, pictureOrBlack());
+    // A picture read from a show goes back as its file was; a scene whose picture went
+    // missing is saved black, so every name has its file.
+    if (!scenePicture_.jpeg().isEmpty())
+        pics.addEncoded(name, scenePicture_.jpeg());
+    else
+        pics.add(name, pictureOrBlack());
 
     const QChar blank(QLatin1Char(' '));
     out.writeLine(textnum::formatInt(dropNum) + blank + textnum::formatInt(dropCenterX_) + blank
@@ -97,8 +102,9 @@ ReadResult Scene::doRead(LineReader& in, imagefiles::PictureFolder& pics, StageW
     if (in.readPastEnd())
         return endedInside(in);
     // Every scene picture is a stage picture: one of another size is made one as it is
-    // read, so a scene costs the same whatever size its file claims.
-    scenePicture_ = pics.openScaled(name, QSize(pictureWidth, pictureHeight));
+    // read, so a scene costs the same whatever size its file claims. A show's stage
+    // pictures are kept as their files until they are shown.
+    scenePicture_ = pics.openPacked(name, QSize(pictureWidth, pictureHeight));
 
     const QStringList drop = splitFields(in.readLine());
     if (in.readPastEnd())

@@ -1,5 +1,6 @@
 #pragma once
 #include "pixels/Color.h"
+#include "pixels/ImageFiles.h"
 #include "pixels/Picture.h"
 
 #include <QString>
@@ -14,10 +15,6 @@ class TextWriter;
 class StageModel;
 class StageWindow;
 struct ReadResult;
-namespace imagefiles {
-class JpegBatch;
-class PictureFolder;
-}
 
 // One scene: the stage as it stood when the scene was recorded (or, in a show file, when
 // the show was saved): the backdrop kind and view, the worklight, the eight drop lights,
@@ -67,8 +64,9 @@ public:
     void setNegDropPic(PicturePtr p) { negDropPic_ = std::move(p); }
     const PicturePtr& getNegDropPic() const { return negDropPic_; }
     // The stage picture (480 x 264) itself, not a copy; null when its file was missing.
-    void setScenePicture(PicturePtr p) { scenePicture_ = std::move(p); }
-    const PicturePtr& getScenePicture() const { return scenePicture_; }
+    // One read from a show is kept as its file's bytes and decoded when it is asked for.
+    void setScenePicture(PicturePtr p) { scenePicture_ = imagefiles::PackedPicture(std::move(p)); }
+    PicturePtr getScenePicture() const { return scenePicture_.picture(); }
     // The scene picture, or a black one of its size where the scene has none, so every
     // place that shows a scene has a picture to draw.
     PicturePtr pictureOrBlack() const;
@@ -97,7 +95,7 @@ private:
     int dropCenterY_ = 0;
     float dropMag_ = 0.0f;
     PicturePtr negDropPic_;
-    PicturePtr scenePicture_;
+    imagefiles::PackedPicture scenePicture_;
     // Ownership of the copies; theObjects_ links them.
     std::vector<std::unique_ptr<StageModel>> copies_;
     StageModel* theObjects_ = nullptr;

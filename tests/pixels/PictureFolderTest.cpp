@@ -4,9 +4,11 @@
 #include "QtMessages.h"
 #include "pixels/ImageFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -249,3 +251,55 @@ TEST(PictureFolderTest, APictureIsScaledToTheSizeAskedForOrRefusedWhenLargerThan
 }
 
 } // namespace
+
+TEST(PictureFolderPacked, AWholeJpegStandingAtTheSizeIsKeptAsItsFileAnyOtherPictureAsItsPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize stage(48, 30);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QImage picture(stage, QImage::Format_RGB32);
+    for (int y = 0; y < stage.height(); ++y)
+        for (int x = 0; x < stage.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 5, y * 8, 90));
+    const QByteArray jpeg = imagefiles::encodeJpeg(picture);
+    write("exact.jpg", jpeg);
+    write("larger.jpg", imagefiles::encodeJpeg(picture.scaled(96, 60)));
+    write("standing.jpg", picturefiles::withOrientation(imagefiles::encodeJpeg(picture.transformed(QTransform().rotate(-90))), 6));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    write("exact.png", png);
+    write("cut.jpg", jpeg.left(jpeg.size() / 2));
+
+    imagefiles::PictureFolder pics(dir.path());
+    struct Row {
+        const char* name;
+        bool keptAsFile;
+        bool opens;
+    };
+    for (const Row& row : {Row{"exact.jpg", true, true}, Row{"larger.jpg", false, true},
+                           Row{"standing.jpg", false, true}, Row{"exact.png", false, true},
+                           Row{"cut.jpg", false, false}, Row{"missing.jpg", false, false}}) {
+        SCOPED_TRACE(row.name);
+        const imagefiles::PackedPicture packed = pics.openPacked(QLatin1String(row.name), stage);
+        EXPECT_EQ(packed.jpeg().isEmpty(), !row.keptAsFile);
+        EXPECT_EQ(bool(packed), row.opens);
+        const PicturePtr pixels = packed.picture();
+        ASSERT_EQ(bool(pixels), row.opens);
+        if (!pixels)
+            continue;
+        EXPECT_EQ(pixels->bounds(), QRect(QPoint(), stage));
+        // Every way of opening it gives the picture openScaled gives.
+        EXPECT_EQ(pixels->image(), pics.openScaled(QLatin1String(row.name), stage)->image());
+        if (row.keptAsFile) {
+            EXPECT_EQ(packed.jpeg(), jpeg);
+            EXPECT_EQ(packed.picture(), pixels); // held, it is handed out again
+        }
+    }
+}

@@ -707,3 +707,50 @@ TEST_F(ShowTest, ACustomBackdropCountOtherThanZeroOrOneIsDamage)
 
 } // namespace
 
+
+namespace {
+
+// The picture file each scene of a show names, in row order, read from the show file.
+QStringList scenePictureFiles(const QString& folder)
+{
+    const QStringList lines = linesOf(QDir(folder).filePath(showfolder::showFileName));
+    QStringList files;
+    for (qsizetype i = 0; i + 3 < lines.size(); ++i)
+        if (lines[i].endsWith(QLatin1String(" scene#")))
+            files << QDir(showfolder::findPicturesFolder(folder)).filePath(lines[i + 3]);
+    return files;
+}
+
+} // namespace
+
+TEST_F(ShowTest, AShowsStagePicturesAreKeptAsTheirFilesAndGoBackAsTheyWere)
+{
+    stage->dropSelect(1);
+    record(QStringLiteral("white"), QStringLiteral("5"));
+    stage->dropSelect(2);
+    record(QStringLiteral("blue"), QStringLiteral("5"));
+    const QString first = dir.filePath(QStringLiteral("first"));
+    saveAs(first);
+    const QStringList firstFiles = scenePictureFiles(first);
+    ASSERT_EQ(firstFiles.size(), 2);
+
+    open(showIn(first));
+    ASSERT_EQ(scenes().rowCount(), 2);
+    // Each shows as its file decodes, and asked for again while it is held, it is the
+    // same picture.
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const PicturePtr shown = scenes().sceneOfRow(row)->getScenePicture();
+        const PicturePtr file = imagefiles::openPicture(firstFiles[row]);
+        ASSERT_TRUE(shown && file);
+        EXPECT_EQ(shown->image(), file->image());
+        EXPECT_EQ(scenes().sceneOfRow(row)->getScenePicture(), shown);
+    }
+    // Saved again, a scene's picture is its file as it was, not a copy coded once more.
+    const QString second = dir.filePath(QStringLiteral("second"));
+    saveAs(second);
+    const QStringList secondFiles = scenePictureFiles(second);
+    ASSERT_EQ(secondFiles.size(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(bytesOf(secondFiles[row]), bytesOf(firstFiles[row])) << row;
+}
