@@ -2,6 +2,7 @@
 #include <QByteArrayView>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 // What a picture file holds, judged from its bytes before a single pixel is decoded:
 // its format and its size, given only when the file is whole (every part it announces
@@ -34,6 +35,17 @@ std::optional<QSize> jpegSize(QByteArrayView bytes);
 std::optional<QSize> pngSize(QByteArrayView bytes);
 std::optional<QSize> tiffSize(QByteArrayView bytes);
 std::optional<QSize> pictSize(QByteArrayView bytes);
+
+// The work of decoding a JPEG that jpegSize takes (see JpegWork.h), as far as the file
+// tells it: the least (its scans' passes over their blocks, its bytes) and the most
+// (whatever its coefficients hold), against its budget. The least is within the budget;
+// once what is done and the most the rest may take are too, the decoder need not count
+// what the coefficients cost.
+struct JpegWork {
+    qint64 least = 0, most = 0, budget = 0;
+    std::vector<qint64> mostFrom; // the most the scans from each on may take, to the end
+};
+std::optional<JpegWork> jpegWork(QByteArrayView bytes);
 
 // Where the picture of a PICT file begins: after the file's header of 512 bytes.
 constexpr qsizetype pictFileHeader = 512;
