@@ -2,6 +2,8 @@
 // Picture files of every type the program opens, made at test time: whole ones like a
 // camera's photo, and the same files damaged as files get damaged (cut short, headers
 // that claim more than the file holds, a lying name). Nothing of this is committed.
+#include "GrainyPhoto.h"
+
 #include <Magick++.h>
 #include <QBuffer>
 #include <QByteArray>
@@ -9,7 +11,6 @@
 #include <QImageWriter>
 #include <QString>
 #include <QtEndian>
-#include <algorithm>
 #include <vector>
 
 namespace picturefiles {
@@ -63,26 +64,6 @@ inline QImage photo(int w, int h)
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
             row[x] = photoPixel(x, y, w, h);
-    }
-    return image;
-}
-
-// A picture like a camera's photo of fine grain: smooth gradients under noise of up to 16
-// levels in each channel of each pixel, as a sensor gives it. JPEG packs it at quality 95
-// to about 3.6 bits a pixel, as a camera's fine setting does a photo.
-inline QImage grainyPhoto(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int(seed >> 27) - 16;
-            const auto channel = [grain](int v) { return uint32_t(std::clamp(v + grain, 0, 255)); };
-            row[x] = 0xFF000000u | channel(x * 255 / w) << 16 | channel(y * 255 / h) << 8
-                | channel((x + y) * 255 / (w + h));
-        }
     }
     return image;
 }

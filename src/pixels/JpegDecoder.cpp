@@ -133,6 +133,7 @@ jpegwork::Frame frameOf(const jpeg_decompress_struct& info)
     jpegwork::Frame frame;
     frame.count = info.num_components;
     frame.arithmetic = info.arith_code;
+    frame.wholeImage = info.inputctl->has_multiple_scans;
     int most = 1;
     for (int c = 0; c < frame.count; ++c)
         most = std::max(most, info.comp_info[c].h_samp_factor * info.comp_info[c].v_samp_factor);
@@ -315,7 +316,7 @@ bool decodeInto(jpeg_decompress_struct& info, Errors& errors, Source& source, Wo
 
 } // namespace
 
-QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast, JpegWorkCount* counted)
+QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast)
 {
     jpeg_decompress_struct info{};
     Errors errors{};
@@ -335,16 +336,15 @@ QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast, JpegWorkC
     Work work{};
     work.progress.progress_monitor = onStep;
     work.source = &source;
-    const std::optional<picturecheck::JpegWork> bounds = picturecheck::jpegWork(bytes);
-    work.counting = !bounds || bounds->most > bounds->budget;
-    if (bounds)
-        work.mostFrom = bounds->mostFrom;
+    const std::optional<picturecheck::JpegWorkBounds> bounds = picturecheck::jpegWork(bytes);
+    if (!bounds)
+        return QImage();
+    work.counting = bounds->most > bounds->budget;
+    work.mostFrom = bounds->mostFrom;
     QImage image;
     std::vector<uint8_t> cmykRow;
     const bool whole = decodeInto(info, errors, source, work, expected, atLeast, image, cmykRow);
     jpeg_destroy_decompress(&info);
-    if (counted)
-        *counted = {work.done, work.budget};
     return whole ? image : QImage();
 }
 

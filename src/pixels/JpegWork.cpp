@@ -67,6 +67,10 @@ constexpr Visit arithmeticAcFirst{90, 55, 0};
 constexpr Visit arithmeticAcRefine{95, 75, 6};
 constexpr Visit arithmeticSequential{115, 130, 0};
 constexpr qint64 perCountedBlock = 105;
+// A block of the whole picture's coefficients that a scan writes or reads, fetched from
+// memory: past the processor's caches (a picture of 4096 x 4096 and more), a pass over
+// DC coefficients alone takes twice as long, some 15 ns more a block.
+constexpr qint64 perTouchedBlock = 150;
 
 // What coefficients hold, to the decoder alone and with this program counting it as it
 // goes: a block that holds any; a Huffman code of a coefficient (or of a run of zeros),
@@ -80,10 +84,10 @@ struct Content {
 constexpr Content decoded{0, 0, 50, 12, 12, 25, 0, 47, 0};
 constexpr Content counted{110, 200, 62, 58, 12, 29, 250, 47, 19};
 
-// The photo of the budget, per block of libjpeg's progression (its scans' work, what its
-// coefficients cost): a block of brightness, or of colour differences at a lower
-// resolution. Huffman-coded, the photo is decoded without counting; arithmetic-coded,
-// counting.
+// The photo of the budget (a picture of fine grain at quality 98), per block: libjpeg's
+// work on its own progression of it but for the pixel stage, without this program's
+// counting, for a block of brightness or of colour differences at a lower resolution
+// (of 4:2:2, whose blocks hold more than 4:2:0's).
 constexpr qint64 photoDetailedHuffman = 6355;
 constexpr qint64 photoSparseHuffman = 1235;
 constexpr qint64 photoDetailedArithmetic = 22190;
@@ -305,8 +309,14 @@ qint64 scanCost(const Frame& frame, const Scan& scan, bool counting)
     units = scan.count == 1 ? blocks : frame.mcus;
     const qint64 restarts = scan.restartInterval > 0 ? (units - 1) / scan.restartInterval : 0;
     const bool countingBlocks = counting && countsBlocks(frame, scan);
+    // DC scans and sequential ones write every block, refinements read theirs, and so
+    // does counting what they hold; a first AC scan not counted touches only the blocks it
+    // gives a coefficient, counted with what they hold.
+    const bool touching = frame.wholeImage && (dc || !scan.progressive || scan.Ah != 0 || countingBlocks);
     return perScan + (frame.arithmetic ? 0 : perScanHuffmanTable * scan.count) + (counting ? perCountedScan : 0)
-        + units * visit.unit + blocks * (visit.block + perPlaces + (countingBlocks ? perCountedBlock : 0)) + longCodes
+        + units * visit.unit
+        + blocks * (visit.block + perPlaces + (countingBlocks ? perCountedBlock : 0) + (touching ? perTouchedBlock : 0))
+        + longCodes
         + restarts * (perRestart + perRestartComponent * scan.count);
 }
 
@@ -333,15 +343,19 @@ qint64 worstContentCost(const Frame& frame, const Scan& scan, qint64 codedBytes)
         const qint64 mostValue = valueDecisions(0x8000) - 1;
         const qint64 decisions = refine ? 3 * places
                                         : places * (1 + mostValue) + (dc || sequential ? mostValue : 0);
-        return blocks * (c.heldBlockArithmetic + decisions * c.decision);
+        const qint64 touched = frame.wholeImage && !refine && !sequential && !dc ? perTouchedBlock : 0;
+        return blocks * (c.heldBlockArithmetic + touched + decisions * c.decision);
     }
     // Huffman: at most a code for each place (or a correction bit, in a refinement) and
     // one for each run of sixteen zeros, which takes a bit at least; each code of a
     // coefficient takes at least two bits (its code and the value's bits, or the sign of a
-    // new one), a correction bit one, and a long code costs less a bit than a short one.
-    // Reading the bits themselves is counted with the bytes.
+    // new one), a correction bit one, and a long code costs less a bit than a short one;
+    // so a block holds anything only for a few bits of data. Reading the bits themselves
+    // is counted with the bytes.
     const qint64 perPlace = refine ? std::max(c.correctionBit, mostCode) : mostCode;
-    const qint64 runs = blocks * c.heldBlock + std::min(blocks * (places >> 4), 8 * codedBytes) * mostCode;
+    const qint64 touched = frame.wholeImage && !refine && !sequential ? perTouchedBlock : 0;
+    const qint64 held = std::min(blocks, (refine ? 8 : 4) * codedBytes);
+    const qint64 runs = held * (c.heldBlock + touched) + std::min(blocks * (places >> 4), 8 * codedBytes) * mostCode;
     const qint64 byPlaces = runs + blocks * places * perPlace;
     const qint64 perBit = std::max(refine ? c.correctionBit : 0, (c.code + 1) / 2);
     return std::min(byPlaces, runs + 8 * codedBytes * perBit);
@@ -364,6 +378,12 @@ Meter::Meter(const Frame& frame, const Scan& scan)
     for (int k = Ss_; k <= Se_ && band_; ++k)
         naturalBand_ |= uint64_t(1) << natural[size_t(k)];
     acTables_ = scan.acTables;
+}
+
+// Counting a block that holds coefficients (fetching it is counted with the visit).
+qint64 Meter::heldCost() const
+{
+    return arithmetic_ ? counted.heldBlockArithmetic : counted.heldBlock;
 }
 
 qint64 Meter::unit(const Block* const* blocks, const int* membership, int count)
@@ -407,9 +427,9 @@ qint64 Meter::huffmanFirst(const int16_t* block, uint64_t held, const HuffmanTab
 {
     if (table && table->longest <= 8) {
         const int coded = popCount(held);
-        return counted.heldBlock + (coded + ((Se_ - Ss_ + 1 - coded) >> 4)) * counted.code;
+        return heldCost() + (coded + ((Se_ - Ss_ + 1 - coded) >> 4)) * counted.code;
     }
-    qint64 work = counted.heldBlock;
+    qint64 work = heldCost();
     int previous = Ss_ - 1;
     for (uint64_t rest = zigzag(held); rest; rest &= rest - 1) {
         const int at = std::countr_zero(rest);
@@ -474,7 +494,7 @@ qint64 Meter::arithmeticFirst(const int16_t* block, uint64_t held, int first, in
     for (uint64_t rest = held; rest; rest &= rest - 1, ++coefficients)
         decisions += valueDecisions(std::max(1u, unsigned(std::abs(int(block[std::countr_zero(rest)]))) >> shift));
     const int end = lastPlace(held);
-    return counted.heldBlockArithmetic + coefficients * counted.coefficientArithmetic
+    return heldCost() + coefficients * counted.coefficientArithmetic
         + (decisions + (end - first + 1) + (end < last ? 1 : 0) - 1) * counted.decision;
 }
 

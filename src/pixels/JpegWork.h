@@ -5,17 +5,18 @@
 #include <cstdint>
 
 // What decoding a JPEG costs libjpeg-turbo, as a model of the work its decoder does: the
-// JPEG check weighs a file's scans with it before any decoding, and the decoder counts
-// what the decoded coefficients cost as it goes, stopping once the total passes the
-// picture's budget. Work is counted in processor instructions as callgrind counts them in
-// libjpeg-turbo 2.1's decoder (and this program's counting) on x86-64; each figure is the
-// most that was measured for its part, so that the model counts no less than the decoder
-// does, whatever the file.
+// JPEG check weighs a file's scans with it before any decoding, and when the most the
+// file's coefficients could hold might take it past its budget, the decoder counts what
+// they do hold as it goes and stops once the total passes the budget. Work is counted in
+// processor instructions as callgrind counts them in libjpeg-turbo 2.1's decoder (and in
+// this program's counting) on x86-64, with a block fetched from memory counted as the
+// instructions its time would take; each figure is the most measured for its part, so
+// that the model counts no less than the decoder does, whatever the file.
 //
-// The budget is twice the work of libjpeg's own progressive coding of a photo at a
-// camera's fine quality (95), of the same size and components, in the same coding: its
-// every block as full of detail as a photo's brightness, but for colour differences at a
-// lower resolution, whose blocks hold little. The pixel stage after the coefficients
+// The budget is twice libjpeg's work on its own progressive coding of a photo at a
+// camera's finest quality (98), of the same size and components, in the same coding:
+// every block of it as full of detail as a photo's brightness, but for colour differences
+// at a lower resolution, whose blocks hold little. The pixel stage after the coefficients
 // (inverse transform, colour conversion) costs a file no more than it costs that photo,
 // so both sides leave it out.
 namespace jpegwork {
@@ -32,6 +33,9 @@ struct Frame {
     std::array<Component, 4> components{};
     qint64 mcus = 0; // units of a scan that holds more than one component
     bool arithmetic = false;
+    // Whether the decoder keeps the coefficients of the whole picture (the scans are
+    // progressive or more than one), passing over them in memory scan after scan.
+    bool wholeImage = false;
 };
 
 // A Huffman table, as far as its codes' lengths go.
@@ -86,6 +90,8 @@ public:
 
 private:
     enum class Kind { dcFirst, dcRefine, acFirst, acRefine, sequential };
+
+    qint64 heldCost() const;
 
     qint64 huffmanFirst(const int16_t* block, uint64_t held, const HuffmanTable* table) const;
     qint64 huffmanRefine(const int16_t* block, uint64_t held, const HuffmanTable* table) const;

@@ -112,10 +112,10 @@ public:
     }
 
     // The work of decoding the file run() took.
-    JpegWork work() const
+    JpegWorkBounds work() const
     {
         const qint64 least = done_ + jpegwork::byteCost(work_, end_ - unread_);
-        JpegWork work{least, least + worst_, budget_, {}};
+        JpegWorkBounds work{least, least + worst_, budget_, {}};
         for (qint64 before : mostBefore_)
             work.mostFrom.push_back(work.most - before);
         return work;
@@ -250,11 +250,11 @@ private:
     {
         if (components_.empty() || ++scans_ > maxJpegScans)
             return false;
-        if (scans_ == 1)
-            startWork();
         const uint32_t count = segment.u8();
         if (count < 1 || count > 4 || length != 6 + 2 * count)
             return false;
+        if (scans_ == 1)
+            startWork(progressive_ || count < components_.size());
         jpegwork::Scan& work = scan_;
         work = jpegwork::Scan();
         work.count = int(count);
@@ -299,9 +299,11 @@ private:
     }
 
     // At the first scan the frame and the notes before it are known: the budget, and the
-    // work of starting.
-    void startWork()
+    // work of starting. The decoder keeps the whole picture's coefficients when its scans
+    // are progressive or the first leaves out a component.
+    void startWork(bool wholeImage)
     {
+        work_.wholeImage = wholeImage;
         const bool differences = colourDifferences();
         int most = 1;
         for (int c = 0; c < work_.count; ++c)
@@ -396,10 +398,10 @@ std::optional<QSize> jpegSize(QByteArrayView bytes)
     return JpegWalk(bytes).run();
 }
 
-std::optional<JpegWork> jpegWork(QByteArrayView bytes)
+std::optional<JpegWorkBounds> jpegWork(QByteArrayView bytes)
 {
     JpegWalk walk(bytes);
-    return walk.run() ? std::optional<JpegWork>(walk.work()) : std::nullopt;
+    return walk.run() ? std::optional<JpegWorkBounds>(walk.work()) : std::nullopt;
 }
 
 std::optional<QSize> pngSize(QByteArrayView bytes)

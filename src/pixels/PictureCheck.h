@@ -41,11 +41,11 @@ std::optional<QSize> pictSize(QByteArrayView bytes);
 // (whatever its coefficients hold), against its budget. The least is within the budget;
 // once what is done and the most the rest may take are too, the decoder need not count
 // what the coefficients cost.
-struct JpegWork {
+struct JpegWorkBounds {
     qint64 least = 0, most = 0, budget = 0;
     std::vector<qint64> mostFrom; // the most the scans from each on may take, to the end
 };
-std::optional<JpegWork> jpegWork(QByteArrayView bytes);
+std::optional<JpegWorkBounds> jpegWork(QByteArrayView bytes);
 
 // Where the picture of a PICT file begins: after the file's header of 512 bytes.
 constexpr qsizetype pictFileHeader = 512;

@@ -384,10 +384,10 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         int most;
     };
     const Case cases[] = {
-        {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 71},
-        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 111},
+        {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 70},
+        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 47},
         {"4:4:4 colour, Huffman: a DC scan of the first component",
-         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 160},
+         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 96},
         {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
          repeated(arithmeticGrey, last, {0}, greyCycle), 1},
         {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
