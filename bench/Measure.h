@@ -53,4 +53,15 @@ inline bool resetPeak()
     return bool(clear);
 }
 
+// What `f` adds to the resident set at its peak, in megabytes; -1 where the kernel cannot
+// reset the peak.
+inline double peakAddedMegaBytes(const std::function<void()>& f)
+{
+    const long before = statusKiloBytes("VmRSS");
+    if (!resetPeak())
+        return -1;
+    f();
+    return double(statusKiloBytes("VmHWM") - before) / 1024.0;
+}
+
 }

@@ -52,6 +52,40 @@ struct Errors {
     std::longjmp(reinterpret_cast<Errors*>(info->err)->jump, 1);
 }
 
+inline std::vector<jpeg_scan_info> scriptOf(const std::vector<Scan>& scans)
+{
+    std::vector<jpeg_scan_info> script;
+    for (const Scan& s : scans) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = int(s.components.size());
+        for (size_t i = 0; i < s.components.size() && i < MAX_COMPS_IN_SCAN; ++i)
+            scan.component_index[i] = s.components[i];
+        scan.Ss = s.Ss;
+        scan.Se = s.Se;
+        scan.Ah = s.Ah;
+        scan.Al = s.Al;
+        script.push_back(scan);
+    }
+    return script;
+}
+
+// The file `compress(info, errors, out, size)` writes through a compressor of its own;
+// empty when it fails.
+template <typename Compress> QByteArray written(Compress compress)
+{
+    jpeg_compress_struct info{};
+    Errors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = stop;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const bool whole = compress(info, errors, &out, &size);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes = whole ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(size)) : QByteArray();
+    std::free(out);
+    return bytes;
+}
+
 // Between setjmp and libjpeg's calls no object with a destructor lives.
 inline bool compress(jpeg_compress_struct& info, Errors& errors, const QImage& image, const Options& o,
                      const std::vector<jpeg_scan_info>& script, std::vector<uint8_t>& row, unsigned char** out,
@@ -111,30 +145,12 @@ inline QByteArray write(const QImage& picture, const Options& o = Options())
 {
     const QImage image = picture.format() == QImage::Format_Grayscale8 ? picture
                                                                        : picture.convertToFormat(QImage::Format_RGB32);
-    std::vector<jpeg_scan_info> script;
-    for (const Scan& s : o.scans) {
-        jpeg_scan_info scan{};
-        scan.comps_in_scan = int(s.components.size());
-        for (size_t i = 0; i < s.components.size() && i < MAX_COMPS_IN_SCAN; ++i)
-            scan.component_index[i] = s.components[i];
-        scan.Ss = s.Ss;
-        scan.Se = s.Se;
-        scan.Ah = s.Ah;
-        scan.Al = s.Al;
-        script.push_back(scan);
-    }
-    jpeg_compress_struct info{};
-    detail::Errors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = detail::stop;
+    const std::vector<jpeg_scan_info> script = detail::scriptOf(o.scans);
     std::vector<uint8_t> row(size_t(image.width()) * size_t(image.depth() / 8));
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const bool written = detail::compress(info, errors, image, o, script, row, &out, &size);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(size)) : QByteArray();
-    std::free(out);
-    return bytes;
+    return detail::written([&](jpeg_compress_struct& info, detail::Errors& errors, unsigned char** out,
+                               unsigned long* size) {
+        return detail::compress(info, errors, image, o, script, row, out, size);
+    });
 }
 
 // A progressive scan list: the DC coefficients of every component in one scan, then for
@@ -249,29 +265,11 @@ inline bool writeCoefficients(jpeg_compress_struct& info, Errors& errors, const 
 // The frame holding the coefficients as a JPEG file; empty when libjpeg refuses them.
 inline QByteArray write(const Frame& f, const Coefficients& value)
 {
-    std::vector<jpeg_scan_info> script;
-    for (const Scan& s : f.scans) {
-        jpeg_scan_info scan{};
-        scan.comps_in_scan = int(s.components.size());
-        for (size_t i = 0; i < s.components.size() && i < MAX_COMPS_IN_SCAN; ++i)
-            scan.component_index[i] = s.components[i];
-        scan.Ss = s.Ss;
-        scan.Se = s.Se;
-        scan.Ah = s.Ah;
-        scan.Al = s.Al;
-        script.push_back(scan);
-    }
-    jpeg_compress_struct info{};
-    detail::Errors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = detail::stop;
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    const bool written = detail::writeCoefficients(info, errors, f, value, script, &out, &size);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(size)) : QByteArray();
-    std::free(out);
-    return bytes;
+    const std::vector<jpeg_scan_info> script = detail::scriptOf(f.scans);
+    return detail::written([&](jpeg_compress_struct& info, detail::Errors& errors, unsigned char** out,
+                               unsigned long* size) {
+        return detail::writeCoefficients(info, errors, f, value, script, out, size);
+    });
 }
 
 // --- Scans in any order ----------------------------------------------------------------------

@@ -299,12 +299,10 @@ void BM_JpegWork_LargestCmykProgressive(benchmark::State& state)
                                  jpegwriter::write(picturefiles::grainyPhoto(8192, 8192), layered));
     double seconds = 0, added = 0;
     for (auto _ : state) {
-        const long before = bench::statusKiloBytes("VmRSS");
-        if (!bench::resetPeak())
-            state.SkipWithError("the peak resident set cannot be reset here");
         PicturePtr opened;
-        seconds = bench::cpuSecondsOf([&] { opened = imagefiles::openPicture(path); });
-        added = double(bench::statusKiloBytes("VmHWM") - before) / 1024.0;
+        added = bench::peakAddedMegaBytes([&] { seconds = bench::cpuSecondsOf([&] { opened = imagefiles::openPicture(path); }); });
+        if (added < 0)
+            state.SkipWithError("the peak resident set cannot be reset here");
         if (!opened)
             state.SkipWithError("the CMYK photo of the largest size was not opened");
     }

@@ -120,12 +120,10 @@ void BM_PictureOpen_Photo61MpPeakMemory(benchmark::State& state)
     const PictureFiles& f = files();
     double seconds = 0, added = 0;
     for (auto _ : state) {
-        const long before = bench::statusKiloBytes("VmRSS");
-        if (!bench::resetPeak())
-            state.SkipWithError("the peak resident set cannot be reset here");
         PicturePtr opened;
-        seconds = secondsOf([&] { opened = imagefiles::openPicture(f.photo61); });
-        added = double(bench::statusKiloBytes("VmHWM") - before) / 1024.0;
+        added = bench::peakAddedMegaBytes([&] { seconds = secondsOf([&] { opened = imagefiles::openPicture(f.photo61); }); });
+        if (added < 0)
+            state.SkipWithError("the peak resident set cannot be reset here");
         if (!opened)
             state.SkipWithError("the 61-megapixel photo was not opened");
     }

@@ -134,18 +134,15 @@ jpegwork::Frame frameOf(const jpeg_decompress_struct& info)
     frame.count = info.num_components;
     frame.arithmetic = info.arith_code;
     frame.wholeImage = info.inputctl->has_multiple_scans;
-    int most = 1;
-    for (int c = 0; c < frame.count; ++c)
-        most = std::max(most, info.comp_info[c].h_samp_factor * info.comp_info[c].v_samp_factor);
-    const bool colourDifferences = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_YCCK;
     for (int c = 0; c < frame.count; ++c) {
         const jpeg_component_info& k = info.comp_info[c];
         jpegwork::Component& component = frame.components[size_t(c)];
         component.h = k.h_samp_factor;
         component.v = k.v_samp_factor;
         component.blocks = qint64(k.width_in_blocks) * k.height_in_blocks;
-        component.detailed = !(colourDifferences && (c == 1 || c == 2) && k.h_samp_factor * k.v_samp_factor < most);
     }
+    jpegwork::markColourDifferences(frame,
+                                    info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_YCCK);
     const auto unitsOf = [](qint64 side, int factor) { return (side + 8 * factor - 1) / (8 * factor); };
     frame.mcus = unitsOf(info.image_width, info.max_h_samp_factor) * unitsOf(info.image_height, info.max_v_samp_factor);
     return frame;

@@ -253,6 +253,17 @@ void HuffmanTable::set(const uint8_t* counts, const uint8_t* symbols)
         ++shortRunsBeforeOne;
 }
 
+void markColourDifferences(Frame& frame, bool colourDifferences)
+{
+    int most = 1;
+    for (int c = 0; c < frame.count; ++c)
+        most = std::max(most, frame.components[size_t(c)].h * frame.components[size_t(c)].v);
+    for (int c = 0; c < frame.count; ++c) {
+        Component& k = frame.components[size_t(c)];
+        k.detailed = !(colourDifferences && (c == 1 || c == 2) && k.h * k.v < most);
+    }
+}
+
 qint64 budget(const Frame& frame)
 {
     qint64 photo = perFile + photoScans(frame) * (perScan + (frame.arithmetic ? perCountedScan : perScanHuffmanTable));

@@ -58,6 +58,10 @@ struct Scan {
     std::array<const HuffmanTable*, 4> dcTables{}, acTables{};
 };
 
+// Marks the frame's colour-difference components at a lower resolution than the most
+// (its second and third, when the decoder takes them for colour differences).
+void markColourDifferences(Frame& frame, bool colourDifferences);
+
 // Twice the work of the photo: more than this is refused.
 qint64 budget(const Frame& frame);
 // The work of starting on the file: setting up, reading its headers.

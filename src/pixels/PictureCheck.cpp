@@ -304,14 +304,7 @@ private:
     void startWork(bool wholeImage)
     {
         work_.wholeImage = wholeImage;
-        const bool differences = colourDifferences();
-        int most = 1;
-        for (int c = 0; c < work_.count; ++c)
-            most = std::max(most, work_.components[size_t(c)].h * work_.components[size_t(c)].v);
-        for (int c = 0; c < work_.count; ++c) {
-            jpegwork::Component& k = work_.components[size_t(c)];
-            k.detailed = !(differences && (c == 1 || c == 2) && k.h * k.v < most);
-        }
+        jpegwork::markColourDifferences(work_, colourDifferences());
         budget_ = jpegwork::budget(work_);
         done_ = jpegwork::startCost();
     }
