@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
 #include <csetjmp>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include <jerror.h>
@@ -77,8 +77,9 @@ boolean refill(j_decompress_ptr info)
 void skip(j_decompress_ptr info, long count)
 {
     jpeg_source_mgr& source = *info->src;
-    if (count > 0 && !reinterpret_cast<Source*>(info->src)->ended)
-        reinterpret_cast<Source*>(info->src)->skipped += std::min<qint64>(count, qint64(source.bytes_in_buffer));
+    auto* own = reinterpret_cast<Source*>(info->src);
+    if (count > 0 && !own->ended)
+        own->skipped += std::min<qint64>(count, qint64(source.bytes_in_buffer));
     while (count > long(source.bytes_in_buffer)) {
         count -= long(source.bytes_in_buffer);
         refill(info);

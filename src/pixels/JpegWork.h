@@ -42,7 +42,9 @@ struct Frame {
 struct HuffmanTable {
     std::array<uint8_t, 256> lengths{}; // of each symbol's code; 0: none
     int longest = 0;
-    int shortRunsBeforeOne = 16; // runs r of zeros before a 1 whose code, up to r, is short
+    // How many runs of zeros, from none up, have short codes (within the decoder's 8-bit
+    // lookahead) before a coefficient new in a refinement.
+    int shortRunsBeforeOne = 16;
     // From a table as JPEG gives it: the number of codes of each length 1 to 16, then
     // their symbols (as many as those numbers add up to) in order.
     void set(const uint8_t* counts, const uint8_t* symbols);

@@ -8,8 +8,8 @@
 // its format and its size, given only when the file is whole (every part it announces
 // is there, up to its end mark) and its data can fill the size its header claims. A
 // picture refused here costs no decoding: a small file that claims millions of pixels,
-// or whose scans would take the decoder over its blocks many times, is refused in the
-// time it takes to read its headers.
+// or a JPEG whose scans alone would cost the decoder more than twice what a photo of its
+// size does (see JpegWork.h), is refused in the time it takes to read its headers.
 namespace picturecheck {
 
 enum class Format { jpeg, png, tiff, pict };
