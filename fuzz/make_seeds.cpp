@@ -214,8 +214,10 @@ void backdropSeeds()
 }
 
 // JPEG files with the quirks some writers leave (stray bytes between segments, no end
-// mark), coded arithmetically, in many scans or cut between them; photos noting their
-// orientation; pictures with transparency.
+// mark), coded arithmetically, in many scans or cut between them; files crafted to spend
+// the decoder's work (scans repeated, coefficients refined bit by bit, large arithmetic-
+// coded values, a restart at every unit); photos noting their orientation; pictures
+// with transparency.
 void pictureQuirkSeeds()
 {
     using namespace picturefiles;
@@ -228,6 +230,27 @@ void pictureQuirkSeeds()
     restarts.restartRows = 1;
     const QByteArray progressive = jpegwriter::write(picture, layered);
     const QByteArray sideways = withOrientation(jpeg, 6);
+    jpegwriter::Frame colour, cmyk, large, restarting;
+    colour.width = colour.height = cmyk.width = cmyk.height = large.width = large.height = 32;
+    restarting.width = restarting.height = 32;
+    colour.colours = large.colours = JCS_YCbCr;
+    colour.scans = {{{0, 1, 2}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    cmyk.colours = JCS_CMYK;
+    cmyk.arithmetic = large.arithmetic = true;
+    cmyk.scans = {{{0, 1, 2, 3}, 0, 0, 0, 0}};
+    std::vector<int> refinedTwice = {0};
+    for (int c = 0; c < 4; ++c) {
+        cmyk.scans.push_back({{c}, 1, 63, 0, 10});
+        for (int bit = 9; bit >= 0; --bit)
+            cmyk.scans.push_back({{c}, 1, 63, bit + 1, bit});
+    }
+    for (int again = 0; again < 2; ++again)
+        for (int i = 1; i < int(cmyk.scans.size()); ++i)
+            refinedTwice.push_back(i);
+    restarting.progressive = true;
+    restarting.restartUnits = 1;
+    const jpegwriter::Coefficients grain = [](int c, int x, int y, int k) { return (x * 7 + y * 3 + c + k) % 5 - 2; };
+    const jpegwriter::Coefficients lastOnly = [](int, int, int, int k) { return k == 63 ? 1024 : 0; };
     const std::pair<const char*, QByteArray> files[] = {
         {"jpeg-stray-bytes", withStrayBytes(withStrayBytes(jpeg, 0xD9), 0xDB)},
         {"jpeg-no-end-mark", withoutEndMark(jpeg)},
@@ -237,6 +260,10 @@ void pictureQuirkSeeds()
         {"jpeg-arithmetic", jpegwriter::write(picture, arithmetic)},
         {"jpeg-arithmetic-white", jpegwriter::write(plain(64, 48, qRgb(255, 255, 255)), arithmetic)},
         {"jpeg-many-scans", jpegwriter::write(picture, many)},
+        {"jpeg-dc-scans-repeated", jpegwriter::withScans(jpegwriter::write(colour, grain), {0, 1, 2, 3, 0, 0, 0, 0})},
+        {"jpeg-arithmetic-cmyk-last-coefficient-refined", jpegwriter::withScans(jpegwriter::write(cmyk, lastOnly), refinedTwice)},
+        {"jpeg-arithmetic-large-coefficients", jpegwriter::write(large, [](int, int, int, int k) { return k ? 1024 : 0; })},
+        {"jpeg-restart-every-unit", jpegwriter::write(restarting, grain)},
         {"jpeg-sideways", sideways},
         {"jpeg-sideways-intel", withOrientation(jpeg, 8, false)},
         {"png-sideways", pngWithOrientation(encode(picture, Type::png), 5)},

@@ -2,6 +2,8 @@
 // Picture files of every type the program opens, made at test time: whole ones like a
 // camera's photo, and the same files damaged as files get damaged (cut short, headers
 // that claim more than the file holds, a lying name). Nothing of this is committed.
+#include "GrainyPhoto.h"
+
 #include <Magick++.h>
 #include <QBuffer>
 #include <QByteArray>

@@ -1,8 +1,10 @@
 #include "pixels/PictureCheck.h"
 
 #include "pixels/ByteReader.h"
+#include "pixels/JpegWork.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -28,12 +30,6 @@ const QByteArrayView tiffBig("MM\0*", 4);
 // As many scans as libjpeg-turbo's makers advise a program to allow.
 constexpr int maxJpegScans = 500;
 
-// Each scan takes the decoder over every block of its components once more, however
-// little data it holds. libjpeg's own progression passes over a block about six times,
-// encoders that search for the smallest file a dozen; a file that asks for more passes
-// than this over the whole picture would cost many times what a photo of its size does.
-constexpr qint64 maxJpegPasses = 16;
-
 // JPEG frame markers: SOF0 to SOF15 but for DHT, JPG and DAC, which share the range.
 bool isFrameMarker(uint8_t m)
 {
@@ -49,12 +45,16 @@ bool isUndecodedFrame(uint8_t m)
 // One component of a JPEG frame, and what the scans so far have given of it.
 struct JpegComponent {
     uint32_t id = 0;
-    uint32_t h = 1, v = 1;
-    qint64 blocks = 0; // 8 x 8 blocks of its samples
     uint64_t finished = 0; // bit k: the k-th coefficient is decoded down to its last bit
 };
 
-// One walk over a JPEG's segments and scans, from its start mark to its end mark.
+// The first bytes of an APP0 or APP14 segment, which the decoder reads for the JFIF and
+// Adobe notes that tell its colours; the rest of those and every other note it passes
+// over unread.
+constexpr qsizetype jpegNoteRead = 14;
+
+// One walk over a JPEG's segments and scans, from its start mark to its end mark,
+// counting the work their decoding takes.
 class JpegWalk {
 public:
     explicit JpegWalk(QByteArrayView bytes)
@@ -69,12 +69,16 @@ public:
         qsizetype pos = 2;
         for (;;) {
             const int marker = nextMarker(pos);
-            if (marker == endOfData)
-                return wholeWithoutEndMark() ? size() : std::nullopt;
+            if (marker == endOfData) {
+                end_ = n_;
+                return wholeWithoutEndMark() && withinBudget(n_) ? size() : std::nullopt;
+            }
             if (marker == cutMarker || marker == 0xD8)
                 return std::nullopt;
-            if (marker == 0xD9)
-                return size();
+            if (marker == 0xD9) {
+                end_ = pos;
+                return withinBudget(pos) ? size() : std::nullopt;
+            }
             if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
                 continue; // markers without a segment
             ByteReader segment(bytes_, true, pos);
@@ -85,15 +89,36 @@ public:
                 if (!frame(segment, uint8_t(marker), length))
                     return std::nullopt;
             } else if (marker == 0xDA) {
-                if (!scan(segment, length))
+                const qint64 before = done_ + jpegwork::byteCost(work_, pos - unread_) + worst_;
+                if (!scan(segment, length) || !withinBudget(pos))
                     return std::nullopt;
+                mostBefore_.push_back(before);
                 pos += length;
+                const qsizetype data = pos;
                 if (!skipCodedData(pos))
                     return std::nullopt;
+                worst_ += jpegwork::worstContentCost(work_, scan_, pos - data);
                 continue;
+            } else if (marker == 0xC4) {
+                if (!huffmanTables(segment, pos + qsizetype(length)))
+                    return std::nullopt;
+            } else if (marker == 0xDD) {
+                restartInterval_ = segment.u16();
+            } else if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+                note(uint8_t(marker), pos + 2, length - 2);
             }
             pos += length;
         }
+    }
+
+    // The work of decoding the file run() took.
+    JpegWorkBounds work() const
+    {
+        const qint64 least = done_ + jpegwork::byteCost(work_, end_ - unread_);
+        JpegWorkBounds work{least, least + worst_, budget_, {}};
+        for (qint64 before : mostBefore_)
+            work.mostFrom.push_back(work.most - before);
+        return work;
     }
 
 private:
@@ -119,6 +144,45 @@ private:
         }
     }
 
+    // A note: JFIF and Adobe notes before the first scan tell how the colours are coded,
+    // as the decoder reads them; all are passed over unread but for their first bytes.
+    void note(uint8_t marker, qsizetype at, qsizetype length)
+    {
+        const bool examined = marker == 0xE0 || marker == 0xEE;
+        const qsizetype read = examined ? std::min(length, jpegNoteRead) : 0;
+        unread_ += length - read;
+        if (scans_ > 0 || !examined)
+            return;
+        const QByteArrayView data(d_ + at, read);
+        if (marker == 0xE0 && read >= 14 && data.startsWith(QByteArrayView("JFIF\0", 5)))
+            jfif_ = true;
+        if (marker == 0xEE && read >= 12 && data.startsWith(QByteArrayView("Adobe", 5))) {
+            adobe_ = true;
+            adobeTransform_ = uint8_t(data[11]);
+        }
+    }
+
+    // Huffman tables: the code length of each symbol, as the decoder reads them.
+    bool huffmanTables(ByteReader& segment, qsizetype end)
+    {
+        while (segment.pos() < end) {
+            const uint32_t slot = segment.u8();
+            if ((slot >> 4) > 1 || (slot & 15) > 3)
+                return false;
+            const qsizetype counts = segment.pos();
+            int total = 0;
+            for (int length = 1; length <= 16; ++length)
+                total += int(segment.u8());
+            if (!segment.ok() || total > 256 || total > end - segment.pos())
+                return false;
+            const size_t table = (slot >> 4) * 4 + (slot & 15);
+            tables_[table].set(d_ + counts, d_ + segment.pos());
+            defined_[table] = true;
+            segment.skip(total);
+        }
+        return segment.ok() && segment.pos() == end;
+    }
+
     bool frame(ByteReader& segment, uint8_t marker, uint32_t length)
     {
         if (!components_.empty() || isUndecodedFrame(marker))
@@ -129,36 +193,59 @@ private:
         const uint32_t count = segment.u8();
         if (count < 1 || count > 4 || 8 + 3 * count > length)
             return false;
-        uint32_t mostH = 1, mostV = 1;
+        int mostH = 1, mostV = 1;
+        work_.count = int(count);
         for (uint32_t i = 0; i < count; ++i) {
             JpegComponent c;
             c.id = segment.u8();
             const uint32_t hv = segment.u8();
             segment.u8();
-            c.h = hv >> 4;
-            c.v = hv & 15;
-            if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4)
+            jpegwork::Component& k = work_.components[i];
+            k.h = int(hv >> 4);
+            k.v = int(hv & 15);
+            if (k.h < 1 || k.h > 4 || k.v < 1 || k.v > 4)
                 return false;
-            mostH = std::max(mostH, c.h);
-            mostV = std::max(mostV, c.v);
+            mostH = std::max(mostH, k.h);
+            mostV = std::max(mostV, k.v);
             components_.push_back(c);
         }
         // A height given only after the first scan (DNL) is not taken.
         if (!sideFits(width_) || !sideFits(height_))
             return false;
-        for (JpegComponent& c : components_) {
-            const qint64 columns = (width_ * c.h + mostH - 1) / mostH;
-            const qint64 rows = (height_ * c.v + mostV - 1) / mostV;
-            c.blocks = ((columns + 7) / 8) * ((rows + 7) / 8);
-            frameBlocks_ += c.blocks;
+        for (uint32_t i = 0; i < count; ++i) {
+            jpegwork::Component& k = work_.components[i];
+            const qint64 columns = (width_ * k.h + 8 * mostH - 1) / (8 * mostH);
+            const qint64 rows = (height_ * k.v + 8 * mostV - 1) / (8 * mostV);
+            k.blocks = columns * rows;
         }
-        mcus_ = ((width_ + 8 * mostH - 1) / (8 * mostH)) * ((height_ + 8 * mostV - 1) / (8 * mostV));
-        arithmetic_ = marker >= 0xC9;
+        work_.mcus = ((width_ + 8 * mostH - 1) / (8 * mostH)) * ((height_ + 8 * mostV - 1) / (8 * mostV));
+        work_.arithmetic = marker >= 0xC9;
         progressive_ = marker == 0xC2 || marker == 0xCA;
         return true;
     }
 
-    // A scan's header: the passes over blocks it costs, and the coefficients it finishes.
+    // Whether the decoder takes the second and third components for colour differences,
+    // from the notes before the first scan and the components' names, as libjpeg does.
+    bool colourDifferences() const
+    {
+        if (components_.size() == 3) {
+            if (jfif_)
+                return true;
+            if (adobe_)
+                return adobeTransform_ != 0;
+            return !(components_[0].id == 'R' && components_[1].id == 'G' && components_[2].id == 'B');
+        }
+        return components_.size() == 4 && adobe_ && adobeTransform_ != 0;
+    }
+
+    // The decoder's work up to the byte at pos is within the picture's budget.
+    bool withinBudget(qsizetype pos) const
+    {
+        return !components_.empty() && done_ + jpegwork::byteCost(work_, pos - unread_) <= budget_;
+    }
+
+    // A scan's header: the work of passing over its blocks, and the coefficients it
+    // finishes.
     bool scan(ByteReader& segment, uint32_t length)
     {
         if (components_.empty() || ++scans_ > maxJpegScans)
@@ -166,22 +253,37 @@ private:
         const uint32_t count = segment.u8();
         if (count < 1 || count > 4 || length != 6 + 2 * count)
             return false;
+        if (scans_ == 1)
+            startWork(progressive_ || count < components_.size());
+        jpegwork::Scan& work = scan_;
+        work = jpegwork::Scan();
+        work.count = int(count);
         std::vector<JpegComponent*> in;
-        qint64 mcuBlocks = 0;
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t id = segment.u8();
-            segment.u8(); // tables
+            const uint32_t tables = segment.u8();
+            if (!work_.arithmetic) {
+                const size_t dc = (tables >> 4) & 3, ac = 4 + (tables & 3);
+                work.dcTables[i] = defined_[dc] ? &tables_[dc] : nullptr;
+                work.acTables[i] = defined_[ac] ? &tables_[ac] : nullptr;
+            }
             const auto c = std::find_if(components_.begin(), components_.end(),
                                         [id](const JpegComponent& k) { return k.id == id; });
             if (c == components_.end())
                 return false;
             in.push_back(&*c);
-            mcuBlocks += c->h * c->v;
+            work.components[i] = int(c - components_.begin());
         }
         const uint32_t first = segment.u8(), last = segment.u8(), approximation = segment.u8();
-        passes_ += count == 1 ? in.front()->blocks : mcus_ * mcuBlocks;
-        if (passes_ > maxJpegPasses * frameBlocks_)
-            return false;
+        work.progressive = progressive_;
+        if (progressive_) {
+            work.Ss = int(first);
+            work.Se = int(last);
+            work.Ah = int(approximation >> 4);
+            work.Al = int(approximation & 15);
+        }
+        work.restartInterval = restartInterval_;
+        done_ += jpegwork::scanCost(work_, work, false);
         // A sequential scan gives its components whole; a progressive one the band it
         // names, finished when it takes the coefficients to their last bit.
         uint64_t band = ~uint64_t(0);
@@ -194,6 +296,17 @@ private:
         for (JpegComponent* c : in)
             c->finished |= band;
         return true;
+    }
+
+    // At the first scan the frame and the notes before it are known: the budget, and the
+    // work of starting. The decoder keeps the whole picture's coefficients when its scans
+    // are progressive or the first leaves out a component.
+    void startWork(bool wholeImage)
+    {
+        work_.wholeImage = wholeImage;
+        jpegwork::markColourDifferences(work_, colourDifferences());
+        budget_ = jpegwork::budget(work_);
+        done_ = jpegwork::startCost();
     }
 
     // The coded data after a scan's header runs to the next marker that is not a restart
@@ -228,7 +341,7 @@ private:
     // decoder cannot tell: such a file is taken only with its end mark.
     bool wholeWithoutEndMark() const
     {
-        if (components_.empty() || arithmetic_)
+        if (components_.empty() || work_.arithmetic)
             return false;
         for (const JpegComponent& c : components_)
             if (c.finished != ~uint64_t(0))
@@ -244,7 +357,7 @@ private:
         // data (its first DC code): data too short for that is a header that lies.
         // Arithmetic coding packs a picture of one colour into a few bytes whatever its
         // size, so no such floor holds for it.
-        if (!arithmetic_ && codedBytes_ * 8 < components_.front().blocks)
+        if (!work_.arithmetic && codedBytes_ * 8 < work_.components[0].blocks)
             return std::nullopt;
         return QSize(int(width_), int(height_));
     }
@@ -253,12 +366,22 @@ private:
     const uint8_t* d_;
     qsizetype n_;
     std::vector<JpegComponent> components_;
+    jpegwork::Frame work_;
     qint64 width_ = 0, height_ = 0;
-    qint64 frameBlocks_ = 0, mcus_ = 0;
-    bool arithmetic_ = false, progressive_ = false;
+    bool progressive_ = false;
+    bool jfif_ = false, adobe_ = false;
+    int adobeTransform_ = 0;
+    qint64 restartInterval_ = 0;
+    std::array<jpegwork::HuffmanTable, 8> tables_{}; // Huffman: DC tables 0 to 3, then AC tables
+    std::array<bool, 8> defined_{};
     int scans_ = 0;
-    qint64 passes_ = 0;
     qint64 codedBytes_ = 0;
+    qint64 unread_ = 0; // bytes of notes the decoder passes over
+    jpegwork::Scan scan_; // the last scan's header
+    qint64 done_ = 0, budget_ = 0;
+    qint64 worst_ = 0; // the most the coefficients of the scans so far may cost
+    std::vector<qint64> mostBefore_; // the most the file up to each scan may cost
+    qsizetype end_ = 0;
 };
 
 } // namespace
@@ -266,6 +389,12 @@ private:
 std::optional<QSize> jpegSize(QByteArrayView bytes)
 {
     return JpegWalk(bytes).run();
+}
+
+std::optional<JpegWorkBounds> jpegWork(QByteArrayView bytes)
+{
+    JpegWalk walk(bytes);
+    return walk.run() ? std::optional<JpegWorkBounds>(walk.work()) : std::nullopt;
 }
 
 std::optional<QSize> pngSize(QByteArrayView bytes)

@@ -2,13 +2,14 @@
 #include <QByteArrayView>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 // What a picture file holds, judged from its bytes before a single pixel is decoded:
 // its format and its size, given only when the file is whole (every part it announces
 // is there, up to its end mark) and its data can fill the size its header claims. A
 // picture refused here costs no decoding: a small file that claims millions of pixels,
-// or whose scans would take the decoder over its blocks many times, is refused in the
-// time it takes to read its headers.
+// or a JPEG whose scans alone would cost the decoder more than twice what a photo of its
+// size does (see JpegWork.h), is refused in the time it takes to read its headers.
 namespace picturecheck {
 
 enum class Format { jpeg, png, tiff, pict };
@@ -34,6 +35,17 @@ std::optional<QSize> jpegSize(QByteArrayView bytes);
 std::optional<QSize> pngSize(QByteArrayView bytes);
 std::optional<QSize> tiffSize(QByteArrayView bytes);
 std::optional<QSize> pictSize(QByteArrayView bytes);
+
+// The work of decoding a JPEG that jpegSize takes (see JpegWork.h), as far as the file
+// tells it: the least (its scans' passes over their blocks, its bytes) and the most
+// (whatever its coefficients hold), against its budget. The least is within the budget;
+// once what is done and the most the rest may take are too, the decoder need not count
+// what the coefficients cost.
+struct JpegWorkBounds {
+    qint64 least = 0, most = 0, budget = 0;
+    std::vector<qint64> mostFrom; // the most the scans from each on may take, to the end
+};
+std::optional<JpegWorkBounds> jpegWork(QByteArrayView bytes);
 
 // Where the picture of a PICT file begins: after the file's header of 512 bytes.
 constexpr qsizetype pictFileHeader = 512;

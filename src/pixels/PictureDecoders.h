@@ -15,6 +15,8 @@ namespace imagefiles {
 // smaller than the picture, it is decoded at the smallest of a half, a quarter or an
 // eighth of its size that is still no smaller than `atLeast`, every byte of its data
 // checked all the same.
+// The decoding stops, the picture refused, once its work passes the picture's budget
+// (see JpegWork.h).
 QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast = QSize());
 // An old Macintosh PICT file (with its 512-byte file header): its bitmaps, pixel maps
 // of 1 to 32 bits and QuickTime JPEG pictures placed in its frame. Drawing opcodes

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <future>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -294,20 +295,200 @@ TEST(PictureFileTest, AJpegWhoseScansPassOverItsBlocksFarMoreOftenThanAnEncoders
             EXPECT_FALSE(picturecheck::examine(file));
             EXPECT_FALSE(openBytes(dir, file));
         }
-    // The scans encoders write: libjpeg's own progression, and a dozen passes over each
-    // block as encoders that search for the smallest file may take. They open with the
-    // pixels of the same picture in one scan.
+    // The scans encoders write: libjpeg's own progression, and the deepest an encoder that
+    // searches for the smallest file takes (brightness split in two bands and refined from
+    // its third bit, colour differences from their second). They open with the pixels of
+    // the same picture in one scan.
     const QImage picture = photo(123, 77);
-    jpegwriter::Options own, dozen;
+    jpegwriter::Options own, searched;
     own.progressive = true;
-    dozen.scans = jpegwriter::progressiveScans(3, 11);
-    for (const jpegwriter::Options& o : {own, dozen}) {
+    searched.scans = {{{0, 1, 2}, 0, 0, 0, 1}, {{0}, 1, 8, 0, 3},  {{0}, 9, 63, 0, 3}, {{0}, 1, 63, 3, 2},
+                      {{0}, 1, 63, 2, 1},      {{0}, 1, 63, 1, 0}, {{1}, 1, 63, 0, 2},  {{1}, 1, 63, 2, 1},
+                      {{1}, 1, 63, 1, 0},      {{2}, 1, 63, 0, 2}, {{2}, 1, 63, 2, 1},  {{2}, 1, 63, 1, 0},
+                      {{0, 1, 2}, 0, 0, 1, 0}};
+    for (const jpegwriter::Options& o : {own, searched}) {
         const PicturePtr progressive = openBytes(dir, jpegwriter::write(picture, o));
         ASSERT_TRUE(progressive);
         const PicturePtr sequential = openBytes(dir, jpegwriter::write(picture));
         ASSERT_TRUE(sequential);
         EXPECT_EQ(differingPixels(*progressive, *sequential), 0);
     }
+}
+
+// The most times a file of some kind may hold a scan again and still open, searched by
+// opening it; -1 when even the file without it does not open.
+int mostRepeatsTaken(const QTemporaryDir& dir, const std::function<QByteArray(int)>& file)
+{
+    const auto opens = [&](int repeats) { return openBytes(dir, file(repeats)) != nullptr; };
+    if (!opens(0))
+        return -1;
+    int taken = 0, refused = 1;
+    while (opens(refused)) {
+        taken = refused;
+        refused *= 2;
+    }
+    while (refused - taken > 1) {
+        const int middle = (taken + refused) / 2;
+        (opens(middle) ? taken : refused) = middle;
+    }
+    return taken;
+}
+
+TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreScanIsRefused)
+{
+    // Files that pass over their blocks again and again, each kind with a scan repeated as
+    // often as the budget of a photo of the picture's size allows: the last file taken
+    // opens, and the same with the scan once more is refused (from its headers, or by the
+    // decoder counting what its coefficients hold). The counts are the budget's: a budget
+    // twice as large, or an interleaved scan counted as a scan of its first component
+    // alone, moves them.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto repeated = [](const jpegwriter::Frame& frame, const jpegwriter::Coefficients& value,
+                             std::vector<int> first, std::vector<int> again) {
+        const QByteArray file = jpegwriter::write(frame, value);
+        return [file, first, again](int repeats) {
+            std::vector<int> order = first;
+            for (int i = 0; i < repeats; ++i)
+                order.insert(order.end(), again.begin(), again.end());
+            return jpegwriter::withScans(file, order);
+        };
+    };
+    const jpegwriter::Coefficients nothing = [](int, int, int, int) { return 0; };
+    // Only each block's last coefficient, 1024: every refinement decides at each place.
+    const jpegwriter::Coefficients last = [](int, int, int, int k) { return k == 63 ? 1024 : 0; };
+    jpegwriter::Frame grey, colour, colourApart, arithmeticGrey, arithmeticCmyk;
+    grey.width = grey.height = colour.width = colour.height = colourApart.width = colourApart.height = 256;
+    arithmeticGrey.width = arithmeticGrey.height = arithmeticCmyk.width = arithmeticCmyk.height = 256;
+    grey.scans = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}};
+    colour.colours = colourApart.colours = JCS_YCbCr;
+    colour.scans = {{{0, 1, 2}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    colourApart.scans = {{{0}, 0, 0, 0, 0},  {{1}, 0, 0, 0, 0},  {{2}, 0, 0, 0, 0},
+                         {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    arithmeticGrey.arithmetic = arithmeticCmyk.arithmetic = true;
+    arithmeticGrey.scans = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 10}};
+    for (int bit = 9; bit >= 0; --bit)
+        arithmeticGrey.scans.push_back({{0}, 1, 63, bit + 1, bit});
+    arithmeticCmyk.colours = JCS_CMYK;
+    arithmeticCmyk.scans = {{{0, 1, 2, 3}, 0, 0, 0, 0}};
+    for (int c = 0; c < 4; ++c) {
+        arithmeticCmyk.scans.push_back({{c}, 1, 63, 0, 10});
+        for (int bit = 9; bit >= 0; --bit)
+            arithmeticCmyk.scans.push_back({{c}, 1, 63, bit + 1, bit});
+    }
+    std::vector<int> greyCycle, cmykCycle;
+    for (int i = 1; i <= 11; ++i)
+        greyCycle.push_back(i);
+    for (int i = 1; i <= 44; ++i)
+        cmykCycle.push_back(i);
+    struct Case {
+        const char* name;
+        std::function<QByteArray(int)> file;
+        int most;
+    };
+    const Case cases[] = {
+        {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 70},
+        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 47},
+        {"4:4:4 colour, Huffman: a DC scan of the first component",
+         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 96},
+        {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
+         repeated(arithmeticGrey, last, {0}, greyCycle), 1},
+        {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
+         repeated(arithmeticCmyk, last, {0}, cmykCycle), 1},
+    };
+    std::map<std::string, int> most;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int taken = mostRepeatsTaken(dir, c.file);
+        EXPECT_EQ(taken, c.most);
+        if (taken < 0)
+            continue;
+        most[c.name] = taken;
+        EXPECT_TRUE(openBytes(dir, c.file(taken)));
+        EXPECT_FALSE(openBytes(dir, c.file(taken + 1)));
+    }
+    // An interleaved scan passes over the blocks of all its components.
+    EXPECT_LT(most[cases[1].name], most[cases[2].name]);
+}
+
+TEST(PictureFileTest, AJpegWhoseCoefficientsCostTheDecoderMoreThanItsBudgetIsRefusedWhileDecoding)
+{
+    // Arithmetic coding packs a value's every bit into nearly nothing when all values are
+    // alike, while the decoder still decides each bit: one sequential scan of large
+    // coefficients costs many times a photo's decoding, and only decoding tells. The same
+    // file with small coefficients opens.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    jpegwriter::Frame frame;
+    frame.width = frame.height = 256;
+    frame.colours = JCS_YCbCr;
+    frame.arithmetic = true;
+    for (int value : {1024, 16384, -1024}) {
+        SCOPED_TRACE(value);
+        const QByteArray large = jpegwriter::write(frame, [value](int, int, int, int k) { return k ? value : 0; });
+        ASSERT_FALSE(large.isEmpty());
+        EXPECT_LT(large.size(), 256 * 256); // under a byte a pixel
+        EXPECT_TRUE(picturecheck::examine(large));
+        EXPECT_FALSE(openBytes(dir, large));
+    }
+    const QByteArray small = jpegwriter::write(frame, [](int, int, int, int k) { return k ? 1 : 0; });
+    EXPECT_TRUE(openBytes(dir, small));
+}
+
+TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAGrainyPhotoOpens)
+{
+    // libjpeg's own coding of a photo's worth of grain at the highest quality, each way an
+    // encoder codes a picture by itself: the work bound leaves them all room.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage picture = grainyPhoto(256, 192);
+    struct Colours {
+        const char* name;
+        J_COLOR_SPACE colours;
+        int h, v;
+    };
+    const Colours kinds[] = {{"4:2:0", JCS_YCbCr, 2, 2}, {"4:2:2", JCS_YCbCr, 2, 1}, {"4:4:4", JCS_YCbCr, 1, 1},
+                             {"RGB", JCS_RGB, 1, 1},     {"CMYK", JCS_CMYK, 1, 1},  {"YCCK", JCS_YCCK, 1, 1},
+                             {"grey", JCS_GRAYSCALE, 1, 1}};
+    for (const Colours& k : kinds)
+        for (int quality : {90, 100})
+            for (bool arithmetic : {false, true})
+                for (bool progressive : {false, true}) {
+                    SCOPED_TRACE(std::string(k.name) + (arithmetic ? ", arithmetic" : ", Huffman")
+                                 + (progressive ? ", progressive, " : ", sequential, ") + std::to_string(quality));
+                    jpegwriter::Options o;
+                    o.colours = k.colours;
+                    o.h = k.h;
+                    o.v = k.v;
+                    o.quality = quality;
+                    o.arithmetic = arithmetic;
+                    o.progressive = progressive;
+                    const QImage source = k.colours == JCS_GRAYSCALE ? picture.convertToFormat(QImage::Format_Grayscale8)
+                                                                     : picture;
+                    const QByteArray file = jpegwriter::write(source, o);
+                    ASSERT_FALSE(file.isEmpty());
+                    EXPECT_TRUE(openBytes(dir, file));
+                }
+}
+
+TEST(PictureFileTest, AProgressiveCmykJpegOfTheLargestSizeOpens)
+{
+    // libjpeg's own progression keeps every coefficient of four components, 64 Mi pixels'
+    // worth: half a gigabyte, and the decoder's rows besides. Opened scaled, as a scene's
+    // picture is, so that only the coefficients take that much.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    jpegwriter::Frame frame;
+    frame.width = frame.height = 8192;
+    frame.colours = JCS_CMYK;
+    frame.progressive = true;
+    const QByteArray file = jpegwriter::write(frame, [](int c, int x, int y, int k) { return k ? 0 : (x + y + c) % 64; });
+    ASSERT_FALSE(file.isEmpty());
+    writeFile(dir.filePath(QStringLiteral("cmyk.jpg")), file);
+    imagefiles::PictureFolder folder(dir.path());
+    const PicturePtr opened = folder.openScaled(QStringLiteral("cmyk.jpg"), QSize(1024, 1024));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->bounds(), QRect(0, 0, 1024, 1024));
 }
 
 // --- Transparency ---------------------------------------------------------------------------
