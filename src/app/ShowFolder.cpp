@@ -314,12 +314,26 @@ struct MadeFile {
     dev_t device;
     ino_t inode;
 
-    static std::optional<MadeFile> of(int fd, const QString& name)
+    // A new file made in a folder and opened into `file` for writing: never over a file
+    // there, nor through a link.
+    static std::optional<MadeFile> create(int folder, const QString& name, QFile& file)
     {
-        struct stat status {};
-        if (::fstat(fd, &status) != 0)
+        const int fd = ::openat(folder, encoded(name).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
             return std::nullopt;
-        return MadeFile{name, status.st_dev, status.st_ino};
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const MadeFile made{name, status.st_dev, status.st_ino};
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            made.remove(folder);
+            return std::nullopt;
+        }
+        return made;
     }
     // Takes the file away if its name still stands for it.
     void remove(int folder) const
@@ -344,25 +358,16 @@ public:
         if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
             || !step(QStringLiteral("write ") + picture.name))
             return false;
-        const int fd = ::openat(folder_, encoded(picture.name).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
         QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        const std::optional<MadeFile> made = MadeFile::create(folder_, picture.name, file);
+        if (!made)
             return false;
-        }
-        if (const std::optional<MadeFile> made = MadeFile::of(fd, picture.name)) {
-            add(*made);
-        } else {
-            return false;
-        }
+        add(*made);
         if (!writeWhole(file, picture.bytes))
             return false;
         // The disk starts on it while the other pictures are encoded, so that the flush
         // finds most of the bytes written. Only a hint: the flush is what counts.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
         file.close();
         return file.error() == QFileDevice::NoError;
     }
@@ -421,21 +426,14 @@ public:
     {
         if (!step(QStringLiteral("write ") + showFileName))
             return false;
-        const int fd = ::openat(folder_, encoded(savingShowFileName).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
         QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return false;
-        }
-        made_ = MadeFile::of(fd, savingShowFileName);
+        made_ = MadeFile::create(folder_, savingShowFileName, file);
         if (!made_)
             return false;
         if (const std::optional<struct stat> old = statusIn(folder_, showFileName, false); old && S_ISREG(old->st_mode))
-            ::fchmod(fd, old->st_mode & 07777);
-        return writeWhole(file, text) && step(QStringLiteral("sync ") + showFileName) && services().syncFile(fd);
+            ::fchmod(file.handle(), old->st_mode & 07777);
+        return writeWhole(file, text) && step(QStringLiteral("sync ") + showFileName)
+            && services().syncFile(file.handle());
     }
     // The one moment at which the new show takes the old one's place.
     bool putInPlace()
