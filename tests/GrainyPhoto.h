@@ -27,4 +27,32 @@ inline QImage grainyPhoto(int w, int h)
     return image;
 }
 
+// Smooth gradients alone: little data for every block, the least a byte pays for.
+inline QImage smoothPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8
+                | uint32_t((x + y) * 255 / (w + h));
+    }
+    return image;
+}
+
+// Every pixel of every channel at random: the densest picture an encoder codes.
+inline QImage noisePicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    uint32_t seed = 99;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | seed >> 8;
+        }
+    }
+    return image;
+}
+
 }

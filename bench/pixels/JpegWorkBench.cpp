@@ -16,21 +16,25 @@
 #include <vector>
 
 // The JPEG work bound against what photos cost, in processor time, every file opened by
-// the program as Import Image opens it. In one run, at 4096 x 4096 (16.7 megapixels), for
-// each kind of frame (grey; colour as brightness and colour differences at full
+// the program as Import Image opens it. In one run, at 4096 x 4096 (16.7 megapixels):
+//   (c) a camera's common photo, the floor of the budget: a photo-like picture
+//       (grainyPhoto: smooth gradients under a sensor's grain) in 4:2:0 colour,
+//       Huffman-coded, in libjpeg's own progression at quality 90;
+// and for each kind of frame (grey; colour as brightness and colour differences at full
 // resolution, 4:4:4; CMYK) in each coding (Huffman, arithmetic):
-//   (p) a photo-like picture (grainyPhoto: smooth gradients under a sensor's grain, 3.6
-//       bits a pixel at quality 95 in 4:2:0) in libjpeg's own progression at quality 98,
-//       the photo of the budget, and (q) at quality 90;
+//   (p) the picture of that kind in libjpeg's own progression at quality 98, whose work
+//       bounds what any amount of coded data can buy, and (q) at quality 90;
 //   (b) the same picture in one scan (baseline) at quality 98;
+//   (n) noise (every pixel of every channel at random) in libjpeg's own progression at
+//       quality 100: the densest picture an encoder makes, and its most work a byte;
 //   (w) the costliest files of that kind the program takes, one for each way a file can
 //       spend the decoder's work: a scan repeated as often as the program still opens the
 //       file (found by opening it), of empty AC bands, of every AC coefficient 1,
 //       refinements of each block's last coefficient bit by bit, or interleaved DC
 //       scans; files of no picture, a few bytes to a few tens of megabytes;
-// and reports each w in milliseconds, w / p (goal: at most 2), w / q and w / c, where (c)
-// is a camera's common photo: the picture in 4:2:0 colour, Huffman-coded, progressive, at
-// quality 90. Then (m) a file of 496 scans of a picture of one colour, refused (goal:
+// and reports each w in milliseconds, its coded size, and w / c (goal: at most 2 for a
+// file of little data; more only as far as its data pays, as a picture's does), w / p,
+// w / q, w / b and w / n. Then (m) a file of 496 scans of a picture of one colour, refused (goal:
 // under a second), and (l) a CMYK photo of the largest size (8192 x 8192) in libjpeg's
 // own progression, which keeps half a gigabyte of coefficients: opened, in time and at
 // its peak in memory.
@@ -160,7 +164,9 @@ struct Kind {
 // the most of it for the searches.
 class WorkFiles {
 public:
-    WorkFiles() : photo_(picturefiles::grainyPhoto(side, side)), grey_(photo_.convertToFormat(QImage::Format_Grayscale8))
+    WorkFiles()
+        : photo_(picturefiles::grainyPhoto(side, side)), grey_(photo_.convertToFormat(QImage::Format_Grayscale8)),
+          noise_(picturefiles::noisePicture(side, side)), greyNoise_(noise_.convertToFormat(QImage::Format_Grayscale8))
     {
         jpegwriter::Options camera;
         camera.quality = 90;
@@ -169,7 +175,7 @@ public:
     }
 
     struct Files {
-        QString photo98, photo90, baseline98;
+        QString photo98, photo90, baseline98, noise100;
         std::vector<std::pair<std::string, QString>> costliest;
     };
 
@@ -179,8 +185,8 @@ public:
         if (it != files_.end())
             return it->second;
         Files f;
-        const QImage& picture = k.colours == JCS_GRAYSCALE ? grey_ : photo_;
-        const auto photo = [&](int quality, bool progressive) {
+        const bool grey = k.colours == JCS_GRAYSCALE;
+        const auto photo = [&](int quality, bool progressive, const QImage& picture) {
             jpegwriter::Options o;
             o.colours = k.colours;
             o.h = o.v = 1;
@@ -190,9 +196,11 @@ public:
             return jpegwriter::write(picture, o);
         };
         const std::string prefix = k.name;
-        f.photo98 = written(dir_, QString::fromStdString(prefix + "-98.jpg"), photo(98, true));
-        f.photo90 = written(dir_, QString::fromStdString(prefix + "-90.jpg"), photo(90, true));
-        f.baseline98 = written(dir_, QString::fromStdString(prefix + "-baseline.jpg"), photo(98, false));
+        const QImage& picture = grey ? grey_ : photo_;
+        f.photo98 = written(dir_, QString::fromStdString(prefix + "-98.jpg"), photo(98, true, picture));
+        f.photo90 = written(dir_, QString::fromStdString(prefix + "-90.jpg"), photo(90, true, picture));
+        f.baseline98 = written(dir_, QString::fromStdString(prefix + "-baseline.jpg"), photo(98, false, picture));
+        f.noise100 = written(dir_, QString::fromStdString(prefix + "-noise.jpg"), photo(100, true, grey ? greyNoise_ : noise_));
         for (const Family& family : familiesOf(k.colours, k.arithmetic)) {
             const int repeats = mostRepeats(dir_, family.file);
             if (repeats < 0)
@@ -210,7 +218,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QImage photo_, grey_;
+    QImage photo_, grey_, noise_, greyNoise_;
     std::map<std::string, Files> files_;
 };
 
@@ -238,21 +246,26 @@ void BM_JpegWork_CostliestAgainstThePhoto(benchmark::State& state, Kind kind)
         const double q = cpuOfOpening(f.photo90, opened);
         const double b = cpuOfOpening(f.baseline98, opened);
         const double c = cpuOfOpening(files.cameraPhoto, opened);
+        const double n = cpuOfOpening(f.noise100, opened);
         state.counters["photo98_ms"] = p * 1000;
         state.counters["photo90_ms"] = q * 1000;
         state.counters["baseline98_ms"] = b * 1000;
         state.counters["camera_ms"] = c * 1000;
+        state.counters["noise100_ms"] = n * 1000;
+        state.counters["noise100_KB"] = double(QFile(f.noise100).size()) / 1024.0;
         double most = 0;
         for (const auto& [name, path] : f.costliest) {
             const double w = cpuOfOpening(path, opened);
             state.counters[name + "_ms"] = w * 1000;
+            state.counters[name + "_KB"] = double(QFile(path).size()) / 1024.0;
             state.counters[name + "/p"] = w / p;
             state.counters[name + "/q"] = w / q;
             state.counters[name + "/b"] = w / b;
             state.counters[name + "/c"] = w / c;
-            most = std::max(most, w / p);
+            state.counters[name + "/n"] = w / n;
+            most = std::max(most, w / c);
         }
-        state.counters["most/p"] = most;
+        state.counters["most/c"] = most;
     }
     if (!opened)
         state.SkipWithError("a file the program takes was not opened");

@@ -277,7 +277,6 @@ bool decodeInto(jpeg_decompress_struct& info, Errors& errors, Source& source, Wo
         return false;
     if (work.counting) {
         work.frame = frameOf(info);
-        work.budget = jpegwork::budget(work.frame);
         work.done = jpegwork::startCost();
         info.progress = &work.progress;
     }
@@ -338,6 +337,7 @@ QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast)
     if (!bounds)
         return QImage();
     work.counting = bounds->most > bounds->budget;
+    work.budget = bounds->budget;
     work.mostFrom = bounds->mostFrom;
     QImage image;
     std::vector<uint8_t> cmykRow;

@@ -92,6 +92,18 @@ constexpr qint64 photoDetailedHuffman = 6355;
 constexpr qint64 photoSparseHuffman = 1235;
 constexpr qint64 photoDetailedArithmetic = 22190;
 constexpr qint64 photoSparseArithmetic = 2759;
+// The work a byte of a picture's coded data pays for beyond twice the camera's photo:
+// half as much again as the most that encoders' pictures of any kind take a byte (grey,
+// colour at any sampling, RGB, CMYK and YCCK; smooth, photos of fine grain and noise;
+// qualities 50 to 100; baseline and progressive; Huffman or arithmetic coded: 201 and
+// 1,895). Smooth pictures of four components take the most: little data, and every
+// component at full resolution.
+constexpr qint64 paidPerByteHuffman = 300;
+constexpr qint64 paidPerByteArithmetic = 2850;
+// The most work of any picture, in halves of the finest photo's of its kind: noise at
+// quality 100, the densest picture encoders make, takes up to four times that photo's
+// (4:2:2, arithmetic coded).
+constexpr qint64 densestHalfPhotos = 10;
 
 // --------------------------------------------------------------------------------------------
 
@@ -264,7 +276,9 @@ void markColourDifferences(Frame& frame, bool colourDifferences)
     }
 }
 
-qint64 budget(const Frame& frame)
+// libjpeg's work on its own progression of the finest photo of the frame's size,
+// components and coding.
+qint64 finestPhoto(const Frame& frame)
 {
     qint64 photo = perFile + photoScans(frame) * (perScan + (frame.arithmetic ? perCountedScan : perScanHuffmanTable));
     for (int c = 0; c < frame.count; ++c) {
@@ -273,7 +287,31 @@ qint64 budget(const Frame& frame)
                                                  : (k.detailed ? photoDetailedHuffman : photoSparseHuffman);
         photo += k.blocks * perBlock;
     }
-    return 2 * photo;
+    return photo;
+}
+
+// libjpeg's work on its own progression of a camera's photo of the frame's size: its
+// brightness in as many blocks as the frame's fullest component has, its two colour
+// differences at half the resolution each way, Huffman coded.
+qint64 cameraPhoto(const Frame& frame)
+{
+    qint64 brightness = 0;
+    for (int c = 0; c < frame.count; ++c)
+        brightness = std::max(brightness, frame.components[size_t(c)].blocks);
+    return perFile + 10 * (perScan + perScanHuffmanTable) + brightness * photoDetailedHuffman
+        + 2 * ((brightness + 3) / 4) * photoSparseHuffman;
+}
+
+qint64 budget(const Frame& frame, qint64 codedBytes)
+{
+    const qint64 floor = 2 * cameraPhoto(frame);
+    const qint64 paid = codedBytes * (frame.arithmetic ? paidPerByteArithmetic : paidPerByteHuffman);
+    return std::max(floor, std::min(floor + paid, densestHalfPhotos * finestPhoto(frame) / 2));
+}
+
+qint64 mostBudget(const Frame& frame)
+{
+    return std::max(2 * cameraPhoto(frame), densestHalfPhotos * finestPhoto(frame) / 2);
 }
 
 qint64 startCost()

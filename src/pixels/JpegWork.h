@@ -13,12 +13,17 @@
 // instructions its time would take; each figure is the most measured for its part, so
 // that the model counts no less than the decoder does, whatever the file.
 //
-// The budget is twice libjpeg's work on its own progressive coding of a photo at a
-// camera's finest quality (98), of the same size and components, in the same coding:
-// every block of it as full of detail as a photo's brightness, but for colour differences
-// at a lower resolution, whose blocks hold little. The pixel stage after the coefficients
-// (inverse transform, colour conversion) costs a file no more than it costs that photo,
-// so both sides leave it out.
+// The budget is twice libjpeg's work on its own progressive coding of a camera's photo
+// of the same size (brightness, and colour differences at half its resolution each way,
+// Huffman coded), and beyond that only work that the file's coded data pays for, byte by
+// byte, as a picture's data does: a file of more components, or arithmetic coded, that
+// takes more work than such a photo must hold the data of a picture that does. However
+// much data it holds, no file takes more than five times libjpeg's work on its own
+// progression of a photo of its size, components and coding at a camera's finest quality
+// (98: every block as full of detail as a photo's brightness, but for colour differences
+// at a lower resolution, whose blocks hold little); the densest pictures encoders make,
+// noise at quality 100, take up to four times that. The pixel stage after the
+// coefficients (inverse transform, colour conversion) is left out on both sides.
 namespace jpegwork {
 
 // One component of a frame, as the decoder lays it out.
@@ -64,8 +69,11 @@ struct Scan {
 // (its second and third, when the decoder takes them for colour differences).
 void markColourDifferences(Frame& frame, bool colourDifferences);
 
-// Twice the work of the photo: more than this is refused.
-qint64 budget(const Frame& frame);
+// What a file of the frame may cost whose scans hold `codedBytes` of coded data: more
+// than this is refused.
+qint64 budget(const Frame& frame, qint64 codedBytes);
+// The most budget() gives the frame, whatever its data.
+qint64 mostBudget(const Frame& frame);
 // The work of starting on the file: setting up, reading its headers.
 qint64 startCost();
 // The work of reading so many bytes that the decoder takes one by one: headers, tables

@@ -71,13 +71,13 @@ public:
             const int marker = nextMarker(pos);
             if (marker == endOfData) {
                 end_ = n_;
-                return wholeWithoutEndMark() && withinBudget(n_) ? size() : std::nullopt;
+                return wholeWithoutEndMark() && withinBudget(n_, finalBudget()) ? size() : std::nullopt;
             }
             if (marker == cutMarker || marker == 0xD8)
                 return std::nullopt;
             if (marker == 0xD9) {
                 end_ = pos;
-                return withinBudget(pos) ? size() : std::nullopt;
+                return withinBudget(pos, finalBudget()) ? size() : std::nullopt;
             }
             if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
                 continue; // markers without a segment
@@ -90,7 +90,7 @@ public:
                     return std::nullopt;
             } else if (marker == 0xDA) {
                 const qint64 before = done_ + jpegwork::byteCost(work_, pos - unread_) + worst_;
-                if (!scan(segment, length) || !withinBudget(pos))
+                if (!scan(segment, length) || !withinBudget(pos, mostBudget_))
                     return std::nullopt;
                 mostBefore_.push_back(before);
                 pos += length;
@@ -115,7 +115,7 @@ public:
     JpegWorkBounds work() const
     {
         const qint64 least = done_ + jpegwork::byteCost(work_, end_ - unread_);
-        JpegWorkBounds work{least, least + worst_, budget_, {}};
+        JpegWorkBounds work{least, least + worst_, finalBudget(), {}};
         for (qint64 before : mostBefore_)
             work.mostFrom.push_back(work.most - before);
         return work;
@@ -238,11 +238,13 @@ private:
         return components_.size() == 4 && adobe_ && adobeTransform_ != 0;
     }
 
-    // The decoder's work up to the byte at pos is within the picture's budget.
-    bool withinBudget(qsizetype pos) const
+    // The decoder's work up to the byte at pos is within `budget`: while the scans go
+    // on, the most the picture's data could earn it; at the end, what it did earn.
+    bool withinBudget(qsizetype pos, qint64 budget) const
     {
-        return !components_.empty() && done_ + jpegwork::byteCost(work_, pos - unread_) <= budget_;
+        return !components_.empty() && done_ + jpegwork::byteCost(work_, pos - unread_) <= budget;
     }
+    qint64 finalBudget() const { return components_.empty() ? 0 : jpegwork::budget(work_, codedBytes_); }
 
     // A scan's header: the work of passing over its blocks, and the coefficients it
     // finishes.
@@ -305,7 +307,7 @@ private:
     {
         work_.wholeImage = wholeImage;
         jpegwork::markColourDifferences(work_, colourDifferences());
-        budget_ = jpegwork::budget(work_);
+        mostBudget_ = jpegwork::mostBudget(work_);
         done_ = jpegwork::startCost();
     }
 
@@ -378,7 +380,7 @@ private:
     qint64 codedBytes_ = 0;
     qint64 unread_ = 0; // bytes of notes the decoder passes over
     jpegwork::Scan scan_; // the last scan's header
-    qint64 done_ = 0, budget_ = 0;
+    qint64 done_ = 0, mostBudget_ = 0;
     qint64 worst_ = 0; // the most the coefficients of the scans so far may cost
     std::vector<qint64> mostBefore_; // the most the file up to each scan may cost
     qsizetype end_ = 0;

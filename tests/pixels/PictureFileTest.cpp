@@ -336,12 +336,13 @@ int mostRepeatsTaken(const QTemporaryDir& dir, const std::function<QByteArray(in
 
 TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreScanIsRefused)
 {
-    // Files that pass over their blocks again and again, each kind with a scan repeated as
-    // often as the budget of a photo of the picture's size allows: the last file taken
-    // opens, and the same with the scan once more is refused (from its headers, or by the
-    // decoder counting what its coefficients hold). The counts are the budget's: a budget
-    // twice as large, or an interleaved scan counted as a scan of its first component
-    // alone, moves them.
+    // Files that pass over their blocks again and again on little data, each kind with a
+    // scan repeated as often as the budget allows a file that pays for nothing with its
+    // data (twice a camera's photo of the picture's size): the last file taken opens, and
+    // the same with the scan once more is refused (from its headers, or by the decoder
+    // counting what its coefficients hold; the arithmetic-coded ones are taken only
+    // without the repeat). The counts are the budget's: a budget twice as large, or an
+    // interleaved scan counted as a scan of its first component alone, moves them.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto repeated = [](const jpegwriter::Frame& frame, const jpegwriter::Coefficients& value,
@@ -387,14 +388,14 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         int most;
     };
     const Case cases[] = {
-        {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 70},
-        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 47},
+        {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 78},
+        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 19},
         {"4:4:4 colour, Huffman: a DC scan of the first component",
-         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 96},
+         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 36},
         {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
-         repeated(arithmeticGrey, last, {0}, greyCycle), 1},
+         repeated(arithmeticGrey, last, {0}, greyCycle), 0},
         {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
-         repeated(arithmeticCmyk, last, {0}, cmykCycle), 1},
+         repeated(arithmeticCmyk, last, {0}, cmykCycle), 0},
     };
     std::map<std::string, int> most;
     for (const Case& c : cases) {
@@ -435,13 +436,14 @@ TEST(PictureFileTest, AJpegWhoseCoefficientsCostTheDecoderMoreThanItsBudgetIsRef
     EXPECT_TRUE(openBytes(dir, small));
 }
 
-TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAGrainyPhotoOpens)
+TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAPictureOpens)
 {
-    // libjpeg's own coding of a photo's worth of grain at the highest quality, each way an
-    // encoder codes a picture by itself: the work bound leaves them all room.
+    // libjpeg's own coding of a photo's worth of grain, of smooth gradients (little data
+    // to pay for the work of every block) and of noise (the densest), from a low quality
+    // to the highest, each way an encoder codes a picture by itself: the work bound
+    // leaves them all room.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QImage picture = grainyPhoto(256, 192);
     struct Colours {
         const char* name;
         J_COLOR_SPACE colours;
@@ -450,25 +452,30 @@ TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAGrainyPhotoOpens)
     const Colours kinds[] = {{"4:2:0", JCS_YCbCr, 2, 2}, {"4:2:2", JCS_YCbCr, 2, 1}, {"4:4:4", JCS_YCbCr, 1, 1},
                              {"RGB", JCS_RGB, 1, 1},     {"CMYK", JCS_CMYK, 1, 1},  {"YCCK", JCS_YCCK, 1, 1},
                              {"grey", JCS_GRAYSCALE, 1, 1}};
-    for (const Colours& k : kinds)
-        for (int quality : {90, 100})
-            for (bool arithmetic : {false, true})
-                for (bool progressive : {false, true}) {
-                    SCOPED_TRACE(std::string(k.name) + (arithmetic ? ", arithmetic" : ", Huffman")
-                                 + (progressive ? ", progressive, " : ", sequential, ") + std::to_string(quality));
-                    jpegwriter::Options o;
-                    o.colours = k.colours;
-                    o.h = k.h;
-                    o.v = k.v;
-                    o.quality = quality;
-                    o.arithmetic = arithmetic;
-                    o.progressive = progressive;
-                    const QImage source = k.colours == JCS_GRAYSCALE ? picture.convertToFormat(QImage::Format_Grayscale8)
-                                                                     : picture;
-                    const QByteArray file = jpegwriter::write(source, o);
-                    ASSERT_FALSE(file.isEmpty());
-                    EXPECT_TRUE(openBytes(dir, file));
-                }
+    const std::pair<const char*, QImage> pictures[] = {
+        {"grain", grainyPhoto(256, 192)}, {"smooth", smoothPicture(256, 192)}, {"noise", noisePicture(256, 192)}};
+    for (const auto& [name, picture] : pictures)
+        for (const Colours& k : kinds)
+            for (int quality : {50, 90, 100})
+                for (bool arithmetic : {false, true})
+                    for (bool progressive : {false, true}) {
+                        SCOPED_TRACE(std::string(name) + ", " + k.name + (arithmetic ? ", arithmetic" : ", Huffman")
+                                     + (progressive ? ", progressive, " : ", sequential, ")
+                                     + std::to_string(quality));
+                        jpegwriter::Options o;
+                        o.colours = k.colours;
+                        o.h = k.h;
+                        o.v = k.v;
+                        o.quality = quality;
+                        o.arithmetic = arithmetic;
+                        o.progressive = progressive;
+                        const QImage source = k.colours == JCS_GRAYSCALE
+                            ? picture.convertToFormat(QImage::Format_Grayscale8)
+                            : picture;
+                        const QByteArray file = jpegwriter::write(source, o);
+                        ASSERT_FALSE(file.isEmpty());
+                        EXPECT_TRUE(openBytes(dir, file));
+                    }
 }
 
 TEST(PictureFileTest, AProgressiveCmykJpegOfTheLargestSizeOpens)
