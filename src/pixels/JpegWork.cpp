@@ -302,16 +302,21 @@ qint64 cameraPhoto(const Frame& frame)
         + 2 * ((brightness + 3) / 4) * photoSparseHuffman;
 }
 
+qint64 passBudget(const Frame& frame)
+{
+    return 2 * cameraPhoto(frame);
+}
+
 qint64 budget(const Frame& frame, qint64 codedBytes)
 {
-    const qint64 floor = 2 * cameraPhoto(frame);
+    const qint64 floor = passBudget(frame);
     const qint64 paid = codedBytes * (frame.arithmetic ? paidPerByteArithmetic : paidPerByteHuffman);
     return std::max(floor, std::min(floor + paid, densestHalfPhotos * finestPhoto(frame) / 2));
 }
 
 qint64 mostBudget(const Frame& frame)
 {
-    return std::max(2 * cameraPhoto(frame), densestHalfPhotos * finestPhoto(frame) / 2);
+    return std::max(passBudget(frame), densestHalfPhotos * finestPhoto(frame) / 2);
 }
 
 qint64 startCost()

@@ -13,17 +13,19 @@
 // instructions its time would take; each figure is the most measured for its part, so
 // that the model counts no less than the decoder does, whatever the file.
 //
-// The budget is twice libjpeg's work on its own progressive coding of a camera's photo
-// of the same size (brightness, and colour differences at half its resolution each way,
+// The budget is twice libjpeg's work on its own progressive coding of a camera's photo of
+// the same size (brightness, and colour differences at half its resolution each way,
 // Huffman coded), and beyond that only work that the file's coded data pays for, byte by
 // byte, as a picture's data does: a file of more components, or arithmetic coded, that
-// takes more work than such a photo must hold the data of a picture that does. However
-// much data it holds, no file takes more than five times libjpeg's work on its own
-// progression of a photo of its size, components and coding at a camera's finest quality
-// (98: every block as full of detail as a photo's brightness, but for colour differences
-// at a lower resolution, whose blocks hold little); the densest pictures encoders make,
-// noise at quality 100, take up to four times that. The pixel stage after the
-// coefficients (inverse transform, colour conversion) is left out on both sides.
+// takes more work than such a photo must hold the data of a picture that does. Data pays
+// for decoding what it holds and for being read, never for more passes over the blocks:
+// those stay within the budget of a file of no data. However much data it holds, no file
+// takes more than five times libjpeg's work on its own progression of a photo of its size,
+// components and coding at a camera's finest quality (98: every block as full of detail as
+// a photo's brightness, but for colour differences at a lower resolution, whose blocks
+// hold little); the densest pictures encoders make, noise at quality 100, take up to four
+// times that. The pixel stage after the coefficients (inverse transform, colour
+// conversion) is left out on both sides.
 namespace jpegwork {
 
 // One component of a frame, as the decoder lays it out.
@@ -69,6 +71,10 @@ struct Scan {
 // (its second and third, when the decoder takes them for colour differences).
 void markColourDifferences(Frame& frame, bool colourDifferences);
 
+// The most the file's passes over its blocks may cost, however much data it holds: the
+// budget of a file of no data. Bytes that cost the decoder next to nothing (passed over
+// after a scan's data, say) would otherwise buy passes.
+qint64 passBudget(const Frame& frame);
 // What a file of the frame may cost whose scans hold `codedBytes` of coded data: more
 // than this is refused.
 qint64 budget(const Frame& frame, qint64 codedBytes);

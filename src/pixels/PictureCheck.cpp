@@ -286,6 +286,8 @@ private:
         }
         work.restartInterval = restartInterval_;
         done_ += jpegwork::scanCost(work_, work, false);
+        if (done_ > passBudget_)
+            return false;
         // A sequential scan gives its components whole; a progressive one the band it
         // names, finished when it takes the coefficients to their last bit.
         uint64_t band = ~uint64_t(0);
@@ -308,6 +310,7 @@ private:
         work_.wholeImage = wholeImage;
         jpegwork::markColourDifferences(work_, colourDifferences());
         mostBudget_ = jpegwork::mostBudget(work_);
+        passBudget_ = jpegwork::passBudget(work_);
         done_ = jpegwork::startCost();
     }
 
@@ -380,7 +383,7 @@ private:
     qint64 codedBytes_ = 0;
     qint64 unread_ = 0; // bytes of notes the decoder passes over
     jpegwork::Scan scan_; // the last scan's header
-    qint64 done_ = 0, mostBudget_ = 0;
+    qint64 done_ = 0, mostBudget_ = 0, passBudget_ = 0; // done_: starting and the scans' passes
     qint64 worst_ = 0; // the most the coefficients of the scans so far may cost
     std::vector<qint64> mostBefore_; // the most the file up to each scan may cost
     qsizetype end_ = 0;

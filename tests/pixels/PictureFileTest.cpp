@@ -340,9 +340,10 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
     // scan repeated as often as the budget allows a file that pays for nothing with its
     // data (twice a camera's photo of the picture's size): the last file taken opens, and
     // the same with the scan once more is refused (from its headers, or by the decoder
-    // counting what its coefficients hold; the arithmetic-coded ones are taken only
-    // without the repeat). The counts are the budget's: a budget twice as large, or an
-    // interleaved scan counted as a scan of its first component alone, moves them.
+    // counting what its coefficients hold; the arithmetic-coded refinements are taken only
+    // without the repeat). The counts are the budget's: a budget twice as large, an
+    // interleaved scan counted as a scan of its first component alone, or passes bought
+    // with bytes the decoder passes over, moves them.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto repeated = [](const jpegwriter::Frame& frame, const jpegwriter::Coefficients& value,
@@ -355,10 +356,18 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
             return jpegwriter::withScans(file, order);
         };
     };
+    // The same with a megabyte that the decoder passes over before the end: bytes that cost
+    // it next to nothing buy no passes.
+    const auto passedOver = [](std::function<QByteArray(int)> file) {
+        return [file](int repeats) {
+            QByteArray bytes = file(repeats);
+            return bytes.insert(bytes.lastIndexOf("\xFF\xD9"), QByteArray(1 << 20, char(0x5A)));
+        };
+    };
     const jpegwriter::Coefficients nothing = [](int, int, int, int) { return 0; };
     // Only each block's last coefficient, 1024: every refinement decides at each place.
     const jpegwriter::Coefficients last = [](int, int, int, int k) { return k == 63 ? 1024 : 0; };
-    jpegwriter::Frame grey, colour, colourApart, arithmeticGrey, arithmeticCmyk;
+    jpegwriter::Frame grey, colour, colourApart, arithmeticGrey, arithmeticCmyk, arithmeticCmykBands;
     grey.width = grey.height = colour.width = colour.height = colourApart.width = colourApart.height = 256;
     arithmeticGrey.width = arithmeticGrey.height = arithmeticCmyk.width = arithmeticCmyk.height = 256;
     grey.scans = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}};
@@ -377,6 +386,12 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         for (int bit = 9; bit >= 0; --bit)
             arithmeticCmyk.scans.push_back({{c}, 1, 63, bit + 1, bit});
     }
+    arithmeticCmykBands.width = arithmeticCmykBands.height = 256;
+    arithmeticCmykBands.colours = JCS_CMYK;
+    arithmeticCmykBands.arithmetic = true;
+    arithmeticCmykBands.scans = {{{0, 1, 2, 3}, 0, 0, 0, 0}};
+    for (int c = 0; c < 4; ++c)
+        arithmeticCmykBands.scans.push_back({{c}, 1, 63, 0, 0});
     std::vector<int> greyCycle, cmykCycle;
     for (int i = 1; i <= 11; ++i)
         greyCycle.push_back(i);
@@ -389,9 +404,11 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
     };
     const Case cases[] = {
         {"grey, Huffman: a scan of an empty AC band", repeated(grey, nothing, {0, 1}, {1}), 78},
-        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 19},
+        {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 16},
         {"4:4:4 colour, Huffman: a DC scan of the first component",
-         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 36},
+         repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 32},
+        {"CMYK, arithmetic: a scan of an empty AC band, a megabyte passed over",
+         passedOver(repeated(arithmeticCmykBands, nothing, {0, 1, 2, 3, 4}, {1})), 83},
         {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
          repeated(arithmeticGrey, last, {0}, greyCycle), 0},
         {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
