@@ -32,7 +32,7 @@
 //       file (found by opening it), of empty AC bands, of every AC coefficient 1,
 //       refinements of each block's last coefficient bit by bit, or interleaved DC
 //       scans, and empty AC bands again with 4 MiB that the decoder passes over before
-//       the end; files of no picture, a few bytes to a few tens of megabytes;
+//       the end (a quarter of a byte a pixel); files of no picture, a few bytes to a few tens of megabytes;
 // and reports each w in milliseconds, its coded size, and w / c (goal: at most 2 for a
 // file of little data; more only as far as its data pays, as a picture's does), w / p,
 // w / q, w / b and w / n. Then (m) a file of 496 scans of a picture of one colour, refused (goal:
@@ -145,15 +145,16 @@ std::vector<Family> familiesOf(J_COLOR_SPACE colours, bool arithmetic)
     for (int i = 1; i < int(refined.size()); ++i)
         cycle.push_back(i);
     const Repeated emptyAc = repeated(colours, arithmetic, plain, nothing, plainOrder, {1});
-    // The same with bytes that would pay for passes if bytes the decoder passes over did.
+    // The same with bytes that would pay for passes if bytes the decoder passes over did:
+    // a quarter of a byte a pixel.
     const Repeated emptyAcPassedOver = [emptyAc](int size, int repeats) {
         QByteArray bytes = emptyAc(size, repeats);
-        return bytes.insert(bytes.lastIndexOf("\xFF\xD9"), QByteArray(4 << 20, char(0x5A)));
+        return bytes.insert(bytes.lastIndexOf("\xFF\xD9"), QByteArray(size * size / 4, char(0x5A)));
     };
     std::vector<Family> families = {
         {"interleaved-dc", repeated(colours, arithmetic, plain, nothing, plainOrder, {0})},
         {"empty-ac", emptyAc},
-        {"empty-ac+4MB", emptyAcPassedOver},
+        {"empty-ac+junk", emptyAcPassedOver},
         {"dense-ac", repeated(colours, arithmetic, plain, dense, plainOrder, {1})},
         {"last-refined", repeated(colours, arithmetic, refined, last, {0}, cycle)},
     };

@@ -71,13 +71,13 @@ public:
             const int marker = nextMarker(pos);
             if (marker == endOfData) {
                 end_ = n_;
-                return wholeWithoutEndMark() && withinBudget(n_, finalBudget()) ? size() : std::nullopt;
+                return wholeWithoutEndMark() && finishedWithinBudget(n_) ? size() : std::nullopt;
             }
             if (marker == cutMarker || marker == 0xD8)
                 return std::nullopt;
             if (marker == 0xD9) {
                 end_ = pos;
-                return withinBudget(pos, finalBudget()) ? size() : std::nullopt;
+                return finishedWithinBudget(pos) ? size() : std::nullopt;
             }
             if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
                 continue; // markers without a segment
@@ -90,7 +90,7 @@ public:
                     return std::nullopt;
             } else if (marker == 0xDA) {
                 const qint64 before = done_ + jpegwork::byteCost(work_, pos - unread_) + worst_;
-                if (!scan(segment, length) || !withinBudget(pos, mostBudget_))
+                if (!scan(segment, length) || !withinMostBudget(pos))
                     return std::nullopt;
                 mostBefore_.push_back(before);
                 pos += length;
@@ -238,11 +238,23 @@ private:
         return components_.size() == 4 && adobe_ && adobeTransform_ != 0;
     }
 
-    // The decoder's work up to the byte at pos is within `budget`: while the scans go
-    // on, the most the picture's data could earn it; at the end, what it did earn.
-    bool withinBudget(qsizetype pos, qint64 budget) const
+    // The decoder's work up to the byte at pos is within the most that any data could
+    // earn the picture: a file already past it is refused before reading on.
+    bool withinMostBudget(qsizetype pos) const
     {
-        return !components_.empty() && done_ + jpegwork::byteCost(work_, pos - unread_) <= budget;
+        return !components_.empty() && done_ + jpegwork::byteCost(work_, pos - unread_) <= mostBudget_;
+    }
+    // A file that ends at `end` is within the budget its data earned, and its passes over
+    // the blocks within what a file of no data may take, as the decoder makes them: it
+    // counts what they hold when the most they could hold might pass the budget.
+    bool finishedWithinBudget(qsizetype end) const
+    {
+        if (components_.empty())
+            return false;
+        const qint64 budget = finalBudget();
+        const qint64 least = done_ + jpegwork::byteCost(work_, end - unread_);
+        const bool counted = least + worst_ > budget;
+        return least <= budget && (counted ? countedPasses_ : done_) <= passBudget_;
     }
     qint64 finalBudget() const { return components_.empty() ? 0 : jpegwork::budget(work_, codedBytes_); }
 
@@ -286,6 +298,7 @@ private:
         }
         work.restartInterval = restartInterval_;
         done_ += jpegwork::scanCost(work_, work, false);
+        countedPasses_ += jpegwork::scanCost(work_, work, true);
         if (done_ > passBudget_)
             return false;
         // A sequential scan gives its components whole; a progressive one the band it
@@ -311,7 +324,7 @@ private:
         jpegwork::markColourDifferences(work_, colourDifferences());
         mostBudget_ = jpegwork::mostBudget(work_);
         passBudget_ = jpegwork::passBudget(work_);
-        done_ = jpegwork::startCost();
+        done_ = countedPasses_ = jpegwork::startCost();
     }
 
     // The coded data after a scan's header runs to the next marker that is not a restart
@@ -383,7 +396,9 @@ private:
     qint64 codedBytes_ = 0;
     qint64 unread_ = 0; // bytes of notes the decoder passes over
     jpegwork::Scan scan_; // the last scan's header
-    qint64 done_ = 0, mostBudget_ = 0, passBudget_ = 0; // done_: starting and the scans' passes
+    qint64 done_ = 0; // starting and the scans' passes
+    qint64 countedPasses_ = 0; // the same, as the decoder makes them when it counts
+    qint64 mostBudget_ = 0, passBudget_ = 0;
     qint64 worst_ = 0; // the most the coefficients of the scans so far may cost
     std::vector<qint64> mostBefore_; // the most the file up to each scan may cost
     qsizetype end_ = 0;

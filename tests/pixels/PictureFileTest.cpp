@@ -408,7 +408,7 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         {"4:4:4 colour, Huffman: a DC scan of the first component",
          repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 32},
         {"CMYK, arithmetic: a scan of an empty AC band, a megabyte passed over",
-         passedOver(repeated(arithmeticCmykBands, nothing, {0, 1, 2, 3, 4}, {1})), 83},
+         passedOver(repeated(arithmeticCmykBands, nothing, {0, 1, 2, 3, 4}, {1})), 27},
         {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
          repeated(arithmeticGrey, last, {0}, greyCycle), 0},
         {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
