@@ -38,8 +38,9 @@ struct Options {
     bool progressive = false;
     // A scan list of one's own, progressive; empty: none.
     std::vector<Scan> scans;
-    // A restart marker every so many rows of MCUs; 0: none.
+    // A restart marker every so many rows of MCUs, or else every so many MCUs; 0: none.
     int restartRows = 0;
+    int restartUnits = 0;
 };
 
 namespace detail {
@@ -113,6 +114,7 @@ inline bool compress(jpeg_compress_struct& info, Errors& errors, const QImage& i
     info.arith_code = o.arithmetic;
     info.optimize_coding = !o.arithmetic;
     info.restart_in_rows = o.restartRows;
+    info.restart_interval = unsigned(o.restartUnits);
     if (o.progressive)
         jpeg_simple_progression(&info);
     if (!script.empty()) {

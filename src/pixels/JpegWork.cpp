@@ -302,21 +302,43 @@ qint64 cameraPhoto(const Frame& frame)
         + 2 * ((brightness + 3) / 4) * photoSparseHuffman;
 }
 
-qint64 passBudget(const Frame& frame)
+// The restart markers of a scan over so many units with a marker every `interval` (0:
+// none): the decoder resynchronises at each and clears each component's statistics.
+qint64 restartWork(qint64 units, int components, int interval)
 {
-    return 2 * cameraPhoto(frame);
+    return interval > 0 ? (units - 1) / interval * (perRestart + perRestartComponent * components) : 0;
+}
+
+// The restart markers of libjpeg's own progression of the frame with a marker every
+// `interval` units: two DC scans of all components together, then AC scans of one
+// component each, four of each but for colour differences at a lower resolution, which
+// take two.
+qint64 progressionRestarts(const Frame& frame, int interval)
+{
+    const qint64 interleavedUnits = frame.count == 1 ? frame.components[0].blocks : frame.mcus;
+    qint64 work = 2 * restartWork(interleavedUnits, frame.count, interval);
+    for (int c = 0; c < frame.count; ++c) {
+        const Component& k = frame.components[size_t(c)];
+        work += (k.detailed ? 4 : 2) * restartWork(k.blocks, 1, interval);
+    }
+    return work;
+}
+
+qint64 passBudget(const Frame& frame, int restartInterval)
+{
+    return 2 * cameraPhoto(frame) + progressionRestarts(frame, restartInterval);
 }
 
 qint64 budget(const Frame& frame, qint64 codedBytes)
 {
-    const qint64 floor = passBudget(frame);
+    const qint64 floor = 2 * cameraPhoto(frame);
     const qint64 paid = codedBytes * (frame.arithmetic ? paidPerByteArithmetic : paidPerByteHuffman);
     return std::max(floor, std::min(floor + paid, densestHalfPhotos * finestPhoto(frame) / 2));
 }
 
 qint64 mostBudget(const Frame& frame)
 {
-    return std::max(passBudget(frame), densestHalfPhotos * finestPhoto(frame) / 2);
+    return std::max(2 * cameraPhoto(frame), densestHalfPhotos * finestPhoto(frame) / 2);
 }
 
 qint64 startCost()
@@ -361,7 +383,6 @@ qint64 scanCost(const Frame& frame, const Scan& scan, bool counting)
         longCodes += componentBlocks * perBlock;
     }
     units = scan.count == 1 ? blocks : frame.mcus;
-    const qint64 restarts = scan.restartInterval > 0 ? (units - 1) / scan.restartInterval : 0;
     const bool countingBlocks = counting && countsBlocks(frame, scan);
     // DC scans and sequential ones write every block, refinements read theirs, and so
     // does counting what they hold; a first AC scan not counted touches only the blocks it
@@ -370,8 +391,7 @@ qint64 scanCost(const Frame& frame, const Scan& scan, bool counting)
     return perScan + (frame.arithmetic ? 0 : perScanHuffmanTable * scan.count) + (counting ? perCountedScan : 0)
         + units * visit.unit
         + blocks * (visit.block + perPlaces + (countingBlocks ? perCountedBlock : 0) + (touching ? perTouchedBlock : 0))
-        + longCodes
-        + restarts * (perRestart + perRestartComponent * scan.count);
+        + longCodes + restartWork(units, scan.count, scan.restartInterval);
 }
 
 qint64 worstContentCost(const Frame& frame, const Scan& scan, qint64 codedBytes)

@@ -72,9 +72,11 @@ struct Scan {
 void markColourDifferences(Frame& frame, bool colourDifferences);
 
 // The most the file's passes over its blocks may cost, however much data it holds: the
-// budget of a file of no data. Bytes that cost the decoder next to nothing (passed over
-// after a scan's data, say) would otherwise buy passes.
-qint64 passBudget(const Frame& frame);
+// budget of a file of no data, and the work of the restart markers of libjpeg's own
+// progression of the frame with a marker every `restartInterval` units (the least the
+// file gives; 0: none). Bytes that cost the decoder next to nothing (passed over after a
+// scan's data, say) would otherwise buy passes.
+qint64 passBudget(const Frame& frame, int restartInterval);
 // What a file of the frame may cost whose scans hold `codedBytes` of coded data: more
 // than this is refused.
 qint64 budget(const Frame& frame, qint64 codedBytes);

@@ -297,6 +297,10 @@ private:
             work.Al = int(approximation & 15);
         }
         work.restartInterval = restartInterval_;
+        if (restartInterval_ > 0 && (leastRestartInterval_ == 0 || restartInterval_ < leastRestartInterval_)) {
+            leastRestartInterval_ = restartInterval_;
+            passBudget_ = jpegwork::passBudget(work_, int(leastRestartInterval_));
+        }
         done_ += jpegwork::scanCost(work_, work, false);
         countedPasses_ += jpegwork::scanCost(work_, work, true);
         if (done_ > passBudget_)
@@ -323,7 +327,7 @@ private:
         work_.wholeImage = wholeImage;
         jpegwork::markColourDifferences(work_, colourDifferences());
         mostBudget_ = jpegwork::mostBudget(work_);
-        passBudget_ = jpegwork::passBudget(work_);
+        passBudget_ = jpegwork::passBudget(work_, 0);
         done_ = countedPasses_ = jpegwork::startCost();
     }
 
@@ -399,6 +403,7 @@ private:
     qint64 done_ = 0; // starting and the scans' passes
     qint64 countedPasses_ = 0; // the same, as the decoder makes them when it counts
     qint64 mostBudget_ = 0, passBudget_ = 0;
+    qint64 leastRestartInterval_ = 0; // of the scans so far; 0: none
     qint64 worst_ = 0; // the most the coefficients of the scans so far may cost
     std::vector<qint64> mostBefore_; // the most the file up to each scan may cost
     qsizetype end_ = 0;

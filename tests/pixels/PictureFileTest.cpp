@@ -392,6 +392,8 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
     arithmeticCmykBands.scans = {{{0, 1, 2, 3}, 0, 0, 0, 0}};
     for (int c = 0; c < 4; ++c)
         arithmeticCmykBands.scans.push_back({{c}, 1, 63, 0, 0});
+    jpegwriter::Frame arithmeticCmykRestarts = arithmeticCmykBands;
+    arithmeticCmykRestarts.restartUnits = 1;
     std::vector<int> greyCycle, cmykCycle;
     for (int i = 1; i <= 11; ++i)
         greyCycle.push_back(i);
@@ -409,6 +411,8 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
          repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 32},
         {"CMYK, arithmetic: a scan of an empty AC band, a megabyte passed over",
          passedOver(repeated(arithmeticCmykBands, nothing, {0, 1, 2, 3, 4}, {1})), 27},
+        {"CMYK, arithmetic: a scan of an empty AC band, a restart marker after every unit",
+         repeated(arithmeticCmykRestarts, nothing, {0, 1, 2, 3, 4}, {1}), 22},
         {"grey, arithmetic: the last coefficient refined from its tenth bit, then again",
          repeated(arithmeticGrey, last, {0}, greyCycle), 0},
         {"CMYK, arithmetic: each component's last coefficient refined from its tenth bit, then again",
@@ -457,8 +461,8 @@ TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAPictureOpens)
 {
     // libjpeg's own coding of a photo's worth of grain, of smooth gradients (little data
     // to pay for the work of every block) and of noise (the densest), from a low quality
-    // to the highest, each way an encoder codes a picture by itself: the work bound
-    // leaves them all room.
+    // to the highest, each way an encoder codes a picture by itself, with no restart
+    // markers or one after every unit: the work bound leaves them all room.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Colours {
@@ -474,25 +478,24 @@ TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAPictureOpens)
     for (const auto& [name, picture] : pictures)
         for (const Colours& k : kinds)
             for (int quality : {50, 90, 100})
-                for (bool arithmetic : {false, true})
-                    for (bool progressive : {false, true}) {
-                        SCOPED_TRACE(std::string(name) + ", " + k.name + (arithmetic ? ", arithmetic" : ", Huffman")
-                                     + (progressive ? ", progressive, " : ", sequential, ")
-                                     + std::to_string(quality));
-                        jpegwriter::Options o;
-                        o.colours = k.colours;
-                        o.h = k.h;
-                        o.v = k.v;
-                        o.quality = quality;
-                        o.arithmetic = arithmetic;
-                        o.progressive = progressive;
-                        const QImage source = k.colours == JCS_GRAYSCALE
-                            ? picture.convertToFormat(QImage::Format_Grayscale8)
-                            : picture;
-                        const QByteArray file = jpegwriter::write(source, o);
-                        ASSERT_FALSE(file.isEmpty());
-                        EXPECT_TRUE(openBytes(dir, file));
-                    }
+                for (int coding = 0; coding < 8; ++coding) {
+                    jpegwriter::Options o;
+                    o.colours = k.colours;
+                    o.h = k.h;
+                    o.v = k.v;
+                    o.quality = quality;
+                    o.arithmetic = coding & 1;
+                    o.progressive = coding & 2;
+                    o.restartUnits = coding & 4 ? 1 : 0;
+                    SCOPED_TRACE(std::string(name) + ", " + k.name + (o.arithmetic ? ", arithmetic" : ", Huffman")
+                                 + (o.progressive ? ", progressive, " : ", sequential, ") + std::to_string(quality)
+                                 + (o.restartUnits ? ", a restart marker after every unit" : ""));
+                    const QImage source = k.colours == JCS_GRAYSCALE ? picture.convertToFormat(QImage::Format_Grayscale8)
+                                                                     : picture;
+                    const QByteArray file = jpegwriter::write(source, o);
+                    ASSERT_FALSE(file.isEmpty());
+                    EXPECT_TRUE(openBytes(dir, file));
+                }
 }
 
 TEST(PictureFileTest, AProgressiveCmykJpegOfTheLargestSizeOpens)
