@@ -276,6 +276,13 @@ void markColourDifferences(Frame& frame, bool colourDifferences)
     }
 }
 
+// The blocks of a component that a picture's scans may code: in a scan of all the
+// components together, whole units, past the picture's edge where it ends inside one.
+qint64 codedBlocks(const Frame& frame, const Component& k)
+{
+    return frame.count > 1 ? std::max(k.blocks, frame.mcus * k.h * k.v) : k.blocks;
+}
+
 // libjpeg's work on its own progression of the finest photo of the frame's size,
 // components and coding.
 qint64 finestPhoto(const Frame& frame)
@@ -285,7 +292,7 @@ qint64 finestPhoto(const Frame& frame)
         const Component& k = frame.components[size_t(c)];
         const qint64 perBlock = frame.arithmetic ? (k.detailed ? photoDetailedArithmetic : photoSparseArithmetic)
                                                  : (k.detailed ? photoDetailedHuffman : photoSparseHuffman);
-        photo += k.blocks * perBlock;
+        photo += codedBlocks(frame, k) * perBlock;
     }
     return photo;
 }
@@ -297,7 +304,7 @@ qint64 cameraPhoto(const Frame& frame)
 {
     qint64 brightness = 0;
     for (int c = 0; c < frame.count; ++c)
-        brightness = std::max(brightness, frame.components[size_t(c)].blocks);
+        brightness = std::max(brightness, codedBlocks(frame, frame.components[size_t(c)]));
     return perFile + 10 * (perScan + perScanHuffmanTable) + brightness * photoDetailedHuffman
         + 2 * ((brightness + 3) / 4) * photoSparseHuffman;
 }

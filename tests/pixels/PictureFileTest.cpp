@@ -462,13 +462,34 @@ TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAPictureOpens)
     // libjpeg's own coding of a photo's worth of grain, of smooth gradients (little data
     // to pay for the work of every block) and of noise (the densest), from a low quality
     // to the highest, each way an encoder codes a picture by itself, with no restart
-    // markers or one after every unit: the work bound leaves them all room.
+    // markers or one after every unit: the work bound leaves them all room. So it does
+    // noise in pictures that end inside a unit, where the encoder codes the blocks past
+    // the edge too.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Colours {
         const char* name;
         J_COLOR_SPACE colours;
         int h, v;
+    };
+    const auto opensEveryCoding = [&](const QImage& picture, const Colours& k, int quality, const std::string& name) {
+        for (int coding = 0; coding < 8; ++coding) {
+            jpegwriter::Options o;
+            o.colours = k.colours;
+            o.h = k.h;
+            o.v = k.v;
+            o.quality = quality;
+            o.arithmetic = coding & 1;
+            o.progressive = coding & 2;
+            o.restartUnits = coding & 4 ? 1 : 0;
+            SCOPED_TRACE(name + ", " + k.name + (o.arithmetic ? ", arithmetic" : ", Huffman")
+                         + (o.progressive ? ", progressive, " : ", sequential, ") + std::to_string(quality)
+                         + (o.restartUnits ? ", a restart marker after every unit" : ""));
+            const QImage source = k.colours == JCS_GRAYSCALE ? picture.convertToFormat(QImage::Format_Grayscale8) : picture;
+            const QByteArray file = jpegwriter::write(source, o);
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_TRUE(openBytes(dir, file));
+        }
     };
     const Colours kinds[] = {{"4:2:0", JCS_YCbCr, 2, 2}, {"4:2:2", JCS_YCbCr, 2, 1}, {"4:4:4", JCS_YCbCr, 1, 1},
                              {"RGB", JCS_RGB, 1, 1},     {"CMYK", JCS_CMYK, 1, 1},  {"YCCK", JCS_YCCK, 1, 1},
@@ -478,24 +499,9 @@ TEST(PictureFileTest, EveryJpegAnEncoderWritesOfAPictureOpens)
     for (const auto& [name, picture] : pictures)
         for (const Colours& k : kinds)
             for (int quality : {50, 90, 100})
-                for (int coding = 0; coding < 8; ++coding) {
-                    jpegwriter::Options o;
-                    o.colours = k.colours;
-                    o.h = k.h;
-                    o.v = k.v;
-                    o.quality = quality;
-                    o.arithmetic = coding & 1;
-                    o.progressive = coding & 2;
-                    o.restartUnits = coding & 4 ? 1 : 0;
-                    SCOPED_TRACE(std::string(name) + ", " + k.name + (o.arithmetic ? ", arithmetic" : ", Huffman")
-                                 + (o.progressive ? ", progressive, " : ", sequential, ") + std::to_string(quality)
-                                 + (o.restartUnits ? ", a restart marker after every unit" : ""));
-                    const QImage source = k.colours == JCS_GRAYSCALE ? picture.convertToFormat(QImage::Format_Grayscale8)
-                                                                     : picture;
-                    const QByteArray file = jpegwriter::write(source, o);
-                    ASSERT_FALSE(file.isEmpty());
-                    EXPECT_TRUE(openBytes(dir, file));
-                }
+                opensEveryCoding(picture, k, quality, name);
+    opensEveryCoding(noisePicture(3000, 8), {"4:4:0", JCS_YCbCr, 1, 2}, 100, "noise of 3000 x 8");
+    opensEveryCoding(noisePicture(8, 3000), {"4:1:1", JCS_YCbCr, 4, 1}, 100, "noise of 8 x 3000");
 }
 
 TEST(PictureFileTest, AProgressiveCmykJpegOfTheLargestSizeOpens)
