@@ -32,7 +32,7 @@
 //       file (found by opening it), of empty AC bands, of every AC coefficient 1,
 //       refinements of each block's last coefficient bit by bit, or interleaved DC
 //       scans, and empty AC bands again with 4 MiB that the decoder passes over before
-//       the end (a quarter of a byte a pixel); files of no picture, a few bytes to a few tens of megabytes;
+//       the end (a quarter of a byte a pixel) or with a restart marker after every unit; files of no picture, a few bytes to a few tens of megabytes;
 // and reports each w in milliseconds, its coded size, and w / c (goal: at most 2 for a
 // file of little data; more only as far as its data pays, as a picture's does), w / p,
 // w / q, w / b and w / n. Then (m) a file of 496 scans of a picture of one colour, refused (goal:
@@ -105,11 +105,12 @@ int componentsOf(J_COLOR_SPACE colours)
 
 // A file of scans `first`, then `again` repeated.
 Repeated repeated(J_COLOR_SPACE colours, bool arithmetic, std::vector<jpegwriter::Scan> scans,
-                  jpegwriter::Coefficients value, std::vector<int> first, std::vector<int> again)
+                  jpegwriter::Coefficients value, std::vector<int> first, std::vector<int> again, int restartUnits = 0)
 {
     return [=](int size, int repeats) {
         jpegwriter::Frame frame = frameOf(colours, arithmetic, size);
         frame.scans = scans;
+        frame.restartUnits = restartUnits;
         std::vector<int> order = first;
         for (int i = 0; i < repeats; ++i)
             order.insert(order.end(), again.begin(), again.end());
@@ -155,6 +156,7 @@ std::vector<Family> familiesOf(J_COLOR_SPACE colours, bool arithmetic)
         {"interleaved-dc", repeated(colours, arithmetic, plain, nothing, plainOrder, {0})},
         {"empty-ac", emptyAc},
         {"empty-ac+junk", emptyAcPassedOver},
+        {"empty-ac+restarts", repeated(colours, arithmetic, plain, nothing, plainOrder, {1}, 1)},
         {"dense-ac", repeated(colours, arithmetic, plain, dense, plainOrder, {1})},
         {"last-refined", repeated(colours, arithmetic, refined, last, {0}, cycle)},
     };
