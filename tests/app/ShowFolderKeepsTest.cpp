@@ -141,11 +141,27 @@ const Case cases[] = {
          linkPicturesTo(p, p.out(QStringLiteral("photos")));
      },
      false, OldPictures::go, "outside/photos/"},
+    {"picturesAFile",
+     [](const Place& p) {
+         ASSERT_TRUE(QDir(p.inShow(showfolder::picturesFolderName)).removeRecursively());
+         writeFile(p.inShow(showfolder::picturesFolderName), "the user's notes");
+     },
+     true},
+    {"picturesALinkLeadingNowhere",
+     [](const Place& p) { linkPicturesTo(p, p.out(QStringLiteral("nowhere"))); },
+     true},
     {"showFileALinkLeadingNowhere",
      [](const Place& p) {
          replaceShowFile(p, [&](const QString& at) { makeLink(p.out(QStringLiteral("nowhere.tvx")), at); });
      },
      false, OldPictures::stay},
+    // The save puts its show file in the link's place and leaves the show it led to as it
+    // was; that show's pictures are looked for beside it, so these are the save's old ones.
+    {"showFileALinkToAShowElsewhere",
+     [](const Place& p) {
+         ASSERT_TRUE(QFile::copy(p.inShow(showfolder::showFileName), p.out(QStringLiteral("elsewhere.tvx"))));
+         replaceShowFile(p, [&](const QString& at) { makeLink(p.out(QStringLiteral("elsewhere.tvx")), at); });
+     }},
     {"showFileAFolder",
      [](const Place& p) {
          replaceShowFile(p, [](const QString& at) { writeFile(QDir(at).filePath(QStringLiteral("x")), "inside"); });
