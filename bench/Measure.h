@@ -23,12 +23,12 @@ inline double secondsOf(const std::function<void()>& f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor seconds `f` takes on this thread.
-inline double cpuSecondsOf(const std::function<void()>& f)
+// The seconds `f` takes on a clock of the processor's time.
+inline double clockSecondsOf(clockid_t clock, const std::function<void()>& f)
 {
-    const auto now = [] {
+    const auto now = [clock] {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     };
     const double start = now();
@@ -36,17 +36,16 @@ inline double cpuSecondsOf(const std::function<void()>& f)
     return now() - start;
 }
 
+// The processor seconds `f` takes on this thread.
+inline double cpuSecondsOf(const std::function<void()>& f)
+{
+    return clockSecondsOf(CLOCK_THREAD_CPUTIME_ID, f);
+}
+
 // The processor seconds `f` takes in the whole process, every thread it starts included.
 inline double processCpuSecondsOf(const std::function<void()>& f)
 {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
-    const double start = now();
-    f();
-    return now() - start;
+    return clockSecondsOf(CLOCK_PROCESS_CPUTIME_ID, f);
 }
 
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when missing.

@@ -156,6 +156,8 @@ uint64_t bitRange(int first, int last)
     return upTo & ~((uint64_t(1) << first) - 1);
 }
 
+// Bits set, inline: std::popcount calls into the C library on processors without a
+// popcount instruction, which the program is built for, and this is counted per block.
 int popCount(uint64_t v)
 {
     v = v - ((v >> 1) & 0x5555555555555555u);
