@@ -342,8 +342,10 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
     // the same with the scan once more is refused (from its headers, or by the decoder
     // counting what its coefficients hold; the arithmetic-coded refinements are taken only
     // without the repeat). The counts are the budget's: a budget twice as large, an
-    // interleaved scan counted as a scan of its first component alone, or passes bought
-    // with bytes the decoder passes over, moves them.
+    // interleaved scan counted as a scan of its first component alone or without the
+    // blocks it codes past the picture's edge, sequential scans of one component taken
+    // for a decoder that keeps no more than a row of units, or passes bought with bytes
+    // the decoder passes over, moves them.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto repeated = [](const jpegwriter::Frame& frame, const jpegwriter::Coefficients& value,
@@ -394,6 +396,17 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         arithmeticCmykBands.scans.push_back({{c}, 1, 63, 0, 0});
     jpegwriter::Frame arithmeticCmykRestarts = arithmeticCmykBands;
     arithmeticCmykRestarts.restartUnits = 1;
+    // 4:2:0 colour ending inside a unit: an interleaved scan codes whole units, past the
+    // picture's edge.
+    jpegwriter::Frame colourUnitsPastTheEdge = colour;
+    colourUnitsPastTheEdge.width = colourUnitsPastTheEdge.height = 248;
+    colourUnitsPastTheEdge.sampling = {{2, 2}};
+    // Sequential scans of one component each: the decoder keeps the whole picture's
+    // coefficients, passing over them in memory scan after scan.
+    jpegwriter::Frame colourSequentialApart;
+    colourSequentialApart.width = colourSequentialApart.height = 256;
+    colourSequentialApart.colours = JCS_YCbCr;
+    colourSequentialApart.scans = {{{0}, 0, 63, 0, 0}, {{1}, 0, 63, 0, 0}, {{2}, 0, 63, 0, 0}};
     std::vector<int> greyCycle, cmykCycle;
     for (int i = 1; i <= 11; ++i)
         greyCycle.push_back(i);
@@ -409,6 +422,10 @@ TEST(PictureFileTest, TheCostliestJpegOfAKindTheWorkBoundTakesOpensAndOneMoreSca
         {"4:4:4 colour, Huffman: an interleaved DC scan", repeated(colour, nothing, {0, 1, 2, 3}, {0}), 16},
         {"4:4:4 colour, Huffman: a DC scan of the first component",
          repeated(colourApart, nothing, {0, 1, 2, 3, 4, 5}, {0}), 32},
+        {"4:2:0 colour of 248 x 248, Huffman: an interleaved DC scan",
+         repeated(colourUnitsPastTheEdge, nothing, {0, 1, 2, 3}, {0}), 38},
+        {"4:4:4 colour, Huffman, sequential: a scan of the first component",
+         repeated(colourSequentialApart, nothing, {0, 1, 2}, {0}), 25},
         {"CMYK, arithmetic: a scan of an empty AC band, a megabyte passed over",
          passedOver(repeated(arithmeticCmykBands, nothing, {0, 1, 2, 3, 4}, {1})), 27},
         {"CMYK, arithmetic: a scan of an empty AC band, a restart marker after every unit",

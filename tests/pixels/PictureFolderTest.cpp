@@ -303,3 +303,37 @@ TEST(PictureFolderPacked, AWholeJpegStandingAtTheSizeIsKeptAsItsFileAnyOtherPict
         }
     }
 }
+
+TEST(PictureFolderPacked, AStagePictureTurnedByItsOrientationShowsAtTheSizeUprightAndIsKeptAsItsFileOnlyWhenNotTurned)
+{
+    // A stage picture file of a show, stored at 480 x 264 or at 264 x 480, with each of
+    // the eight orientations a camera notes: it always shows upright at 480 x 264, as
+    // openScaled gives it, and only the file that stands so as stored (orientation 1) is
+    // kept as its bytes. Kept so, any other would show as stored, or turned on its side.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize stage(480, 264);
+    QImage picture(stage, QImage::Format_RGB32);
+    for (int y = 0; y < stage.height(); ++y)
+        for (int x = 0; x < stage.width(); ++x)
+            picture.setPixel(x, y, qRgb(x / 2, y, x < 40 ? 255 : 40));
+    imagefiles::PictureFolder pics(dir.path());
+    for (bool storedOnItsSide : {false, true})
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const std::string name = std::string(storedOnItsSide ? "side-" : "flat-") + std::to_string(orientation) + ".jpg";
+            SCOPED_TRACE(name);
+            const QImage stored = storedOnItsSide ? picture.transformed(QTransform().rotate(-90)) : picture;
+            const QByteArray jpeg = imagefiles::encodeJpeg(stored);
+            QFile f(dir.filePath(QString::fromStdString(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(orientation == 1 ? jpeg : picturefiles::withOrientation(jpeg, orientation));
+            f.close();
+
+            const imagefiles::PackedPicture packed = pics.openPacked(QString::fromStdString(name), stage);
+            const PicturePtr shown = packed.picture();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->bounds(), QRect(QPoint(), stage));
+            EXPECT_EQ(shown->image(), pics.openScaled(QString::fromStdString(name), stage)->image());
+            EXPECT_EQ(packed.jpeg().isEmpty(), storedOnItsSide || orientation != 1);
+        }
+}

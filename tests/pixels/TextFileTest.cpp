@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,68 @@ TEST(LineReader, LetsGoOfTheBlocksItHasRead)
     // A copy reads on by itself from where it was made.
     EXPECT_EQ(readAll(copy).size(), 12);
     EXPECT_EQ(copy.bytesHeld(), text.size());
+}
+
+TEST(LineReader, LetsGoOfTheBlocksItHasReadWhenLinesAreShort)
+{
+    // Lines far shorter than a block, as a show's are, each read within one block: the
+    // reader lets go of every block it has left all the same, also when no line runs
+    // over from one block into the next (lines of 16 bytes in blocks of 256), whether
+    // lines are taken decoded or as bytes, from bytes or from a file. It holds what is
+    // still to come, the block it stands in and the one it has just left (let go at the
+    // next read).
+    constexpr qsizetype block = 256;
+    struct Text {
+        const char* name;
+        QByteArray bytes;
+        std::vector<qsizetype> lines; // the bytes of each line with its line end
+    };
+    Text texts[] = {{"lines of 16 bytes, every block ending at a line end", {}, {}},
+                    {"lines of 12 to 17 bytes ending in LF or CR LF", {}, {}}};
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray even = "line " + QByteArray::number(1000000000 + i) + "\n";
+        const QByteArray uneven = "short line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+        for (auto& [text, line] : {std::pair<Text&, const QByteArray&>{texts[0], even}, {texts[1], uneven}}) {
+            text.bytes += line;
+            text.lines.push_back(line.size());
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Text& text : texts) {
+        const QString path = dir.filePath("short.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.bytes), text.bytes.size());
+        file.close();
+        struct Way {
+            const char* name;
+            LineReader reader;
+            bool asBytes;
+        };
+        Way ways[] = {
+            {"lines from bytes", LineReader(text.bytes, block), false},
+            {"line bytes from bytes", LineReader(text.bytes, block), true},
+            {"lines from a file", *LineReader::openFile(path, text.bytes.size(), block), false},
+        };
+        for (Way& way : ways) {
+            SCOPED_TRACE(std::string(text.name) + ", " + way.name);
+            ASSERT_EQ(way.reader.bytesHeld(), text.bytes.size());
+            qint64 read = 0;
+            for (size_t i = 0; i < text.lines.size(); ++i) {
+                const QByteArrayView line = way.asBytes ? way.reader.readLineBytes() : QByteArrayView();
+                const qsizetype length = way.asBytes ? line.size() : way.reader.readLine().size();
+                ASSERT_EQ(length, text.lines[i] - (text.bytes[read + text.lines[i] - 2] == '\r' ? 2 : 1));
+                read += text.lines[i];
+                if (way.reader.bytesHeld() > text.bytes.size() - read + 2 * block) {
+                    ADD_FAILURE() << way.reader.bytesHeld() << " bytes held after line " << i + 1 << ", "
+                                  << text.bytes.size() - read << " still to come";
+                    break;
+                }
+            }
+            EXPECT_LE(way.reader.bytesHeld(), 2 * block);
+        }
+    }
 }
 
 TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
