@@ -69,7 +69,7 @@ TEST(JpegWorkTest, AFileWhoseDataJustPaysForItsWorkOpensAndOneByteLessIsRefused)
     const QByteArray alike = jpegwriter::write(colour, [](int, int, int, int k) { return k ? 1024 : 0; });
     const Case cases[] = {
         {"grey, Huffman: each block's last coefficient after an empty band passed over 78 times", lastCoefficient, 188},
-        {"4:4:4 colour, arithmetic: every coefficient 1024", alike, 47143},
+        {"4:4:4 colour, arithmetic: every AC coefficient 1024", alike, 47143},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
