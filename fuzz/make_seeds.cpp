@@ -6,6 +6,7 @@
 #include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "SampleShow.h"
+#include "TiffWriter.h"
 #include "app/PrefsFile.h"
 #include "lighting/ColorLibrary.h"
 #include "lighting/LightControl.h"
@@ -307,6 +308,49 @@ void pictureQuirkSeeds()
     };
     for (const auto& [name, set] : tiffs)
         seed("backdrop_picture", QLatin1String(name), writtenByImageMagick(seeThrough, "TIFF", set));
+    // TIFFs of every kind libtiff writes, small: tiles larger than the picture and of
+    // 16 x 16, a thin picture, samples of 1, 4, 12 and 32 bits, palette, CMYK, JPEG
+    // (YCbCr in strips, CMYK in tiles), and alpha among other extra samples.
+    struct TiffKind {
+        const char* name;
+        tiffwriter::Layout layout;
+    };
+    const auto layout = [](uint16_t photometric, int bits, uint16_t compression, int tile,
+                           std::vector<uint16_t> extra = {}, int w = 20, int h = 12) {
+        tiffwriter::Layout l;
+        l.width = w;
+        l.height = h;
+        l.photometric = photometric;
+        l.bits = bits;
+        l.compression = compression;
+        l.tileWidth = l.tileHeight = tile;
+        l.extra = std::move(extra);
+        return l;
+    };
+    const TiffKind tiffKinds[] = {
+        {"tiff-bilevel-tile256", layout(PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_CCITTFAX4, 256)},
+        {"tiff-grey4-lzw", layout(PHOTOMETRIC_MINISBLACK, 4, COMPRESSION_LZW, 0)},
+        {"tiff-grey12-tile16", layout(PHOTOMETRIC_MINISBLACK, 12, COMPRESSION_ADOBE_DEFLATE, 16)},
+        {"tiff-rgb32", layout(PHOTOMETRIC_RGB, 32, COMPRESSION_NONE, 0)},
+        {"tiff-palette-tile16", layout(PHOTOMETRIC_PALETTE, 8, COMPRESSION_PACKBITS, 16)},
+        {"tiff-cmyk-strips", layout(PHOTOMETRIC_SEPARATED, 8, COMPRESSION_LZW, 0)},
+        {"tiff-cmyk-jpeg-tile16", layout(PHOTOMETRIC_SEPARATED, 8, COMPRESSION_JPEG, 16)},
+        {"tiff-ycbcr-jpeg", layout(PHOTOMETRIC_YCBCR, 8, COMPRESSION_JPEG, 0, {}, 32, 32)},
+        {"tiff-thin-tile256", layout(PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, 256, {}, 2, 300)},
+        {"tiff-rgba-two-extra",
+         layout(PHOTOMETRIC_RGB, 8, COMPRESSION_NONE, 0, {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA})},
+    };
+    std::vector<uint16_t> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(), {uint16_t(i * 257), uint16_t((255 - i) * 257), uint16_t(i * 97 % 256 * 257)});
+    for (const TiffKind& k : tiffKinds) {
+        const uint64_t most = k.layout.bits == 32 ? 0xFFFFFFFFull : (uint64_t(1) << k.layout.bits) - 1;
+        const QByteArray bytes = tiffwriter::write(k.layout, [&](int s, int x, int y) {
+            return uint32_t(uint64_t((x * 5 + y * 3 + s * 41) % 97) * most / 96);
+        }, palette);
+        FUZZ_REQUIRE(!bytes.isEmpty());
+        seed("backdrop_picture", QLatin1String(k.name), bytes);
+    }
 }
 
 // A show saved by File > Save As, and its scenes' blocks on their own. The targets save

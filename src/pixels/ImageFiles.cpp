@@ -50,7 +50,7 @@ bool limitQtReaders()
     return true;
 }
 
-// PNG and TIFF through Qt's readers, told the format the file was found to hold.
+// PNG through Qt's reader, told the format the file was found to hold.
 QImage decodeWithQt(const QByteArray& bytes, const char* format, QSize expected)
 {
     QBuffer buffer;
@@ -107,10 +107,7 @@ QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
         image = decodeWithQt(bytes, "png", layout->size);
         break;
     case Format::tiff:
-        if (std::optional<QImage> withAlpha = decodeTiffWithAlpha(bytes, layout->size))
-            image = std::move(*withAlpha);
-        else
-            image = decodeWithQt(bytes, "tiff", layout->size);
+        image = decodeTiff(bytes, layout->size);
         break;
     case Format::pict:
         image = decodePict(bytes, layout->size);

@@ -483,13 +483,15 @@ public:
         ByteReader r(bytes, bigEndian, entry + 2);
         const uint32_t type = r.u16();
         count_ = r.u32();
-        width_ = type == 1 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
+        width_ = type == 1 || type == 7 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
         const qint64 total = qint64(count_) * width_;
         at_ = total <= 4 ? r.pos() : qsizetype(r.u32());
         valid_ = r.ok() && width_ > 0 && count_ > 0 && at_ >= 0 && total <= bytes.size() - at_;
     }
     bool valid() const { return valid_; }
     uint32_t count() const { return valid_ ? count_ : 0; }
+    // The values' bytes as they lie in the file (an UNDEFINED field's, say).
+    QByteArrayView bytes() const { return valid_ ? bytes_.sliced(at_, qsizetype(count_) * width_) : QByteArrayView(); }
     uint32_t operator[](uint32_t i) const
     {
         ByteReader r(bytes_, bigEndian_, at_ + qsizetype(i) * width_);
@@ -505,9 +507,20 @@ private:
     bool valid_ = false;
 };
 
-// A small picture's tiles may cover as much as if the picture were this large: writers
-// lay out even a picture of a few pixels in tiles of up to 1024 x 1024.
-constexpr qint64 mostTiledSmallPicture = 1024 * 1024;
+// Reading tiles costs their whole area, however far they reach past the picture: all of
+// them together may cover four times the picture, or as much as the largest picture
+// (a picture a few pixels thin in writers' tiles of up to 1024 x 1024 reaches that far),
+// and one of them, held whole while it is drawn, four times the picture or this much.
+constexpr qint64 mostTileArea = 4 * 1024 * 1024;
+
+// The widest pixel read: five samples (CMYK and alpha) of 32 bits.
+constexpr qint64 mostBitsPerPixel = 5 * 32;
+
+// The compressions read: none, CCITT fax, LZW, JPEG (old and new), Deflate and PackBits.
+bool readsCompression(uint32_t compression)
+{
+    return compression == 1 || (compression >= 2 && compression <= 8) || compression == 32773 || compression == 32946;
+}
 
 // How many bytes of pixels one byte of each compression can give at most.
 qint64 mostPixelBytesPerByte(uint32_t compression)
@@ -519,6 +532,40 @@ qint64 mostPixelBytesPerByte(uint32_t compression)
         return 64; // PackBits: two bytes give a run of 128
     default:
         return 2048; // LZW, Deflate and JPEG stay below this
+    }
+}
+
+// Whether a JPEG stream inside a TIFF is coded sequentially with Huffman codes (SOF0 or
+// SOF1), whose work its data pays for, as far as it names a frame before its first scan.
+// Progressive and arithmetic-coded frames, which can cost many times a photo on a few
+// bytes, are refused: no encoder writes them into TIFF. `needsFrame`: the stream must
+// name its frame (a strip's or tile's), not only tables.
+bool sequentialHuffmanJpeg(QByteArrayView stream, bool needsFrame)
+{
+    ByteReader r(stream, true);
+    if (r.u16() != 0xFFD8)
+        return false;
+    bool frame = false;
+    for (;;) {
+        if (r.u8() != 0xFF)
+            return false;
+        uint32_t marker = r.u8();
+        while (marker == 0xFF && r.ok())
+            marker = r.u8();
+        if (!r.ok())
+            return false;
+        if (marker == 0xD9 || marker == 0xDA)
+            return frame || !needsFrame;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if ((marker != 0xC0 && marker != 0xC1) || frame)
+                return false;
+            frame = true;
+        }
+        const uint32_t length = r.u16();
+        if (!r.ok() || length < 2 || !r.skip(length - 2))
+            return false;
     }
 }
 
@@ -544,16 +591,18 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     enum Tag : uint32_t {
         imageWidth = 256, imageLength = 257, bitsPerSample = 258, compressionTag = 259, stripOffsets = 273,
         samplesPerPixel = 277, rowsPerStrip = 278, stripByteCounts = 279, planarConfig = 284, tileWidth = 322,
-        tileLength = 323, tileOffsets = 324, tileByteCounts = 325
+        tileLength = 323, tileOffsets = 324, tileByteCounts = 325, jpegTables = 347, jpegProc = 512,
+        jpegInterchange = 513, jpegInterchangeLength = 514
     };
     constexpr Tag used[] = {imageWidth,   imageLength,     bitsPerSample, compressionTag, stripOffsets,
                             samplesPerPixel, rowsPerStrip, stripByteCounts, planarConfig, tileWidth,
-                            tileLength,  tileOffsets,  tileByteCounts};
-    std::optional<TiffField> fields[tileByteCounts - imageWidth + 1];
+                            tileLength,  tileOffsets,  tileByteCounts, jpegTables, jpegProc, jpegInterchange,
+                            jpegInterchangeLength};
+    std::optional<TiffField> fields[jpegInterchangeLength - imageWidth + 1];
     for (uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = r.pos() + qsizetype(i) * 12;
         const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
-        if (tag < imageWidth || tag > tileByteCounts)
+        if (tag < imageWidth || tag > jpegInterchangeLength)
             continue;
         // A tag given twice may be read one way here and the other by the decoder.
         if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
@@ -572,7 +621,8 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     const qint64 samples = value(samplesPerPixel, 1);
     const uint32_t compression = value(compressionTag, 1);
     const uint32_t planar = value(planarConfig, 1);
-    if (!sideFits(width) || !sideFits(height) || samples < 1 || samples > 16 || (planar != 1 && planar != 2))
+    if (!sideFits(width) || !sideFits(height) || samples < 1 || samples > 16 || (planar != 1 && planar != 2)
+        || !readsCompression(compression))
         return std::nullopt;
     qint64 bitsPerPixel = 0;
     for (qint64 s = 0; s < samples; ++s) {
@@ -583,8 +633,13 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
             return std::nullopt;
         bitsPerPixel += bits;
     }
+    // CMYK and alpha of 32 bits a sample, the widest pixel a writer writes.
+    if (bitsPerPixel > mostBitsPerPixel)
+        return std::nullopt;
 
     const qint64 planes = planar == 2 ? samples : 1;
+    // What the pieces decode to: tiles whole, however far they reach past the picture.
+    qint64 decodedWidth = width, decodedHeight = height;
     qint64 pieces;
     Tag offsetsTag, countsTag;
     if (field(tileWidth) || field(tileLength)) {
@@ -592,14 +647,14 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         if (across <= 0 || down <= 0)
             return std::nullopt;
         const qint64 tilesAcross = (width + across - 1) / across, tilesDown = (height + down - 1) / down;
-        // The decoder decodes every tile whole, however far it reaches past the picture:
-        // all of them together may cover the picture four times over (a small picture,
-        // four megapixels) and no more. Tiles no larger than the picture, or no larger
-        // than 1024 x 1024 on a picture no larger, never cover more.
-        const qint64 most = 4 * std::max<qint64>(width * height, mostTiledSmallPicture);
+        const qint64 area = width * height;
+        const qint64 most = std::max(4 * area, maxPixels), mostTile = std::max(4 * area, mostTileArea);
         const qint64 coveredWidth = tilesAcross * across, coveredHeight = tilesDown * down;
-        if (coveredWidth > most || coveredHeight > most || coveredWidth * coveredHeight > most)
+        if (across > most || down > most || across * down > mostTile || coveredWidth > most || coveredHeight > most
+            || coveredWidth * coveredHeight > most)
             return std::nullopt;
+        decodedWidth = coveredWidth;
+        decodedHeight = coveredHeight;
         pieces = tilesAcross * tilesDown * planes;
         offsetsTag = tileOffsets;
         countsTag = tileByteCounts;
@@ -623,10 +678,39 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
             return std::nullopt;
         data += count;
     }
-    const qint64 pixelBytes = height * ((width * bitsPerPixel + 7) / 8);
+    if (compression == 6 || compression == 7) {
+        // Every JPEG stream the file holds, its tables and each piece's, is one whose
+        // work its data pays for.
+        if (field(jpegProc) && (*field(jpegProc))[0] != 1)
+            return std::nullopt;
+        const auto stream = [&](Tag at, Tag length) -> std::optional<QByteArrayView> {
+            if (!field(at))
+                return QByteArrayView();
+            if (at == jpegTables)
+                return field(at)->bytes();
+            const qint64 offset = (*field(at))[0], size = field(length) ? (*field(length))[0] : bytes.size() - offset;
+            if (offset < 0 || size < 0 || offset + size > bytes.size())
+                return std::nullopt;
+            return bytes.sliced(offset, size);
+        };
+        for (Tag tables : {jpegTables, jpegInterchange}) {
+            const std::optional<QByteArrayView> s = stream(tables, jpegInterchangeLength);
+            if (!s || (!s->isEmpty() && !sequentialHuffmanJpeg(*s, false)))
+                return std::nullopt;
+        }
+        for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
+            const QByteArrayView piece = bytes.sliced((*field(offsetsTag))[i], (*field(countsTag))[i]);
+            // Old-style JPEG may hold bare coded data, which libtiff heads with the frame it
+            // reads from the tags: sequential and Huffman coded.
+            const bool headed = piece.startsWith(QByteArrayView("\xFF\xD8", 2));
+            if ((compression == 7 || headed) && !sequentialHuffmanJpeg(piece, compression == 7))
+                return std::nullopt;
+        }
+    }
+    const qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
     // Fax coding spends at least a bit on a row; the others fill at most so many bytes a byte.
     const bool fax = compression >= 2 && compression <= 4;
-    if (fax ? data * 8 < height : pixelBytes > data * mostPixelBytesPerByte(compression))
+    if (fax ? data * 8 < decodedHeight : pixelBytes > data * mostPixelBytesPerByte(compression))
         return std::nullopt;
     return QSize(int(width), int(height));
 }

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <optional>
 
-// The program's own decoders, for the pictures whose damage or transparency Qt's
-// readers lose: each gives an RGB32 picture of the size the checks found, or null when
+// The program's own decoders, for the pictures whose damage, layout or transparency
+// Qt's readers lose: each gives an RGB32 picture of the size the checks found, or null when
 // it finds the data damaged in any way or memory runs short. They expect bytes that
 // passed picturecheck::examine.
 namespace imagefiles {
@@ -22,8 +22,10 @@ QImage decodeJpeg(QByteArrayView bytes, QSize expected, QSize atLeast = QSize())
 // of 1 to 32 bits and QuickTime JPEG pictures placed in its frame. Drawing opcodes
 // are passed over.
 QImage decodePict(QByteArrayView bytes, QSize expected);
-// A TIFF of grey or RGB with an alpha channel, 8 or 16 bits a sample, its alpha
-// associated or not, drawn over white; nothing when the TIFF holds another kind of
-// picture, which Qt's reader takes whole.
-std::optional<QImage> decodeTiffWithAlpha(QByteArrayView bytes, QSize expected);
+// A TIFF's first picture through libtiff: grey, RGB and CMYK of whole samples of 1 to 16
+// bits or of 32, contiguous or in planes, in strips or tiles, their alpha (the extra
+// sample that says it is alpha) drawn over white; palette, YCbCr (JPEG's among them) and
+// the other colour models libtiff's RGBA reading takes. Floating-point and signed
+// samples are refused. The pixels come as stored, whatever orientation the file notes.
+QImage decodeTiff(QByteArrayView bytes, QSize expected);
 }

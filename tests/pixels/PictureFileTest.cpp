@@ -971,13 +971,13 @@ TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytes
 TEST(PictureFileTest, TilesThatReachFarPastTheirPictureAreRefusedFromTheHeaders)
 {
     // Every tile is decoded whole, however far it reaches past the picture: all of them
-    // together may cover four times the picture, or four megapixels for a small one.
-    // A picture of 16 x 4096 in tiles of 1024 x 1024 takes four of them; one row more
-    // takes a fifth.
-    const std::optional<picturecheck::Layout> four = picturecheck::examine(tiledTiff(16, 4096, 1024, 1024));
-    ASSERT_TRUE(four);
-    EXPECT_EQ(four->size, QSize(16, 4096));
-    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 4097, 1024, 1024)));
+    // together may cover four times the picture, or as much as the largest picture. A
+    // picture of 16 x 65535 in tiles of 1024 x 1024 covers that much; in tiles a little
+    // wider it covers more.
+    const std::optional<picturecheck::Layout> thin = picturecheck::examine(tiledTiff(16, 65535, 1024, 1024));
+    ASSERT_TRUE(thin);
+    EXPECT_EQ(thin->size, QSize(16, 65535));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65535, 1040, 1024)));
     // A larger picture counts itself: 1536 x 1024 in one tile of four times its height.
     EXPECT_TRUE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4096)));
     EXPECT_FALSE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4112)));

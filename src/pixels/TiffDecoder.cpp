@@ -1,0 +1,434 @@
+// TIFF pictures, through libtiff, which unpacks every compression and layout: grey, RGB
+// and CMYK of any integer samples up to 16 bits, or 32, are drawn here sample by sample,
+// their alpha (the extra sample that says it is alpha) over white; palette, YCbCr and
+// the other colour models libtiff knows come from its own RGBA reading, drawn over
+// white too. Each strip or tile is read and drawn on its own, so that no more than one
+// of them is held beside the picture.
+#include "pixels/PictureCheck.h"
+#include "pixels/PictureDecoders.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The file's bytes, which libtiff reads as a file it cannot write.
+struct Memory {
+    const char* data;
+    toff_t size;
+    toff_t pos = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* out, tmsize_t n)
+{
+    auto* m = static_cast<Memory*>(handle);
+    const toff_t left = m->pos < m->size ? m->size - m->pos : 0;
+    const toff_t count = n > 0 ? std::min<toff_t>(toff_t(n), left) : 0;
+    if (count == 0)
+        return 0;
+    std::memcpy(out, m->data + m->pos, size_t(count));
+    m->pos += count;
+    return tmsize_t(count);
+}
+
+tmsize_t writeNothing(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+// Offsets back from the current place or the end come as unsigned numbers that wrap.
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+{
+    auto* m = static_cast<Memory*>(handle);
+    const toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
+    m->pos = base + offset;
+    return m->pos;
+}
+
+int closeNothing(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOfMemory(thandle_t handle)
+{
+    return static_cast<Memory*>(handle)->size;
+}
+
+// The bytes are mapped as they lie, for libtiff to read strips and tiles in place: it
+// never writes into a mapped file opened for reading. Uncompressed tiles are read this
+// way only: libtiff refuses some that it would read through readMemory ("Invalid tile
+// byte count").
+int mapMemory(thandle_t handle, void** base, toff_t* size)
+{
+    auto* m = static_cast<Memory*>(handle);
+    *base = const_cast<char*>(m->data);
+    *size = m->size;
+    return 1;
+}
+
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// An error refuses the picture; a warning (a tag libtiff does not know) does not.
+// Either way libtiff's own handlers, which print, are not called.
+int onError(TIFF*, void* failed, const char*, const char*, va_list)
+{
+    *static_cast<bool*>(failed) = true;
+    return 1;
+}
+
+int onWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+struct CloseTiff {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+struct FreeOptions {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+using Tiff = std::unique_ptr<TIFF, CloseTiff>;
+
+Tiff open(Memory& memory, bool& failed)
+{
+    const std::unique_ptr<TIFFOpenOptions, FreeOptions> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &failed);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(2 * picturecheck::maxPixels * 8));
+    return Tiff(TIFFClientOpenExt("picture", "r", &memory, readMemory, writeNothing, seekMemory, closeNothing,
+                                  sizeOfMemory, mapMemory, unmapNothing, options.get()));
+}
+
+// How the samples of a grey, RGB or CMYK picture lie.
+struct SampleLayout {
+    uint32_t width = 0, height = 0;
+    int colours = 1;          // grey, red, green and blue, or cyan, magenta, yellow and black
+    bool whiteIsZero = false; // grey of 0 for white
+    int bits = 8;             // a sample's: 1 to 16, or 32
+    int samples = 1;          // a pixel's, colours, alpha and any others
+    int alpha = -1;           // which sample is alpha; -1: none
+    bool associated = false;  // colour already multiplied by alpha
+    bool separate = false;    // each sample in a plane of its own
+};
+
+uint16_t fieldOr(TIFF* tiff, uint32_t tag, uint16_t fallback)
+{
+    uint16_t value = fallback;
+    TIFFGetFieldDefaulted(tiff, tag, &value);
+    return value;
+}
+
+// Samples are whole numbers without sign (or of no format named), as every picture
+// writer writes them; floating point and signed samples are not read.
+bool unsignedSamples(TIFF* tiff)
+{
+    const uint16_t format = fieldOr(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+    return format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
+}
+
+// The layout of a grey, RGB or CMYK picture of whole samples up to 16 bits or of 32; nothing for
+// any other, which libtiff's RGBA reading may take. Alpha is the first extra sample that
+// says it is alpha; when none says so, a first one of unspecified meaning is taken for
+// alpha, as other programs take it.
+std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
+{
+    SampleLayout layout;
+    const uint16_t photometric = fieldOr(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF);
+    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
+        layout.colours = 1;
+    else if (photometric == PHOTOMETRIC_RGB)
+        layout.colours = 3;
+    else if (photometric == PHOTOMETRIC_SEPARATED && fieldOr(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK)
+        layout.colours = 4;
+    else
+        return std::nullopt;
+    layout.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    layout.samples = fieldOr(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    layout.bits = fieldOr(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    layout.separate = fieldOr(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    if (layout.samples < layout.colours || layout.bits < 1 || (layout.bits > 16 && layout.bits != 32))
+        return std::nullopt;
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extra) {
+        for (int k = 0; k < extraCount && layout.alpha < 0; ++k)
+            if (extra[k] == EXTRASAMPLE_ASSOCALPHA || extra[k] == EXTRASAMPLE_UNASSALPHA) {
+                layout.alpha = layout.colours + k;
+                layout.associated = extra[k] == EXTRASAMPLE_ASSOCALPHA;
+            }
+        if (layout.alpha < 0 && extraCount > 0 && extra[0] == EXTRASAMPLE_UNSPECIFIED)
+            layout.alpha = layout.colours;
+    }
+    if (layout.alpha >= layout.samples)
+        return std::nullopt;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height);
+    return layout;
+}
+
+// A colour sample c of alpha a, each full at `most`, drawn over white: still at `most`.
+template <bool associated>
+uint32_t overWhite(uint32_t c, uint32_t a, uint32_t most)
+{
+    // 65535 * 65535 + 32767 still fits 32 bits.
+    return associated ? std::min(c, a) + most - a : most - a + (c * a + most / 2) / most;
+}
+
+// A sample full at `most` in 8 bits.
+template <typename Sample>
+uint32_t eightBits(uint32_t v)
+{
+    constexpr uint32_t most = (1u << (8 * sizeof(Sample))) - 1;
+    if constexpr (most == 255)
+        return v;
+    else
+        return (v * 255 + most / 2) / most;
+}
+
+enum class Alpha { none, unassociated, associated };
+
+// A row of `count` pixels drawn over white: each colour sample at sample[k] (k from 0
+// to colours - 1) and its alpha at sample[colours], a pixel `step` samples on. CMYK
+// inks take away from white: cyan from red, magenta from green, yellow from blue, black
+// from all three.
+template <typename Sample, int colours, Alpha alpha>
+void drawRow(const Sample* const sample[5], int step, uint32_t count, uint32_t* out)
+{
+    constexpr uint32_t most = (1u << (8 * sizeof(Sample))) - 1;
+    for (uint32_t x = 0; x < count; ++x) {
+        const size_t at = size_t(x) * size_t(step);
+        uint32_t c[3];
+        if constexpr (colours == 4) {
+            const uint32_t white = most - sample[3][at];
+            for (int k = 0; k < 3; ++k)
+                c[k] = ((most - sample[k][at]) * white + most / 2) / most;
+        } else {
+            for (int k = 0; k < colours; ++k)
+                c[k] = sample[k][at];
+        }
+        if constexpr (alpha != Alpha::none) {
+            const uint32_t a = sample[colours][at];
+            for (int k = 0; k < std::min(colours, 3); ++k)
+                c[k] = overWhite<alpha == Alpha::associated>(c[k], a, most);
+        }
+        if constexpr (colours == 1)
+            out[x] = 0xFF000000u | eightBits<Sample>(c[0]) * 0x010101u;
+        else
+            out[x] = 0xFF000000u | eightBits<Sample>(c[0]) << 16 | eightBits<Sample>(c[1]) << 8
+                | eightBits<Sample>(c[2]);
+    }
+}
+
+using RowDrawer8 = void (*)(const uint8_t* const[5], int, uint32_t, uint32_t*);
+using RowDrawer16 = void (*)(const uint16_t* const[5], int, uint32_t, uint32_t*);
+
+template <typename Sample, int colours>
+auto rowDrawerOf(Alpha alpha)
+{
+    return alpha == Alpha::none           ? drawRow<Sample, colours, Alpha::none>
+        : alpha == Alpha::associated      ? drawRow<Sample, colours, Alpha::associated>
+                                          : drawRow<Sample, colours, Alpha::unassociated>;
+}
+
+// The row drawer for the layout's colours and alpha.
+template <typename Sample>
+auto rowDrawer(const SampleLayout& layout)
+{
+    const Alpha alpha = layout.alpha < 0 ? Alpha::none : layout.associated ? Alpha::associated : Alpha::unassociated;
+    return layout.colours == 1 ? rowDrawerOf<Sample, 1>(alpha)
+        : layout.colours == 3  ? rowDrawerOf<Sample, 3>(alpha)
+                               : rowDrawerOf<Sample, 4>(alpha);
+}
+
+// Samples of any other width, packed first bit first (libtiff has put 32-bit ones in the
+// machine's order), scaled to 16 bits; grey of 0 for white turned round.
+void unpackRow(const uint8_t* in, int bits, uint32_t count, bool invert, uint16_t* out)
+{
+    if (bits == 32) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t v;
+            std::memcpy(&v, in + 4 * size_t(i), 4);
+            out[i] = uint16_t((uint64_t(v) * 65535 + 0x7FFFFFFFu) / 0xFFFFFFFFu);
+        }
+    } else if (bits == 16) {
+        std::memcpy(out, in, size_t(count) * 2);
+    } else {
+        const uint32_t most = (1u << bits) - 1;
+        uint64_t at = 0;
+        for (uint32_t i = 0; i < count; ++i, at += uint64_t(bits)) {
+            // The sample's bits lie within three bytes from its first.
+            const uint8_t* p = in + at / 8;
+            const uint32_t shift = uint32_t(at % 8);
+            const uint32_t span = (shift + uint32_t(bits) + 7) / 8;
+            uint32_t word = 0;
+            for (uint32_t b = 0; b < 3; ++b)
+                word = word << 8 | (b < span ? p[b] : 0u);
+            const uint32_t v = (word >> (24 - shift - uint32_t(bits))) & most;
+            out[i] = uint16_t((v * 65535 + most / 2) / most);
+        }
+    }
+    if (invert)
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = uint16_t(65535 - out[i]);
+}
+
+// The most bytes of a strip's or tile's samples held at once.
+constexpr qint64 largestPieceBytes = picturecheck::maxPixels * 8;
+
+// Every strip or tile read and drawn: the planes of a piece, then its pixels row by row.
+QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    uint32_t pieceWidth = layout.width, pieceHeight = layout.height;
+    if (tiled) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &pieceWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &pieceHeight);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
+        pieceHeight = std::min(pieceHeight, layout.height);
+    }
+    const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
+    if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
+        return QImage();
+    const int step = layout.separate ? 1 : layout.samples;
+    const qint64 rowBytes = (qint64(pieceWidth) * step * layout.bits + 7) / 8;
+    const qint64 pieceBytes = rowBytes * pieceHeight;
+    const int planes = layout.separate ? layout.samples : 1;
+    // Only the planes of colour and alpha are read.
+    const int used = layout.separate ? (layout.alpha < 0 ? layout.colours : layout.alpha + 1) : 1;
+    if (pieceBytes * used > largestPieceBytes || (!tiled && TIFFStripSize(tiff) > pieceBytes))
+        return QImage();
+    QImage out(int(layout.width), int(layout.height), QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    const bool direct = (layout.bits == 8 || layout.bits == 16) && !layout.whiteIsZero;
+    const auto drawEight = rowDrawer<uint8_t>(layout);
+    const auto drawSixteen = rowDrawer<uint16_t>(layout);
+    // The samples of one row of a piece, each unpacked to 16 bits.
+    std::vector<uint16_t> unpacked[5];
+    // The samples drawn: the colours, then alpha.
+    int drawn[5] = {0, 1, 2, 3, 0};
+    drawn[layout.colours] = std::max(layout.alpha, 0);
+    const int drawnCount = layout.colours + (layout.alpha < 0 ? 0 : 1);
+    std::vector<uint8_t> piece[16];
+    for (int p = 0; p < used; ++p)
+        piece[p].resize(size_t(pieceBytes));
+    for (uint32_t top = 0; top < layout.height; top += pieceHeight) {
+        const uint32_t rows = std::min(pieceHeight, layout.height - top);
+        for (uint32_t left = 0; left < layout.width; left += pieceWidth) {
+            const uint32_t columns = std::min(pieceWidth, layout.width - left);
+            for (int p = 0; p < used; ++p) {
+                const tmsize_t got = tiled
+                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
+                                          tmsize_t(pieceBytes))
+                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
+                                           tmsize_t(pieceBytes));
+                if (failed || got < (tiled ? pieceBytes : rowBytes * rows))
+                    return QImage();
+            }
+            (void)planes;
+            for (uint32_t y = 0; y < rows; ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(top + y))) + left;
+                // Where each drawn sample of the row's first pixel lies: in its own
+                // plane, or one after the other in the one plane.
+                if (direct) {
+                    const int sampleBytes = layout.bits / 8;
+                    const uint8_t* first[5] = {};
+                    for (int k = 0; k < drawnCount; ++k)
+                        first[k] = layout.separate ? piece[drawn[k]].data() + y * rowBytes
+                                                   : piece[0].data() + y * rowBytes + drawn[k] * sampleBytes;
+                    if (layout.bits == 16) {
+                        const uint16_t* sample[5];
+                        for (int k = 0; k < 5; ++k)
+                            sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
+                        drawSixteen(sample, step, columns, line);
+                    } else {
+                        drawEight(first, step, columns, line);
+                    }
+                    continue;
+                }
+                const uint16_t* sample[5] = {};
+                if (layout.separate) {
+                    for (int k = 0; k < drawnCount; ++k) {
+                        unpacked[k].resize(columns);
+                        unpackRow(piece[drawn[k]].data() + y * rowBytes, layout.bits, columns,
+                                  layout.whiteIsZero && k == 0, unpacked[k].data());
+                        sample[k] = unpacked[k].data();
+                    }
+                } else {
+                    unpacked[0].resize(size_t(columns) * size_t(step));
+                    unpackRow(piece[0].data() + y * rowBytes, layout.bits, columns * uint32_t(step), false,
+                              unpacked[0].data());
+                    if (layout.whiteIsZero)
+                        for (uint32_t x = 0; x < columns; ++x)
+                            unpacked[0][size_t(x) * size_t(step)] = uint16_t(65535 - unpacked[0][size_t(x) * size_t(step)]);
+                    for (int k = 0; k < drawnCount; ++k)
+                        sample[k] = unpacked[0].data() + drawn[k];
+                }
+                drawSixteen(sample, layout.separate ? 1 : step, columns, line);
+            }
+        }
+    }
+    return out;
+}
+
+// Any other picture libtiff's RGBA reading takes (palette, YCbCr, CIE L*a*b*, ...),
+// read into the picture's own pixels as libtiff gives them (red in the lowest byte,
+// colour multiplied by alpha) and drawn over white. libtiff reads one strip or tile at a
+// time; the pixels stay as stored, the orientation the file notes left to the caller.
+QImage decodeRgba(TIFF* tiff, QSize expected)
+{
+    char message[1024];
+    if (!TIFFRGBAImageOK(tiff, message))
+        return QImage();
+    QImage out(expected, QImage::Format_RGB32);
+    if (out.isNull() || out.bytesPerLine() != qsizetype(expected.width()) * 4)
+        return QImage();
+    auto* raster = reinterpret_cast<uint32_t*>(out.bits());
+    const int stored = fieldOr(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    if (!TIFFReadRGBAImageOriented(tiff, uint32_t(expected.width()), uint32_t(expected.height()), raster, stored, 1))
+        return QImage();
+    const qsizetype count = qsizetype(expected.width()) * expected.height();
+    for (qsizetype i = 0; i < count; ++i) {
+        const uint32_t v = raster[i];
+        const uint32_t a = TIFFGetA(v), white = 255 - a;
+        const uint32_t r = std::min(TIFFGetR(v), a) + white, g = std::min(TIFFGetG(v), a) + white,
+                       b = std::min(TIFFGetB(v), a) + white;
+        raster[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    return out;
+}
+
+} // namespace
+
+namespace imagefiles {
+
+QImage decodeTiff(QByteArrayView bytes, QSize expected)
+{
+    Memory memory{bytes.data(), toff_t(bytes.size())};
+    bool failed = false;
+    const Tiff tiff = open(memory, failed);
+    if (!tiff || failed || !unsignedSamples(tiff.get()))
+        return QImage();
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    if (QSize(int(width), int(height)) != expected)
+        return QImage();
+    const uint16_t compression = fieldOr(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    const uint16_t photometric = fieldOr(tiff.get(), TIFFTAG_PHOTOMETRIC, 0xFFFF);
+    // JPEG's YCbCr comes out of libjpeg as RGB only through the RGBA reading.
+    const bool ycbcrJpeg = photometric == PHOTOMETRIC_YCBCR && (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG);
+    const std::optional<SampleLayout> layout = ycbcrJpeg ? std::nullopt : sampleLayoutOf(tiff.get());
+    QImage image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
+    return failed ? QImage() : image;
+}
+
+}
