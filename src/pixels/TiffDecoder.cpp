@@ -300,7 +300,6 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     const int step = layout.separate ? 1 : layout.samples;
     const qint64 rowBytes = (qint64(pieceWidth) * step * layout.bits + 7) / 8;
     const qint64 pieceBytes = rowBytes * pieceHeight;
-    const int planes = layout.separate ? layout.samples : 1;
     // Only the planes of colour and alpha are read.
     const int used = layout.separate ? (layout.alpha < 0 ? layout.colours : layout.alpha + 1) : 1;
     if (pieceBytes * used > largestPieceBytes || (!tiled && TIFFStripSize(tiff) > pieceBytes))
@@ -317,9 +316,8 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     int drawn[5] = {0, 1, 2, 3, 0};
     drawn[layout.colours] = std::max(layout.alpha, 0);
     const int drawnCount = layout.colours + (layout.alpha < 0 ? 0 : 1);
-    std::vector<uint8_t> piece[16];
-    for (int p = 0; p < used; ++p)
-        piece[p].resize(size_t(pieceBytes));
+    // One piece for each plane read.
+    std::vector<std::vector<uint8_t>> piece(size_t(used), std::vector<uint8_t>(size_t(pieceBytes), 0));
     for (uint32_t top = 0; top < layout.height; top += pieceHeight) {
         const uint32_t rows = std::min(pieceHeight, layout.height - top);
         for (uint32_t left = 0; left < layout.width; left += pieceWidth) {
@@ -333,7 +331,6 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
                 if (failed || got < (tiled ? pieceBytes : rowBytes * rows))
                     return QImage();
             }
-            (void)planes;
             for (uint32_t y = 0; y < rows; ++y) {
                 auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(top + y))) + left;
                 // Where each drawn sample of the row's first pixel lies: in its own

@@ -288,6 +288,33 @@ TEST(TiffFileTest, AlphaIsTheExtraSampleThatSaysItIsAlpha)
                     }
 }
 
+TEST(TiffFileTest, AlphaInAPlaneFarDownThePicturesSamplesIsFound)
+{
+    // Grey and RGB of 8 bits whose alpha stands after twelve extra samples of no
+    // meaning, in planes: 14 and 16 planes, the most a picture may have.
+    Extras farAlpha{"alpha after twelve unspecified", std::vector<uint16_t>(12, EXTRASAMPLE_UNSPECIFIED), 12};
+    farAlpha.kinds.push_back(EXTRASAMPLE_UNASSALPHA);
+    for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_RGB})
+        for (bool tiled : {false, true}) {
+            Layout l;
+            l.width = 40;
+            l.height = 33;
+            l.photometric = photometric;
+            l.extra = farAlpha.kinds;
+            l.planar = true;
+            l.tileWidth = l.tileHeight = tiled ? 16 : 0;
+            l.rowsPerStrip = 8;
+            SCOPED_TRACE(testing::Message() << "photometric " << photometric << (tiled ? ", tiles" : ", strips"));
+            const tiffwriter::Samples value = samplesOf(l, farAlpha);
+            const PicturePtr opened = imagefiles::pictureFromBytes(tiffwriter::write(l, value));
+            ASSERT_TRUE(opened);
+            testing::Message first;
+            EXPECT_EQ(pixelsOff(*opened, 1, [&](int x, int y) { return expectedAt(l, farAlpha, value, x, y); }, first),
+                      0)
+                << "pixels off, the first at " << first;
+        }
+}
+
 TEST(TiffFileTest, AContiguousRgbaTiffWithASecondExtraSampleStepsOverIt)
 {
     // Each pixel holds red, green, blue, alpha and one more sample: the next pixel's red
