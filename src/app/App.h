@@ -219,7 +219,7 @@ public:
     // ---- Questions and quitting, for the windows.
 
     bool confirm(const QString& question, Window& on) override;
-    bool confirmModal(const QString& question) override;
+    bool confirmModal(const QString& question, Window& over) override;
     QString sceneFadeTime() const override { return defaultFadeTime; }
     StudioHost& studioHost() override { return *this; }
     void beginQuit() override { appIsQuitting = true; }

@@ -180,11 +180,11 @@ bool App::confirm(const QString& question, Window& on)
     return q->ok();
 }
 
-bool App::confirmModal(const QString& question)
+bool App::confirmModal(const QString& question, Window& over)
 {
     QuestionWindow* q = QuestionWindow::get();
     q->setText(question);
-    q->showModal();
+    q->showModalOver(over);
     return q->ok();
 }
 

@@ -39,9 +39,25 @@ void QuestionWindow::showModalWithin(Window& parent)
     showModal();
 }
 
+void QuestionWindow::showModalOver(Window& parent)
+{
+    placeOver(parent);
+    showModal();
+}
+
 void QuestionWindow::placeAsSheetOf(Window& parent)
 {
-    setPosition(parent.left() + (parent.contentWidth() - contentWidth()) / 2, parent.top());
+    placeAcross(parent, parent.top());
+}
+
+void QuestionWindow::placeOver(Window& parent)
+{
+    placeAcross(parent, parent.top() + (parent.contentHeight() - contentHeight()) / 2);
+}
+
+void QuestionWindow::placeAcross(Window& parent, int top)
+{
+    setPosition(parent.left() + (parent.contentWidth() - contentWidth()) / 2, top);
     if (QWindow* parentHandle = parent.windowHandle()) {
         winId(); // makes the native window, so that it can be bound to its parent
         windowHandle()->setTransientParent(parentHandle);

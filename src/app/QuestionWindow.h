@@ -28,9 +28,14 @@ public:
     // showModal(), from Window: asks in front of every window.
     // Asks as a sheet hanging from the top of `parent`.
     void showModalWithin(Window& parent);
+    // Asks in front of every window, standing in the middle of `parent`, the window
+    // whose command asks, as the program's messages stand over theirs.
+    void showModalOver(Window& parent);
     // Places the question where a sheet of `parent` hangs: centred across it, at the
     // top of its content, and kept above it by the window system.
     void placeAsSheetOf(Window& parent);
+    // Places the question in the middle of `parent`, kept above it.
+    void placeOver(Window& parent);
 
     // The buttons: each answers and hides the question.
     void pbOK_Action();
@@ -47,6 +52,9 @@ protected:
 
 private:
     void answer(bool isOK);
+    // Centred across `parent`, its content's top at `top`, and bound to `parent` so that
+    // the window system keeps it above.
+    void placeAcross(Window& parent, int top);
 
     static inline QPointer<QuestionWindow> instance_;
     bool ok_ = false;

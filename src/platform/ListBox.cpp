@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,38 @@ QFont listFont(int pixels)
     f.setPixelSize(pixels > 0 ? pixels : Graphics::defaultTextSize);
     return f;
 }
+
+// The editor of a cell. Every key typed into it is its own, also the keys it has no use
+// for and every key while it takes no typing: a key left to travel on would reach the
+// window, which takes typed keys for its commands (a digit sets the selected lights'
+// level), while the user types into the cell. Return, Enter, Tab and Escape never
+// reach it: the list takes them first (see eventFilter).
+class CellEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        // Edits that an editable cell claims from the menus' shortcuts, a cell that takes
+        // no typing claims as well: the menu command (a paste on the window) is not what
+        // the user, typing into the cell, asked for.
+        if (e->type() == QEvent::ShortcutOverride && isReadOnly()) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (ke->matches(QKeySequence::Paste) || ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Undo)
+                || ke->matches(QKeySequence::Redo) || ke->matches(QKeySequence::DeleteCompleteLine)) {
+                ke->accept();
+                return true;
+            }
+        }
+        return QLineEdit::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QLineEdit::keyPressEvent(e);
+        e->accept();
+    }
+};
 }
 
 ListBox::ListBox(QWidget* parent, int left, int top, int width, int height)
@@ -437,7 +470,7 @@ void ListBox::editCell(int row, int column)
         setScrollPosition(row);
     else if (row >= scrollPosition() + fullyVisibleRows())
         setScrollPosition(row - fullyVisibleRows() + 1);
-    auto* ed = new QLineEdit(this);
+    auto* ed = new CellEditor(this);
     ed->setFrame(false);
     ed->setFont(listFont(textSize_));
     ed->setMaxLength(editableText::longest);

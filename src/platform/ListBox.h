@@ -29,7 +29,8 @@ class QScrollBar;
 //   onDoubleClick, and a press on an editable cell of the selected row opens it.
 // - onCellGotFocus(row, column) when a cell editor opens; onCellTextChange(row, column)
 //   at each edit; onCellKeyDown(row, column, key) sees the editor's keys first (as the
-//   program's character codes) and true consumes the key.
+//   program's character codes) and true consumes the key. The editor keeps every key
+//   it is given, also in a cell that takes no typing: none reaches the window.
 class ListBox : public QWidget, public Control, protected mouse::Target {
 public:
     ListBox(QWidget* parent, int left, int top, int width, int height);

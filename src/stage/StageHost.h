@@ -46,8 +46,9 @@ public:
 
     // Asks a yes-or-no question in a sheet on `on`; true for OK.
     virtual bool confirm(const QString& question, Window& on) = 0;
-    // Asks a yes-or-no question in front of every window; true for OK.
-    virtual bool confirmModal(const QString& question) = 0;
+    // Asks a yes-or-no question in front of every window, standing over `over`; true
+    // for OK.
+    virtual bool confirmModal(const QString& question, Window& over) = 0;
     // The fade time, in seconds, that a newly recorded scene takes.
     virtual QString sceneFadeTime() const = 0;
 

@@ -151,7 +151,7 @@ void StageWindow::bindSceneEvents()
     });
     bindMenuHandler(menuitem::SceneUpdate, [this] {
         const int row = sceneList_->selectedRow();
-        if (row >= 0 && host_.confirmModal(updateSceneQuestion)) {
+        if (row >= 0 && host_.confirmModal(updateSceneQuestion, *this)) {
             updateSceneRow(row);
             dirtyStage_ = false;
         }
@@ -163,7 +163,7 @@ void StageWindow::bindSceneEvents()
     });
     bindMenuHandler(menuitem::SceneDelete, [this] {
         const int row = sceneList_->selectedRow();
-        if (row >= 0 && host_.confirmModal(deleteSceneQuestion)) {
+        if (row >= 0 && host_.confirmModal(deleteSceneQuestion, *this)) {
             deleteSceneRow(row);
             dirtyStage_ = false;
         }

@@ -5,14 +5,18 @@
 // the field shows.
 #include "PastedClipboards.h"
 #include "SlideShowFixture.h"
+#include "TypedKeys.h"
 
 #include "platform/Controls.h"
 #include "platform/EditableText.h"
 #include "platform/ListBox.h"
 #include "platform/MenuNames.h"
+#include "platform/TestInput.h"
 #include "stage/SceneList.h"
 #include "stage/SlideShowWindow.h"
+#include "stage/StageModel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -161,6 +165,111 @@ TEST_F(LongNoteTest, ANoteTooLongForItsCellShowsItsBeginningThereAndKeepsEveryCh
     EXPECT_FALSE(list->editor()->isReadOnly());
     QTest::keyClicks(focused(list->editor()), QStringLiteral("er"));
     EXPECT_EQ(scenes().note(0), QStringLiteral("shorter"));
+}
+
+TEST_F(LongNoteTest, WhatIsTypedIntoANoteNeverActsOnTheStage)
+{
+    // A drop light selected, as the stage's typed levels and gel names act on it, and a
+    // studio tag on the clipboard, as the stage's paste adds the model it names.
+    scripted->tickCount = 1000;
+    StageWindow::DropLight* light = stage->dropLight(1);
+    testinput::click(*stage, QPoint(light->left() + 5, light->top() + 5));
+    ASSERT_TRUE(light->isSelected());
+    const QString tag = QStringLiteral("TVXlab2");
+    scripted->clipText = tag;
+    QGuiApplication::clipboard()->setText(tag);
+
+    // The two fields that edit a note, opened as the user opens them; each gives the
+    // window typed into.
+    const QPoint noteCell = QPoint(list->left(), list->top()) + list->cellRect(0, SceneList::noteColumn).center();
+    const struct {
+        const char* name;
+        std::function<Window*()> open;
+        std::function<bool()> isOpen;
+    } fields[] = {
+        {"the note's cell",
+         [&]() -> Window* {
+             list->closeEditor();
+             list->setListIndex(-1);
+             stage->bringToFront();
+             QApplication::setActiveWindow(stage); // the window a person types into
+             // Clicked twice, apart: the first press selects the row, the second opens its note.
+             for (int i = 0; i < 2; ++i) {
+                 scripted->tickCount += 100;
+                 testinput::click(*stage, noteCell);
+             }
+             return stage;
+         },
+         [&] { return list->isEditing() && QApplication::focusWidget() == list->editor(); }},
+        {"the slide show's caption",
+         [&]() -> Window* {
+             list->closeEditor();
+             show->bringToFront();
+             QApplication::setActiveWindow(show);
+             show->cutTo(0);
+             focused(show->efCaption());
+             return show;
+         },
+         [&] { return QApplication::focusWidget() == show->efCaption(); }},
+    };
+    const auto levels = [&] {
+        std::vector<int> out;
+        for (int n = 1; n <= StageWindow::dropLightCount; ++n)
+            out.push_back(stage->dropLight(n)->getLevel());
+        return out;
+    };
+    const auto modelCount = [&] {
+        int n = 0;
+        for (StageModel* m = stage->stageModels(); m; m = m->link())
+            ++n;
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Window&)> type;
+        bool writes; // into a note that fits
+    } keys[] = {
+        {"a level", [](Window& w) { typeKeys(w, QStringLiteral("5")); }, true},
+        {"a gel name", [](Window& w) { typeKeys(w, QStringLiteral("ab")); }, true},
+        {"Full", [](Window& w) { typeKeys(w, QStringLiteral("f")); }, true},
+        {"Backspace", [](Window& w) { typeKeys(w, QStringLiteral("<BS>")); }, false},
+        {"Delete", [](Window& w) { typeKeys(w, QStringLiteral("<Del>")); }, false},
+        {"a paste", [](Window& w) { testinput::key(w, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); },
+         true},
+    };
+    for (const auto& field : fields)
+        for (const int length : {5, longest + 1})
+            for (const auto& k : keys) {
+                SCOPED_TRACE(testing::Message() << k.name << " typed into " << field.name << ", a note of " << length
+                                                << " characters");
+                const QString note = noteOf(length);
+                scenes().setNote(0, note);
+                Window* typedInto = field.open();
+                ASSERT_TRUE(field.isOpen());
+                // A note too long to edit there shows that it is not edited there.
+                const auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                EXPECT_EQ(cell ? cell->isReadOnly() : show->efCaption()->isReadOnly(), length > longest);
+                const std::vector<int> levelsBefore = levels();
+                const QImage backdropBefore = stage->getDropImage()->image().copy();
+                const QString commandLineBefore = stage->stCmdLine()->text();
+                const int modelsBefore = modelCount();
+                const bool stageChangedBefore = stage->dirtyStage();
+
+                k.type(*typedInto);
+
+                EXPECT_EQ(levels(), levelsBefore);
+                EXPECT_TRUE(stage->getDropImage()->image() == backdropBefore);
+                EXPECT_EQ(stage->stCmdLine()->text(), commandLineBefore);
+                EXPECT_EQ(modelCount(), modelsBefore);
+                EXPECT_EQ(stage->dirtyStage(), stageChangedBefore);
+                EXPECT_TRUE(light->isSelected());
+                EXPECT_TRUE(field.isOpen());
+                if (length > longest)
+                    EXPECT_TRUE(sameText(scenes().note(0), note));
+                else if (k.writes)
+                    EXPECT_NE(scenes().note(0), note); // typed into the note, as ever
+            }
+    list->closeEditor();
 }
 
 TEST_F(LongNoteTest, AVisibleSlideShowShowsTheBeginningOfALongNoteAndWritesNothingBack)

@@ -254,6 +254,32 @@ TEST_F(SceneListTest, EachCommandAsksItsQuestionAndCancelChangesNothing)
     }
 }
 
+TEST_F(SceneListTest, UpdateAndDeleteAskOverTheStageWhereverItStands)
+{
+    appendRows(1);
+    stage->bringToFront();
+    const QPoint places[] = {{200, 250}, {-220, 30}, {120, -150}, {0, 0}};
+    for (const char* command : {"SceneUpdate", "SceneDelete"})
+        for (const QPoint& place : places) {
+            SCOPED_TRACE(testing::Message() << command << " with the stage at " << place.x() << ", " << place.y());
+            stage->setPosition(place.x(), place.y());
+            list->setSelected(0, true);
+            ScriptedQuestions questions({false});
+            ASSERT_TRUE(choose(command));
+            ASSERT_EQ(questions.asked().size(), 1u);
+            const ScriptedQuestions::Question& q = questions.asked()[0];
+            EXPECT_TRUE(q.applicationModal);
+            EXPECT_EQ(q.over, stage); // kept above it
+            EXPECT_EQ(q.sheetOf, nullptr);
+            // In the middle of the stage, as the program's messages stand over their window.
+            const QRect stageContent(place, QSize(stage->contentWidth(), stage->contentHeight()));
+            EXPECT_EQ(q.overPlace, stageContent); // the stage stood there meanwhile
+            EXPECT_EQ(q.place.center(), stageContent.center())
+                << "the question stood at " << q.place.left() << ", " << q.place.top();
+            EXPECT_EQ(scenes().rowCount(), 1);
+        }
+}
+
 TEST_F(SceneListTest, ADoubleClickLoadsTheRowAfterAskingAboutTheStage)
 {
     appendRows(1); // Torsa alone

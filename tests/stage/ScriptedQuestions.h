@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's OK/Cancel questions as a person would, from a script: each
-// question shown is recorded (its text, whether it hangs as a sheet and from which
-// window, whether it is application-modal) and answered with the next scripted answer
+// question shown is recorded (its text, the window it stands over and whether it hangs
+// from its top as a sheet, where it stands, whether it is application-modal) and answered with the next scripted answer
 // through its own buttons, from inside the caller's wait. A question beyond the script
 // is answered Cancel, so a test never hangs, and is recorded like the others.
 #include "app/QuestionWindow.h"
@@ -16,7 +16,10 @@ class ScriptedQuestions {
 public:
     struct Question {
         QString text;
-        Window* sheetOf = nullptr; // the window it hangs from; null when none
+        Window* over = nullptr;    // the window it is kept above; null when none
+        Window* sheetOf = nullptr; // that window, when the question hangs from its top
+        QRect place;               // the question's content on the screen
+        QRect overPlace;           // and that of the window it is kept above, meanwhile
         bool applicationModal = false;
         bool answeredOK = false;
         bool scripted = true; // false: the script had run out
@@ -50,10 +53,17 @@ private:
             Question seen;
             seen.text = q->text();
             seen.applicationModal = q->windowModality() == Qt::ApplicationModal;
+            seen.place = QRect(q->left(), q->top(), q->contentWidth(), q->contentHeight());
             if (const QWindow* parent = q->windowHandle() ? q->windowHandle()->transientParent() : nullptr)
                 for (const QPointer<Window>& other : windows::list())
                     if (other && other->windowHandle() == parent)
-                        seen.sheetOf = other.data();
+                        seen.over = other.data();
+            if (seen.over) {
+                seen.overPlace =
+                    QRect(seen.over->left(), seen.over->top(), seen.over->contentWidth(), seen.over->contentHeight());
+                if (q->top() == seen.over->top())
+                    seen.sheetOf = seen.over;
+            }
             seen.scripted = !answers_.empty();
             seen.answeredOK = seen.scripted && answers_.front();
             if (seen.scripted)
