@@ -107,8 +107,9 @@ void App::doOpen(bool add)
     BusyCursor busy(*this);
     imagefiles::PictureFolder folder(pictures);
     // Ahead only what a scene or a model may be: the custom backdrop, of any size, is
-    // decoded when it is reached, and the scenes' stage pictures, kept as their files,
-    // when they are shown.
+    // decoded when it is reached, and the JPEGs of the scenes' stage pictures and of the
+    // models' pictures (no larger than a stage picture), kept as their files, when they
+    // are shown.
     const QSize stagePicture(Scene::pictureWidth, Scene::pictureHeight);
     folder.prefetch(showfolder::picturesNamedIn(*in, folder.fileNames()), stagePicture, stagePicture);
     StageWindow& s = stage();

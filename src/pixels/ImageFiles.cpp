@@ -248,18 +248,43 @@ QStringList PictureFolder::fileNames() const
 
 namespace {
 
+// The size of a whole JPEG that stands upright as stored; invalid for any other file.
+QSize uprightJpegSize(const QByteArray& bytes)
+{
+    const std::optional<picturecheck::Layout> layout = picturecheck::examine(bytes);
+    if (!layout || layout->format != Format::jpeg || orientation::of(bytes, Format::jpeg) != 1)
+        return QSize();
+    return layout->size;
+}
+
 // Whether a picture file's bytes are kept as they are for a picture of `size`: a whole
 // JPEG that stands at that size as stored.
 bool packs(const QByteArray& bytes, QSize size)
 {
-    if (!size.isValid())
-        return false;
-    const std::optional<picturecheck::Layout> layout = picturecheck::examine(bytes);
-    return layout && layout->format == Format::jpeg && layout->size == size
-        && orientation::of(bytes, Format::jpeg) == 1;
+    return size.isValid() && uprightJpegSize(bytes) == size;
+}
+
+// The same for a picture no larger than `largest`.
+bool packsWithin(const QByteArray& bytes, QSize largest)
+{
+    const QSize size = largest.isValid() ? uprightJpegSize(bytes) : QSize();
+    return size.isValid() && !largerThan(size, largest);
 }
 
 } // namespace
+
+PictureStamp::PictureStamp(const PicturePtr& picture)
+    : picture_(picture), mask_(picture ? picture->mask() : nullptr), stamp_(picture ? picture->writeStamp() : 0)
+{
+}
+
+bool PictureStamp::unchanged(const PicturePtr& picture) const
+{
+    // The mask is compared as a picture only: drawing through a mask reads its rows
+    // through a writable pointer, which moves its stamp without changing it.
+    return picture && picture_.lock() == picture && picture->writeStamp() == stamp_
+        && mask_.lock() == picture->mask();
+}
 
 PicturePtr PackedPicture::picture() const
 {
@@ -272,7 +297,7 @@ PicturePtr PackedPicture::picture() const
     return decoded;
 }
 
-void PictureFolder::prefetch(const QStringList& names, QSize largest, QSize packed)
+void PictureFolder::prefetch(const QStringList& names, QSize largest, QSize kept)
 {
     struct Work {
         QString name;
@@ -286,11 +311,11 @@ void PictureFolder::prefetch(const QStringList& names, QSize largest, QSize pack
             work.push_back({name, QImage()});
         }
     const QString folder = resolved_;
-    QtConcurrent::blockingMap(work, [&folder, largest, packed](Work& item) {
+    QtConcurrent::blockingMap(work, [&folder, largest, kept](Work& item) {
         const QString file = folders::regularFileInside(folder, item.name);
         if (file.isEmpty())
             return;
-        if (const std::optional<QByteArray> bytes = readPictureFile(file); bytes && !packs(*bytes, packed))
+        if (const std::optional<QByteArray> bytes = readPictureFile(file); bytes && !packsWithin(*bytes, kept))
             item.image = decodeBytes(*bytes, largest, QSize());
     });
     for (Work& item : work)
@@ -348,6 +373,44 @@ PackedPicture PictureFolder::openPacked(const QString& name, QSize size)
     else
         packed.picture_ = Picture::fromImage(scaledTo(decodeBytes(*bytes, anySize, size), size));
     return packed;
+}
+
+PackedPicture PictureFolder::openPackedWithin(const QString& name, QSize largest)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return PackedPicture();
+    PackedPicture packed;
+    if (QImage ahead = takeDecoded(name); !ahead.isNull()) {
+        if (!largerThan(ahead.size(), largest))
+            packed.picture_ = Picture::fromImage(std::move(ahead));
+        return packed;
+    }
+    const std::optional<QByteArray> bytes = readPictureFile(file);
+    if (!bytes)
+        return packed;
+    if (packsWithin(*bytes, largest))
+        packed.jpeg_ = *bytes;
+    else
+        packed.picture_ = Picture::fromImage(decodeBytes(*bytes, largest, QSize()));
+    return packed;
+}
+
+PictureAndFile PictureFolder::openWithFile(const QString& name)
+{
+    const QString file = folders::regularFileInside(resolved_, name);
+    if (file.isEmpty())
+        return {};
+    if (QImage ahead = takeDecoded(name); !ahead.isNull())
+        return {Picture::fromImage(std::move(ahead)), QByteArray()};
+    const std::optional<QByteArray> bytes = readPictureFile(file);
+    if (!bytes)
+        return {};
+    PictureAndFile opened{Picture::fromImage(decodeBytes(*bytes, anySize, QSize())), QByteArray()};
+    if (const std::optional<picturecheck::Layout> layout = picturecheck::examine(*bytes);
+        opened.picture && layout && layout->format == Format::jpeg)
+        opened.jpeg = *bytes;
+    return opened;
 }
 
 PicturePtr PictureFolder::openWithin(const QString& name, QSize largest)

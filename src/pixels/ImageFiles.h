@@ -49,6 +49,28 @@ private:
     mutable std::weak_ptr<Picture> decoded_;
 };
 
+// What a picture was at one moment: the picture itself, the stamp of its pixels and its
+// mask. It tells whether a picture is still that one, its pixels not written and its
+// mask not replaced since, as a file kept with the picture must be to stand for it.
+class PictureStamp {
+public:
+    PictureStamp() = default;
+    explicit PictureStamp(const PicturePtr& picture);
+    bool unchanged(const PicturePtr& picture) const;
+
+private:
+    std::weak_ptr<Picture> picture_;
+    std::weak_ptr<Picture> mask_;
+    qint64 stamp_ = 0;
+};
+
+// A picture with the JPEG file it was read from, while the file gives the same picture
+// again: a picture coded anew at every save loses a little each time.
+struct PictureAndFile {
+    PicturePtr picture;
+    QByteArray jpeg; // empty when the file is no JPEG or the picture was decoded ahead
+};
+
 // Pictures bound for JPEG files, held until they are encoded all together on every
 // core. The batch holds the pictures themselves, not copies: they must not change
 // until they are encoded.
@@ -97,9 +119,9 @@ public:
 
     // Decodes, on every core, those of the named pictures that the folder holds and
     // whose files say they are no larger than `largest`: what is larger is decoded only
-    // when it is opened, as what it is. Those that openPacked keeps as they are at
-    // `packed` are not decoded.
-    void prefetch(const QStringList& names, QSize largest, QSize packed = QSize());
+    // when it is opened, as what it is. Whole JPEGs standing upright no larger than
+    // `kept` are not decoded: they are kept as their files until they are shown.
+    void prefetch(const QStringList& names, QSize largest, QSize kept = QSize());
     // The named file's picture; null when the name is not plain, or the file is missing,
     // outside the folder or no picture.
     PicturePtr open(const QString& name);
@@ -112,6 +134,13 @@ public:
     // The picture as openScaled opens it, kept as its file's bytes when the file is a
     // whole JPEG standing at exactly `size`, as the program writes its stage pictures.
     PackedPicture openPacked(const QString& name, QSize size);
+    // The picture as openWithin opens it, kept as its file's bytes when the file is a
+    // whole JPEG standing upright and no larger than `largest`, as the program writes
+    // its models' pictures, and was not decoded ahead.
+    PackedPicture openPackedWithin(const QString& name, QSize largest);
+    // The picture as open opens it, with its file's bytes when the file is a whole JPEG
+    // that was not decoded ahead.
+    PictureAndFile openWithFile(const QString& name);
     // Whether the folder holds a picture file of that plain name that it would open.
     bool contains(const QString& name) const;
     // The plain names of the folder's entries.

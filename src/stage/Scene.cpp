@@ -53,6 +53,21 @@ PicturePtr Scene::pictureOrBlack() const
     return picture ? picture : Picture::create(pictureWidth, pictureHeight, colors::black);
 }
 
+namespace {
+
+// The file of a black stage picture, coded once: a save gives it to every scene that has
+// no picture, rather than a picture of its own to each.
+const QByteArray& blackPictureFile()
+{
+    static const QByteArray file = [] {
+        const PicturePtr black = Picture::create(Scene::pictureWidth, Scene::pictureHeight, colors::black);
+        return black ? imagefiles::encodeJpeg(black->image()) : QByteArray();
+    }();
+    return file;
+}
+
+} // namespace
+
 void Scene::addModel(StageModel& model)
 {
     model.freshenInfo();
@@ -71,8 +86,10 @@ void Scene::doSave(TextWriter& out, imagefiles::JpegBatch& pics,
     // missing is saved black, so every name has its file.
     if (!scenePicture_.jpeg().isEmpty())
         pics.addEncoded(name, scenePicture_.jpeg());
-    else
-        pics.add(name, pictureOrBlack());
+    else if (const PicturePtr picture = scenePicture_.picture())
+        pics.add(name, picture);
+    else if (!blackPictureFile().isEmpty())
+        pics.addEncoded(name, blackPictureFile());
 
     const QChar blank(QLatin1Char(' '));
     out.writeLine(textnum::formatInt(dropNum) + blank + textnum::formatInt(dropCenterX_) + blank

@@ -1,4 +1,5 @@
 #pragma once
+#include "pixels/ImageFiles.h"
 #include "pixels/Picture.h"
 
 #include <QPointer>
@@ -14,10 +15,6 @@ class LightingSnapshot;
 class StageWindow;
 class StudioWindow;
 struct ReadResult;
-namespace imagefiles {
-class JpegBatch;
-class PictureFolder;
-}
 
 // What the stage keeps of one model beyond the model itself, and what a scene and a show
 // keep of it: its picture (the lit figure with its silhouette as mask), its box in the
@@ -29,6 +26,8 @@ public:
     ~StageModelRecord();
 
     std::unique_ptr<LightingSnapshot> theLightingSnapshot;
+    // The picture; null while it is kept as the files it was read from (picture()
+    // decodes them).
     PicturePtr pic;
     int boxHeight = 0;
     int boxLeft = 0;
@@ -48,8 +47,11 @@ public:
 
     void initStageModelRecord() {}
     // An independent copy: the picture redrawn with its mask, the lighting cloned; the
-    // flat picture is not copied.
+    // flat picture is not copied. A picture still as its files were read shares them
+    // and is decoded only when the copy is shown.
     std::unique_ptr<StageModelRecord> clone() const;
+    // The picture, decoded from the files it was read from when it is kept as them.
+    const PicturePtr& picture();
 
     // One model record of a show file; its picture (the model on black) and its mask go
     // into `pics`, bound for JPEG files named by nextPictureName.
@@ -64,6 +66,20 @@ public:
 
     // The picture a model shows when it has none: 10 x 10, wholly transparent.
     static PicturePtr noModelPicture();
+
+private:
+    // The picture's two files made from its pixels, bound for `name` and its mask's name.
+    void addPictureFiles(imagefiles::JpegBatch& pics, const QString& name) const;
+    // Whether the picture is still as its files were read, which then go back as they
+    // are: coded anew at every save, a picture would lose a little each time.
+    bool keptAsFiles() const;
+
+    // The picture and mask files read from a show, kept while the picture is as they
+    // give it; empty for a picture made in this run.
+    QByteArray picFile_;
+    QByteArray maskFile_;
+    // The picture decoded from them, as it was then.
+    imagefiles::PictureStamp decodedFromFiles_;
 };
 
 // One model standing on the stage, lit by its studio window. It is no widget: the stage

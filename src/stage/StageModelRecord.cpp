@@ -70,7 +70,11 @@ std::unique_ptr<StageModelRecord> StageModelRecord::clone() const
     copy->isClone = isClone;
     copy->isFlat = isFlat;
     copy->isFixSize = isFixSize;
-    if (pic) {
+    if (keptAsFiles()) {
+        // Shared, not copied: the copy decodes its own picture when it is shown.
+        copy->picFile_ = picFile_;
+        copy->maskFile_ = maskFile_;
+    } else if (pic) {
         copy->pic = Picture::create(pic->width(), pic->height(), colors::black);
         if (copy->pic) {
             copy->pic->drawPicture(*pic, 0, 0);
@@ -83,15 +87,31 @@ std::unique_ptr<StageModelRecord> StageModelRecord::clone() const
     return copy;
 }
 
-void StageModelRecord::save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const
+const PicturePtr& StageModelRecord::picture()
 {
-    out.writeLine(QStringLiteral("object"));
-    out.writeLine(modelName);
-    out.writeLine(QStringLiteral("%1 %2 %3 %4 box").arg(boxLeft).arg(boxTop).arg(boxWidth).arg(boxHeight));
-    out.writeLine(QStringLiteral("%1 %2 canvas").arg(canvasLeft).arg(canvasTop));
-    const QString name = nextPictureName();
-    out.writeLine(name);
+    if (pic || picFile_.isEmpty())
+        return pic;
+    pic = imagefiles::pictureFromBytes(picFile_);
+    if (!pic) {
+        // Files that passed their checks yet do not decode: as a missing picture.
+        picFile_.clear();
+        maskFile_.clear();
+        pic = noModelPicture();
+        return pic;
+    }
+    if (PicturePtr maskFile = imagefiles::pictureFromBytes(maskFile_))
+        applyMaskFile(*pic, *maskFile);
+    decodedFromFiles_ = imagefiles::PictureStamp(pic);
+    return pic;
+}
 
+bool StageModelRecord::keptAsFiles() const
+{
+    return !picFile_.isEmpty() && (!pic || decodedFromFiles_.unchanged(pic));
+}
+
+void StageModelRecord::addPictureFiles(imagefiles::JpegBatch& pics, const QString& name) const
+{
     const PicturePtr shown = pic ? pic : noModelPicture();
     // The model on black, and its silhouette (black where the figure is). A picture that
     // cannot be made writes no file, which the reader takes as a model without a picture.
@@ -107,6 +127,23 @@ void StageModelRecord::save(TextWriter& out, imagefiles::JpegBatch& pics, const 
     else
         pics.addMade(QLatin1Char('m') + name,
                      [shown] { return Picture::create(shown->width(), shown->height(), colors::black); });
+}
+
+void StageModelRecord::save(TextWriter& out, imagefiles::JpegBatch& pics, const std::function<QString()>& nextPictureName) const
+{
+    out.writeLine(QStringLiteral("object"));
+    out.writeLine(modelName);
+    out.writeLine(QStringLiteral("%1 %2 %3 %4 box").arg(boxLeft).arg(boxTop).arg(boxWidth).arg(boxHeight));
+    out.writeLine(QStringLiteral("%1 %2 canvas").arg(canvasLeft).arg(canvasTop));
+    const QString name = nextPictureName();
+    out.writeLine(name);
+    if (keptAsFiles()) {
+        pics.addEncoded(name, picFile_);
+        pics.addEncoded(QLatin1Char('m') + name, maskFile_);
+    } else {
+        addPictureFiles(pics, name);
+    }
+
 
     // A model mirrored in its own studio is mirrored too: its reader trusts the flags.
     const bool mirrored = flip || (theLightingSnapshot && theLightingSnapshot->flip);
@@ -159,10 +196,19 @@ ReadResult StageModelRecord::read(LineReader& in, imagefiles::PictureFolder& pic
         return r;
     // A model's picture is cut from its studio's picture: a file claiming more is no
     // model picture, and is not decoded.
+    // A picture and mask the program wrote are kept as their files until the model is
+    // shown: a show of many scenes then decodes only the models on its stage.
     const QSize studioPicture(ModelPictures::viewWidth, ModelPictures::viewHeight);
-    pic = pics.openWithin(name, studioPicture);
-    if (pic) {
-        if (PicturePtr maskFile = pics.openWithin(QLatin1Char('m') + name, studioPicture))
+    picFile_.clear();
+    maskFile_.clear();
+    const imagefiles::PackedPicture packed = pics.openPackedWithin(name, studioPicture);
+    const imagefiles::PackedPicture mask = pics.openPackedWithin(QLatin1Char('m') + name, studioPicture);
+    if (!packed.jpeg().isEmpty() && !mask.jpeg().isEmpty()) {
+        pic = nullptr;
+        picFile_ = packed.jpeg();
+        maskFile_ = mask.jpeg();
+    } else if ((pic = packed.picture())) {
+        if (PicturePtr maskFile = mask.picture())
             applyMaskFile(*pic, *maskFile);
     } else {
         // The record stays readable; the model shows nothing until its studio lights it.

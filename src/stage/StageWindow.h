@@ -486,6 +486,10 @@ private:
     bool colorLightPicDue_ = false;      // colorLightPic_ is behind dropRowLight_
     PicturePtr dropImage_;
     std::array<PicturePtr, 2> dropCustom_{};
+    // The custom backdrop's file as a show held it: written again as it is while the
+    // backdrop is that picture, unchanged, since coding it anew loses a little each time.
+    QByteArray dropCustomFile_;
+    imagefiles::PictureStamp dropCustomFileOf_;
     int dropXoffset_ = 0;
     int dropYoffset_ = 0;
     float dropMag_ = 1.0f;

@@ -97,6 +97,8 @@ bool StageWindow::dropHaveCustom(const PicturePtr& pic)
     if (!dropInstall(pic, true))
         return false;
     dropCustom_[1] = pic;
+    dropCustomFile_.clear();
+    dropCustomFileOf_ = imagefiles::PictureStamp();
     dropSelect(customKind);
     return true;
 }

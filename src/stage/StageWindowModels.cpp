@@ -57,15 +57,17 @@ void StageWindow::addObjectFromInfo(const StageModelRecord& info)
     PlacedModel* obj = newModel();
     obj->initStageModel(this);
     obj->setInfo(info.clone());
-    if (info.isFlat && info.pic) {
+    // The model's own picture: a scene's copy kept as files stays so.
+    const PicturePtr pic = obj->getInfo().picture();
+    if (info.isFlat && pic) {
         // A flat copy carries its coloured picture; its studio, once made, tints anew.
         // It takes the size it is drawn at, three quarters of that picture as every
         // model: placed at the picture's full size, the first drawing would shrink it
         // about its centre and base, and each load of the scene would move it.
-        obj->setBounds(obj->left(), obj->top(), info.pic->width() * 3 / 4, info.pic->height() * 3 / 4);
+        obj->setBounds(obj->left(), obj->top(), pic->width() * 3 / 4, pic->height() * 3 / 4);
         obj->findBounds();
     } else {
-        obj->havePic(info.pic);
+        obj->havePic(pic);
     }
     obj->setLink(stageModels_);
     stageModels_ = obj;

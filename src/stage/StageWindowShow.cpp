@@ -79,7 +79,10 @@ void StageWindow::doSave(TextWriter& out, imagefiles::JpegBatch& pics)
         out.writeLine(QStringLiteral("1 #drops"));
         const QString name = nextPictureName();
         out.writeLine(name);
-        pics.add(name, dropCustom_[1]);
+        if (!dropCustomFile_.isEmpty() && dropCustomFileOf_.unchanged(dropCustom_[1]))
+            pics.addEncoded(name, dropCustomFile_);
+        else
+            pics.add(name, dropCustom_[1]);
     } else {
         out.writeLine(QStringLiteral("0 #drops"));
     }
@@ -154,9 +157,13 @@ StageWindow::ShowReadResult StageWindow::doOpen(LineReader& in, imagefiles::Pict
         const QString name = in.readLine();
         if (endedEarly())
             return result;
-        const PicturePtr pic = pics.open(name);
-        if (!pic || !dropHaveCustom(pic))
+        const imagefiles::PictureAndFile opened = pics.openWithFile(name);
+        if (!opened.picture || !dropHaveCustom(opened.picture)) {
             result.missingBackdrop = true;
+        } else if (!opened.jpeg.isEmpty()) {
+            dropCustomFile_ = opened.jpeg;
+            dropCustomFileOf_ = imagefiles::PictureStamp(opened.picture);
+        }
     }
 
     if (!in.atEnd() && in.readLine().compare(QLatin1String("colors"), Qt::CaseInsensitive) == 0)

@@ -250,6 +250,26 @@ TEST(PictureFolderTest, APictureIsScaledToTheSizeAskedForOrRefusedWhenLargerThan
     }
 }
 
+// The files the tables of pictures kept as their files open: `picture` as a JPEG named
+// stem + ".jpg" (whose bytes it returns) and as a PNG named stem + ".png", a JPEG twice
+// its size, one stored turned that stands as it, and the JPEG cut short.
+QByteArray writeKeepingCases(const QTemporaryDir& dir, const QImage& picture, const QString& stem)
+{
+    const auto write = [&dir](const QString& name, const QByteArray& bytes) { writeFile(dir.filePath(name), bytes); };
+    const QByteArray jpeg = imagefiles::encodeJpeg(picture);
+    write(stem + QStringLiteral(".jpg"), jpeg);
+    write(QStringLiteral("larger.jpg"), imagefiles::encodeJpeg(picture.scaled(picture.size() * 2)));
+    write(QStringLiteral("standing.jpg"),
+          picturefiles::withOrientation(imagefiles::encodeJpeg(picture.transformed(QTransform().rotate(-90))), 6));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    write(stem + QStringLiteral(".png"), png);
+    write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
+    return jpeg;
+}
+
 } // namespace
 
 TEST(PictureFolderPacked, AWholeJpegStandingAtTheSizeIsKeptAsItsFileAnyOtherPictureAsItsPixels)
@@ -257,25 +277,11 @@ TEST(PictureFolderPacked, AWholeJpegStandingAtTheSizeIsKeptAsItsFileAnyOtherPict
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QSize stage(48, 30);
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
     QImage picture(stage, QImage::Format_RGB32);
     for (int y = 0; y < stage.height(); ++y)
         for (int x = 0; x < stage.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 5, y * 8, 90));
-    const QByteArray jpeg = imagefiles::encodeJpeg(picture);
-    write("exact.jpg", jpeg);
-    write("larger.jpg", imagefiles::encodeJpeg(picture.scaled(96, 60)));
-    write("standing.jpg", picturefiles::withOrientation(imagefiles::encodeJpeg(picture.transformed(QTransform().rotate(-90))), 6));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    write("exact.png", png);
-    write("cut.jpg", jpeg.left(jpeg.size() / 2));
+    const QByteArray jpeg = writeKeepingCases(dir, picture, QStringLiteral("exact"));
 
     imagefiles::PictureFolder pics(dir.path());
     struct Row {
@@ -335,5 +341,50 @@ TEST(PictureFolderPacked, AStagePictureTurnedByItsOrientationShowsAtTheSizeUprig
             EXPECT_EQ(shown->bounds(), QRect(QPoint(), stage));
             EXPECT_EQ(shown->image(), pics.openScaled(QString::fromStdString(name), stage)->image());
             EXPECT_EQ(packed.jpeg().isEmpty(), storedOnItsSide || orientation != 1);
+        }
+}
+
+TEST(PictureFolderPacked, AWholeUprightJpegNoLargerThanAllowedIsKeptAsItsFileForModelsAndBackdrops)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize largest(60, 40);
+    const QByteArray jpeg = writeKeepingCases(dir, picturefiles::photo(48, 30), QStringLiteral("within"));
+
+    struct Row {
+        const char* name;
+        bool keptAsFile; // by openPackedWithin
+        bool opensWithin;
+        bool withFile; // openWithFile hands its file with the picture
+        bool opens;
+    };
+    for (bool ahead : {false, true})
+        for (const Row& row : {Row{"within.jpg", true, true, true, true}, Row{"larger.jpg", false, false, true, true},
+                               Row{"standing.jpg", false, true, true, true}, Row{"within.png", false, true, false, true},
+                               Row{"cut.jpg", false, false, false, false}, Row{"missing.jpg", false, false, false, false}}) {
+            SCOPED_TRACE(std::string(row.name) + (ahead ? " ahead" : ""));
+            const QString name = QLatin1String(row.name);
+            imagefiles::PictureFolder pics(dir.path());
+            // Decoded ahead are only the pictures not kept as their files.
+            if (ahead)
+                pics.prefetch({name}, QSize(480, 264), largest);
+            const imagefiles::PackedPicture packed = pics.openPackedWithin(name, largest);
+            EXPECT_EQ(packed.jpeg().isEmpty(), !row.keptAsFile);
+            const PicturePtr pixels = packed.picture();
+            ASSERT_EQ(bool(pixels), row.opensWithin);
+            if (pixels)
+                EXPECT_EQ(pixels->image(), imagefiles::PictureFolder(dir.path()).open(name)->image());
+            if (row.keptAsFile)
+                EXPECT_EQ(packed.jpeg(), jpeg);
+
+            if (ahead)
+                pics.prefetch({name}, QSize(480, 264), largest);
+            const imagefiles::PictureAndFile opened = pics.openWithFile(name);
+            ASSERT_EQ(bool(opened.picture), row.opens);
+            // Whatever was decoded ahead has no file with it.
+            const bool decodedAhead = ahead && !row.keptAsFile && row.opens;
+            EXPECT_EQ(!opened.jpeg.isEmpty(), row.withFile && !decodedAhead);
+            if (!opened.jpeg.isEmpty())
+                EXPECT_EQ(imagefiles::pictureFromBytes(opened.jpeg)->image(), opened.picture->image());
         }
 }

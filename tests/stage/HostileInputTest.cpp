@@ -125,8 +125,9 @@ TEST_F(HostileModelRecords, ARecordCutAtAnyLineIsReportedNeverTakenWhole)
     StageModelRecord read;
     imagefiles::PictureFolder folder(pics_);
     EXPECT_TRUE(read.read(whole, folder).ok);
-    EXPECT_EQ(read.pic->width(), 20);
-    EXPECT_EQ(read.pic->height(), 10);
+    ASSERT_TRUE(read.picture());
+    EXPECT_EQ(read.picture()->width(), 20);
+    EXPECT_EQ(read.picture()->height(), 10);
 }
 
 TEST(HostileBackdrops, DamagedPicturesOpenAsNothingOrAsAPictureTheStageCanHold)

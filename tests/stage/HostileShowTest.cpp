@@ -54,6 +54,9 @@ protected:
         ASSERT_TRUE(imagefiles::saveJpeg(*backdrop, QDir(showfolder::findPicturesFolder(show)).filePath(QStringLiteral("tvxpic000006.jpg"))));
     }
 
+    // A scene's model copy as it shows, its picture decoded from the files it keeps.
+    static PicturePtr shownPicture(const StageModel& m) { return m.clone()->getInfo().picture(); }
+
     QByteArray withSecret(QByteArray bytes) const { return bytes.replace("@SECRET@", secretPath.toUtf8()); }
 
     void requireNoSecretRead()
@@ -63,7 +66,7 @@ protected:
             EXPECT_FALSE(isSecret(scenes.getScenePicture(scenes.sceneNumber(row))));
             if (const Scene* scene = scenes.sceneOfRow(row)) {
                 for (const StageModel* m = scene->theObjects(); m; m = m->link()) {
-                    EXPECT_FALSE(isSecret(m->getInfo().pic));
+                    EXPECT_FALSE(isSecret(shownPicture(*m)));
                 }
             }
         }
@@ -139,7 +142,7 @@ TEST_F(HostileShows, SceneBlocksReadWholeOrReportWhereTheyBroke)
         }
         EXPECT_FALSE(isSecret(scene.getScenePicture()));
         for (const StageModel* m = scene.theObjects(); m; m = m->link()) {
-            EXPECT_FALSE(isSecret(m->getInfo().pic));
+            EXPECT_FALSE(isSecret(shownPicture(*m)));
         }
         if (f.name == QLatin1String("many-models")) {
             EXPECT_EQ(scene.modelCount(), 41);

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
@@ -203,7 +204,9 @@ TEST_F(ShowTest, AShowComesBackWholeWithItsScenesModelsNotesBackdropQuickColorsA
     ASSERT_TRUE(back->getInfo().theLightingSnapshot);
     EXPECT_EQ(back->getInfo().theLightingSnapshot->colorName[12], "L 105 Deep Orange");
     EXPECT_EQ(back->getInfo().theLightingSnapshot->level[12], 80);
-    ASSERT_TRUE(back->getInfo().pic && back->getInfo().pic->hasMask());
+    // A scene's model copy is kept as its files; shown, its picture has its mask.
+    const std::unique_ptr<StageModel> shown = back->clone();
+    ASSERT_TRUE(shown->getInfo().picture() && shown->getInfo().picture()->hasMask());
 
     EXPECT_EQ(ColorLibrary::colorSpecialName[3], "Deep Blue 2");
     EXPECT_EQ(ColorLibrary::colorSpecialRGB[3], Color(10, 20, 200));
@@ -675,8 +678,10 @@ TEST_F(ShowTest, ASceneOrModelPictureOfAnotherSizeCostsNoMoreThanItsOwn)
     EXPECT_GT(int(centreOf(*a) >> 16), 200);
     EXPECT_GT(int(centreOf(*b) & 0xFF), 200);
     ASSERT_EQ(scenes().sceneOfRow(0)->modelCount(), 1);
-    EXPECT_EQ(scenes().sceneOfRow(0)->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10));
-    EXPECT_NE(scenes().sceneOfRow(1)->theObjects()->getInfo().pic->bounds(), QRect(0, 0, 10, 10));
+    // Each model as it shows: a picture it keeps as its file is decoded then.
+    const auto shown = [this](int row) { return scenes().sceneOfRow(row)->theObjects()->clone()->getInfo().picture(); };
+    EXPECT_EQ(shown(0)->bounds(), QRect(0, 0, 10, 10));
+    EXPECT_NE(shown(1)->bounds(), QRect(0, 0, 10, 10));
 }
 
 TEST_F(ShowTest, ACustomBackdropCountOtherThanZeroOrOneIsDamage)
@@ -753,4 +758,103 @@ TEST_F(ShowTest, AShowsStagePicturesAreKeptAsTheirFilesAndGoBackAsTheyWere)
     ASSERT_EQ(secondFiles.size(), 2);
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(bytesOf(secondFiles[row]), bytesOf(firstFiles[row])) << row;
+}
+
+namespace {
+
+// The bytes of every picture file the show in `folder` names, in the order of its lines:
+// each scene's stage picture, its models' pictures each followed by its mask, the custom
+// backdrop, then the same of the stage as it stood.
+std::vector<QByteArray> namedPictureFiles(const QString& folder)
+{
+    const QDir pics(showfolder::findPicturesFolder(folder));
+    std::vector<QByteArray> files;
+    for (const QString& line : linesOf(QDir(folder).filePath(showfolder::showFileName)))
+        for (const QString& name : {line, QLatin1Char('m') + line})
+            if (!line.isEmpty() && QFileInfo(pics.filePath(name)).isFile())
+                files.push_back(bytesOf(pics.filePath(name)));
+    return files;
+}
+
+class ShowPicturesTest : public ShowTest {
+protected:
+    // Two scenes of the start-up model before a custom backdrop like a photo, saved.
+    QString savedShow()
+    {
+        EXPECT_TRUE(stage->dropHaveCustom(Picture::fromImage(picturefiles::photo(240, 160))));
+        record(QStringLiteral("first"), QStringLiteral("5"));
+        choose(menuitem::EditSelectAll);
+        stage->stageModels()->slideSelection(40, 0);
+        record(QStringLiteral("second"), QStringLiteral("5"));
+        const QString folder = dir.filePath(QStringLiteral("show"));
+        saveAs(folder);
+        return folder;
+    }
+    // A menu item chosen with the stage in front.
+    void choose(QLatin1String name)
+    {
+        stage->bringToFront();
+        EXPECT_TRUE(bar().choose(name));
+    }
+    void openAndSave(const QString& folder)
+    {
+        open(showIn(folder));
+        ASSERT_EQ(scenes().rowCount(), 2);
+        EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        app->showSweeper.wait();
+    }
+};
+
+} // namespace
+
+TEST_F(ShowPicturesTest, AShowOpenedAndSavedFiveTimesUnchangedWritesEveryPictureFileAsItWas)
+{
+    const QString folder = savedShow();
+    // Two scenes of a stage picture, a model and its mask; the backdrop; the stage.
+    const std::vector<QByteArray> saved = namedPictureFiles(folder);
+    ASSERT_EQ(saved.size(), 10u);
+    // The stage as it stands is pictured afresh at every save: once the show is read
+    // back, its models and backdrop as their files give them.
+    const size_t stageNow = saved.size() - 3;
+    std::vector<QByteArray> firstSave;
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        openAndSave(folder);
+        const std::vector<QByteArray> files = namedPictureFiles(folder);
+        ASSERT_EQ(files.size(), saved.size());
+        if (firstSave.empty())
+            firstSave = files;
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_TRUE(files[i] == firstSave[i]) << "file " << i << " differs from the first save's";
+            if (i != stageNow)
+                EXPECT_TRUE(files[i] == saved[i]) << "file " << i << " differs from the show's";
+        }
+    }
+    // The scenes' model copies hold their files, no pixels, until a scene is shown.
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(scenes().sceneOfRow(row)->theObjects());
+        EXPECT_FALSE(scenes().sceneOfRow(row)->theObjects()->getInfo().pic) << row;
+    }
+}
+
+TEST_F(ShowPicturesTest, AModelPictureChangedIsCodedAnewAndEveryOtherGoesBackAsItWas)
+{
+    const QString folder = savedShow();
+    const std::vector<QByteArray> saved = namedPictureFiles(folder);
+    ASSERT_EQ(saved.size(), 10u);
+    open(showIn(folder));
+    // The stage's model painted in its studio.
+    choose(menuitem::EditSelectAll);
+    scripted->colorAnswers.push_back(Color(250, 200, 10));
+    choose(menuitem::ModelPaint);
+    EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+    const std::vector<QByteArray> files = namedPictureFiles(folder);
+    ASSERT_EQ(files.size(), saved.size());
+    const size_t stageNow = saved.size() - 3;
+    const size_t modelNow = saved.size() - 2;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (i == stageNow || i == modelNow)
+            EXPECT_FALSE(files[i] == saved[i]) << "file " << i << " is the show's";
+        else if (i != modelNow + 1) // its mask: the same silhouette, coded anew
+            EXPECT_TRUE(files[i] == saved[i]) << "file " << i << " differs from the show's";
 }

@@ -108,17 +108,18 @@ TEST_F(StageModelRecordTest, AMirroredFlatModelWithBlanksInItsNameComesBackWhole
     EXPECT_EQ(back.theLightingSnapshot->colorName[12], "L 105");
 
     // The picture is the model on black; the mask keeps a hard edge through JPEG.
-    ASSERT_TRUE(back.pic && back.pic->hasMask());
-    ASSERT_EQ(back.pic->bounds(), QRect(0, 0, 40, 60));
+    const PicturePtr pic = back.picture();
+    ASSERT_TRUE(pic && pic->hasMask());
+    ASSERT_EQ(pic->bounds(), QRect(0, 0, 40, 60));
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inFigure = x >= 10 && x < 30 && y >= 10 && y < 50;
-            ASSERT_EQ(back.pic->maskLevel(x, y), inFigure ? 0 : 255) << x << ", " << y;
+            ASSERT_EQ(pic->maskLevel(x, y), inFigure ? 0 : 255) << x << ", " << y;
         }
-    const Color red = back.pic->pixel(15, 30);
+    const Color red = pic->pixel(15, 30);
     EXPECT_GT(red.red, 180);
     EXPECT_LT(red.blue, 70);
-    const Color outside = back.pic->pixel(2, 2);
+    const Color outside = pic->pixel(2, 2);
     EXPECT_LT(outside.red + outside.green + outside.blue, 40);
 }
 
