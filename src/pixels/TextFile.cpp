@@ -26,6 +26,52 @@ qsizetype sequenceLength(uchar c)
     return c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
 }
 
+// Whether bytes are UTF-8 as Qt takes it: every character whole, in its shortest form,
+// no surrogate, none past U+10FFFF. Runs of ASCII go eight bytes at a time.
+bool isValidUtf8(const uchar* in, const uchar* end)
+{
+    auto continues = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (in < end) {
+        if (end - in >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, in, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                in += 8;
+                continue;
+            }
+        }
+        const uint c = *in;
+        if (c < 0x80) {
+            in += 1;
+        } else if (c < 0xC2) {
+            return false;
+        } else if (c < 0xE0) {
+            if (end - in < 2 || !continues(in[1]))
+                return false;
+            in += 2;
+        } else if (c < 0xF0) {
+            if (end - in < 3 || !continues(in[1]) || !continues(in[2]) || (c == 0xE0 && in[1] < 0xA0)
+                || (c == 0xED && in[1] > 0x9F))
+                return false;
+            in += 3;
+        } else if (c < 0xF5) {
+            if (end - in < 4 || !continues(in[1]) || !continues(in[2]) || !continues(in[3])
+                || (c == 0xF0 && in[1] < 0x90) || (c == 0xF4 && in[1] > 0x8F))
+                return false;
+            in += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const uchar* in = reinterpret_cast<const uchar*>(bytes.data());
+    return isValidUtf8(in, in + bytes.size());
+}
+
 // Decodes text known to be valid UTF-8, ending between two characters, into UTF-16 at
 // `out`; the end of what it wrote. Validity is checked before, once for the whole text,
 // so no character is tested here, and runs of ASCII go eight bytes at a time.
@@ -134,7 +180,7 @@ private:
     }
     void close(QByteArray block)
     {
-        utf8_ = utf8_ && QByteArrayView(block).isValidUtf8();
+        utf8_ = utf8_ && isValidUtf8(block);
         blocks_.append(std::move(block));
     }
 
@@ -148,7 +194,7 @@ private:
 
 LineReader::LineReader(const QByteArray& bytes)
 {
-    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, QByteArrayView(bytes).isValidUtf8());
+    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, isValidUtf8(bytes));
     skipByteOrderMark();
 }
 
