@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "pixels/TextFile.h"
 
+#include <QStringDecoder>
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -13,13 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LineReader inBlocks(in, blockSize);
     LineReader bytesInBlocks = inBlocks;
     LineReader bytesWhole = reader;
+    const bool utf8 = QByteArrayView(in).isValidUtf8();
     qsizetype lines = 0;
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
         FUZZ_REQUIRE(!fuzz::hasLineEnd(line));
         FUZZ_REQUIRE(reader.lineNumber() == ++lines);
         FUZZ_REQUIRE(!inBlocks.atEnd() && inBlocks.readLine() == line && inBlocks.lineNumber() == lines);
-        FUZZ_REQUIRE(bytesInBlocks.readLineBytes() == bytesWhole.readLineBytes());
+        const QByteArrayView bytes = bytesWhole.readLineBytes();
+        FUZZ_REQUIRE(bytesInBlocks.readLineBytes() == bytes);
+        // A line reads as Qt decodes its bytes: as UTF-8 when the whole text is, a line's
+        // own U+FEFF kept, else as Latin-1.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        FUZZ_REQUIRE(line == (utf8 ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes)));
         FUZZ_REQUIRE(inBlocks.bytesHeld() <= in.size());
         // Every line but a last one without a line end consumes at least its end.
         FUZZ_REQUIRE(lines <= in.size());

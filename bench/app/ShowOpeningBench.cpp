@@ -9,6 +9,8 @@
 #include "stage/SceneList.h"
 #include "stage/SlideShowWindow.h"
 #include "stage/StageWindow.h"
+#include "studio/RigLight.h"
+#include "studio/StudioWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +36,11 @@
 //   and peak memory should grow no faster than the file; goal at 100 MB: under 2 s and
 //   under 300 MB;
 // - one scene whose note is 100 MB of words on one line, and 1,000 scenes whose notes
-//   are one of 1 MB and 999 of 100 kB (a show file of 101 MB): goal under 2 s and under
-//   300 MB, as for any show file of 100 MB. The scenes of the second name no picture
-//   file, so its file is all of it; then the same show whose scenes each have a stage
-//   picture of their own, as the program saves them, which the scenes keep as their
-//   files (some kilobytes each) until they are shown: the same goal. Then, on the show
+//   are one of 1 MB and 999 of 100 kB of accented and CJK words (a show file of 101 MB),
+//   each scene holding a model: goal under 2 s and under 300 MB, as for any show file
+//   of 100 MB. The scenes of the second name no picture file, so its file is all of it;
+//   then the same show whose scenes each have a stage picture and a model picture of
+//   their own, as the program saves them: the same goal. Then, on the show
 //   of 1,000, what working with it costs: the stage and its scene list painted, a press
 //   on the second row's note (which selects the row), the slide show shown through
 //   Windows > Slideshow (on the first row, the note of 1 MB) and its Next button; goal:
@@ -50,11 +52,29 @@ namespace {
 
 constexpr double megabyte = 1e6;
 
-// The program with a show of `scenes` scenes saved, and its show file rewritten.
+// A note's words as a user may write them: accented letters and CJK characters, most of
+// them two or three bytes in UTF-8.
+const QByteArray noteWords = QStringLiteral(u"Lumi\u00e8re douce \u00e0 cour, ni\u00f1a, Gr\u00fc\u00dfe; "
+                                            u"\u821e\u53f0\u306e\u7167\u660e\u306f\u9752\u3068\u7dd1 "
+                                            u"\uc870\uba85 \u706f\u5149\u6e10\u6697 ")
+                                 .toUtf8();
+
+// The program with a show of `scenes` scenes saved, and its show file rewritten; with
+// `model`, each scene holds a model lit in its studio window.
 class SavedShow : public BenchStage {
 public:
-    explicit SavedShow(int scenes) : rowsInShow_(scenes)
+    explicit SavedShow(int scenes, bool model = false) : rowsInShow_(scenes)
     {
+        if (model) {
+            StudioWindow* studio = StudioWindow::create(*app_, false);
+            studio->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
+            for (int light : {12, 30, 47, 61}) {
+                studio->light(light)->setHang(true);
+                studio->light(light)->haveLevel(60 + light % 40);
+            }
+            studio->imageTheScene();
+            app_->stage().addObjectFromWindow(studio, 240);
+        }
         for (int n = 0; n < scenes; ++n)
             app_->stage().recordNewScene();
         app_->showFolder = folder_.path();
@@ -93,35 +113,60 @@ public:
         rewriteScenes([&](QList<QByteArray>& lines, qsizetype row) { lines[row + 2] = note; });
     }
 
-    // The show of `scenes` copies of its first scene, whose notes are words on one line,
-    // noteBytes(row) long. Their picture lines name a file the pictures folder does not
-    // hold, so the show is its text alone; or, with `pictures`, each a copy of the first
-    // scene's picture of its own, as a saved show's scenes have.
+    // The show of `scenes` copies of its first scene, whose notes are accented and CJK
+    // words on one line, noteBytes(row) long. Their picture lines, the scene's and its
+    // models', name a file the pictures folder does not hold, so the show is its text
+    // alone; or, with `pictures`, each a copy of the first scene's picture of its own, as
+    // a saved show's scenes have.
     void manyScenesWithNotes(int scenes, const std::function<qint64(int row)>& noteBytes, bool pictures)
     {
         const QDir pics(showfolder::findPicturesFolder(folder_.path()));
         const QList<QByteArray> lines = show_.split('\n');
         const qsizetype first = lines.indexOf(QByteArray("0 scene#"));
         const qsizetype endObjects = lines.indexOf(QByteArray("endObjects"), first);
+        // A model record names its picture four lines after "object"; its mask is "m" and
+        // that name.
+        QList<qsizetype> modelPictures;
+        for (qsizetype i = first + 4; i < endObjects; ++i)
+            if (lines[i] == "object")
+                modelPictures << i + 4;
+        auto copyPicture = [&](const QByteArray& from, const QByteArray& to) {
+            QFile::copy(pics.filePath(QString::fromUtf8(from)), pics.filePath(QString::fromUtf8(to)));
+        };
         QFile out(showFile());
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(lines[0] + '\n' + QByteArray::number(scenes) + " scenes\n");
-        const QByteArray words("a note that goes on and on ");
+        // Whole words only, so every note is valid UTF-8.
         QByteArray chunk;
         while (chunk.size() < 1 << 20)
-            chunk += words;
+            chunk += noteWords;
         for (int row = 0; row < scenes; ++row) {
             out.write(QByteArray::number(row) + " scene#\n" + lines[first + 1] + '\n');
-            for (qint64 left = noteBytes(row); left > 0; left -= chunk.size())
-                out.write(chunk.constData(), std::min<qint64>(chunk.size(), left));
+            qint64 left = noteBytes(row);
+            for (; left >= chunk.size(); left -= chunk.size())
+                out.write(chunk);
+            const qsizetype words = left / noteWords.size() * noteWords.size();
+            out.write(chunk.first(words) + QByteArray(left - words, 'x'));
+            const QByteArray scene = "scene" + QByteArray::number(row);
             QByteArray picture = "no such picture.jpg";
             if (pictures) {
-                picture = "scene" + QByteArray::number(row) + ".jpg";
-                QFile::copy(pics.filePath(QString::fromUtf8(lines[first + 3])), pics.filePath(QString::fromUtf8(picture)));
+                picture = scene + ".jpg";
+                copyPicture(lines[first + 3], picture);
             }
             out.write("\n" + picture + "\n");
-            for (qsizetype i = first + 4; i <= endObjects; ++i)
-                out.write(lines[i] + '\n');
+            for (qsizetype i = first + 4; i <= endObjects; ++i) {
+                if (!modelPictures.contains(i)) {
+                    out.write(lines[i] + '\n');
+                    continue;
+                }
+                QByteArray model = "no such model.jpg";
+                if (pictures) {
+                    model = scene + "model" + QByteArray::number(i) + ".jpg";
+                    copyPicture(lines[i], model);
+                    copyPicture('m' + lines[i], 'm' + model);
+                }
+                out.write(model + '\n');
+            }
         }
         out.write(lines.mid(endObjects + 1).join('\n'));
         rowsInShow_ = scenes;
@@ -192,7 +237,8 @@ public:
         long before = 0;
         const double added = bench::addedPeakBytes([&] {
             before = bench::statusKiloBytes("VmRSS");
-            c.cpuSeconds = bench::processCpuSecondsOf([&] { c.seconds = bench::secondsOf([this] { app_->doOpen(false); }); });
+            c.cpuSeconds = bench::processCpuSecondsOf(
+                [&] { c.seconds = bench::secondsOf([this] { app_->menuBar().choose(menuitem::FileOpen); }); });
         });
         if (added >= 0)
             c.addedMegabytes = added / megabyte;
@@ -299,7 +345,7 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
 {
     if (ranAlone(state, "BM_Show_OpenScenesWithLongNotes", 3))
         return;
-    SavedShow show(1);
+    SavedShow show(1, true);
     const int scenes = int(state.range(0));
     const bool pictures = state.range(1) != 0;
     show.manyScenesWithNotes(
@@ -307,9 +353,10 @@ static void BM_Show_OpenScenesWithLongNotes(benchmark::State& state)
     // The user may have left the slide show open on the show before.
     if (state.range(2) != 0)
         show.showSlideShow();
-    report(QStringLiteral("show of %1 scenes whose notes are 1 MB, then 100 kB each, %2")
+    report(QStringLiteral("show of %1 scenes with a model, whose notes are 1 MB, then 100 kB each of accented and "
+                          "CJK words, %2")
                .arg(scenes)
-               .arg(QLatin1String(pictures ? "each with a picture of its own" : "naming no picture file")),
+               .arg(QLatin1String(pictures ? "each with pictures of its own" : "naming no picture file")),
            measureOpen(state, show), goalAt100);
     const SavedShow::Work w = show.workWithRows();
     state.counters["paint_ms"] = w.paint;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -97,14 +98,18 @@ void App::doOpen(bool add)
         services().messageBox(noPicturesFolderMessage);
         return;
     }
+    // The show is read at one go: the busy cursor shows for all of it, once the windows
+    // have drawn again what the dialog covered. Messages come after, without it.
+    std::optional<BusyCursor> busy(std::in_place, *this);
+    services().paintBeforeLongTask();
     std::optional<LineReader> in = LineReader::openFile(*chosen, showfolder::largestShowFile);
     if (!in || !StageWindow::isShowHeader(LineReader(*in).readLine())) {
+        busy.reset();
         services().messageBox(StageModelRecord::readErrorMessage);
         return;
     }
     showFolder = folderOfShow;
 
-    BusyCursor busy(*this);
     imagefiles::PictureFolder folder(pictures);
     // Ahead only what a scene or a model may be: the custom backdrop, of any size, is
     // decoded when it is reached, and the JPEGs of the scenes' stage pictures and of the
@@ -118,6 +123,7 @@ void App::doOpen(bool add)
     const StageWindow::ShowReadResult read = s.doOpen(*in, folder);
     // The Quick Colors of the show are shown in every window at once.
     specialColorChanged();
+    busy.reset();
     if (!read.read)
         services().messageBox(StageModelRecord::readErrorMessage);
     if (read.sceneListFull)

@@ -8,42 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <functional>
+#include <limits>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The file's bytes, read from a descriptor opened on it; null when they cannot be read
-// or are more than maxBytes. A file may grow while it is read, so its size on disk,
-// `expected`, is only where reading starts.
-std::optional<QByteArray> readAtMost(int fd, qint64 expected, qint64 maxBytes)
-{
-    // Room for one byte beyond what is allowed shows that the file goes on.
-    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
-    qint64 capacity = std::min(expected + 1, limit);
-    qint64 got = 0;
-    QByteArray bytes;
-    bytes.resize(qsizetype(capacity));
-    for (;;) {
-        if (got == capacity) {
-            if (capacity >= limit)
-                return std::nullopt;
-            capacity = capacity > limit / 2 ? limit : capacity * 2;
-            bytes.resize(qsizetype(capacity));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(capacity - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
-    return bytes;
-}
 
 // The overrides belong to the test hook only; the program itself never sets them.
 QString& appOverride()
@@ -111,58 +81,68 @@ QString regularFileInside(const QString& resolved, const QString& name)
     return real;
 }
 
-namespace {
-
-// Runs `read` on a descriptor of the file at path when it is a regular file of at most
-// maxBytes (its size then); false when it is none or cannot be opened.
-bool withRegularFile(const QString& path, qint64 maxBytes, const std::function<void(int fd, qint64 size)>& read)
+std::optional<RegularFile> RegularFile::open(const QString& path, qint64 maxBytes)
 {
     // Opened without waiting for a writer, so a FIFO cannot hold the program; then only
     // a regular file is read, what the descriptor stands on, not what the path named.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes;
-    if (regular)
-        read(fd, status.st_size);
-    ::close(fd);
-    return regular;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return RegularFile(fd, status.st_size, maxBytes);
 }
 
-} // namespace
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_), read_(other.read_)
+{
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+qsizetype RegularFile::read(char* to, qsizetype room)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd_, to, size_t(room));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        // A file that grows while it is read is read only as far as maxBytes.
+        read_ += n;
+        return read_ > maxBytes_ ? -1 : qsizetype(n);
+    }
+}
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 {
-    std::optional<QByteArray> bytes;
-    withRegularFile(path, maxBytes, [&](int fd, qint64 size) { bytes = readAtMost(fd, size, maxBytes); });
+    std::optional<RegularFile> file = RegularFile::open(path, maxBytes);
+    if (!file)
+        return std::nullopt;
+    // Room for one byte beyond its size shows that the file ends there; one that goes on
+    // takes as much again at each step, up to a byte beyond what is allowed.
+    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
+    QByteArray bytes(qsizetype(std::min(file->size() + 1, limit)), Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(qint64(got) * 2, limit)));
+        const qsizetype n = file->read(bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
     return bytes;
-}
-
-bool readRegularFilePieces(const QString& path, qint64 maxBytes, const std::function<void(QByteArrayView piece)>& take)
-{
-    bool read = false;
-    withRegularFile(path, maxBytes, [&](int fd, qint64 size) {
-        // A small file takes a buffer of its own size.
-        QByteArray buffer(qsizetype(std::clamp<qint64>(size + 1, 1, qint64(1) << 20)), Qt::Uninitialized);
-        qint64 total = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return;
-            if (n == 0)
-                break;
-            // A file that grows while it is read is read only as far as maxBytes.
-            total += n;
-            if (total > maxBytes)
-                return;
-            take(QByteArrayView(buffer.constData(), n));
-        }
-        read = true;
-    });
-    return read;
 }
 
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -34,8 +33,30 @@ QString regularFileInside(const QString& resolved, const QString& name);
 // is read is read only as far as maxBytes allows.
 std::optional<QByteArray> readRegularFile(const QString& path,
                                           qint64 maxBytes = std::numeric_limits<qint64>::max());
-// The same file's bytes handed to `take` in order, a megabyte at most at a time, so that
-// whoever takes them need not hold them all; false when the file is none that
-// readRegularFile reads (what was handed on is then no whole file).
-bool readRegularFilePieces(const QString& path, qint64 maxBytes, const std::function<void(QByteArrayView piece)>& take);
+// A regular file opened for reading as readRegularFile opens one (never a FIFO, a device
+// or a folder), read on into memory its reader gives: so a reader that keeps the bytes
+// in its own form reads them once, straight into it.
+class RegularFile {
+public:
+    // Nothing when the file is none that readRegularFile reads.
+    static std::optional<RegularFile> open(const QString& path, qint64 maxBytes = std::numeric_limits<qint64>::max());
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&&) = delete;
+    ~RegularFile();
+
+    // Its size when it was opened: where reading starts, since a file may grow or shrink
+    // while it is read.
+    qint64 size() const { return size_; }
+    // Reads on into `to`, `room` bytes at most: how many came, 0 at the end, -1 when the
+    // file cannot be read or goes on past maxBytes.
+    qsizetype read(char* to, qsizetype room);
+
+private:
+    RegularFile(int fd, qint64 size, qint64 maxBytes) : fd_(fd), size_(size), maxBytes_(maxBytes) {}
+
+    int fd_;
+    qint64 size_;
+    qint64 maxBytes_;
+    qint64 read_ = 0;
+};
 }

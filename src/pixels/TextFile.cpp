@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -26,65 +26,167 @@ qsizetype sequenceLength(uchar c)
     return c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
 }
 
-// Gathers a text's bytes as they come into blocks of `size` bytes, give or take a
-// character: a block ends between two characters of a UTF-8 text, so each is valid UTF-8
-// exactly when the whole is, and each can be decoded by itself. Every block is made with
-// room for a whole one, so every block of LineReader::blockBytes is mapped by itself;
-// the last is then cut to what it holds.
+// Whether bytes are UTF-8 as Qt takes it: every character whole, in its shortest form,
+// no surrogate, none past U+10FFFF. Runs of ASCII go eight bytes at a time.
+bool isValidUtf8(const uchar* in, const uchar* end)
+{
+    auto continues = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (in < end) {
+        if (end - in >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, in, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                in += 8;
+                continue;
+            }
+        }
+        const uint c = *in;
+        if (c < 0x80) {
+            in += 1;
+        } else if (c < 0xC2) {
+            return false;
+        } else if (c < 0xE0) {
+            if (end - in < 2 || !continues(in[1]))
+                return false;
+            in += 2;
+        } else if (c < 0xF0) {
+            if (end - in < 3 || !continues(in[1]) || !continues(in[2]) || (c == 0xE0 && in[1] < 0xA0)
+                || (c == 0xED && in[1] > 0x9F))
+                return false;
+            in += 3;
+        } else if (c < 0xF5) {
+            if (end - in < 4 || !continues(in[1]) || !continues(in[2]) || !continues(in[3])
+                || (c == 0xF0 && in[1] < 0x90) || (c == 0xF4 && in[1] > 0x8F))
+                return false;
+            in += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const uchar* in = reinterpret_cast<const uchar*>(bytes.data());
+    return isValidUtf8(in, in + bytes.size());
+}
+
+// Decodes text known to be valid UTF-8, ending between two characters, into UTF-16 at
+// `out`; the end of what it wrote. Validity is checked before, once for the whole text,
+// so no character is tested here, and runs of ASCII go eight bytes at a time.
+char16_t* decodeValidUtf8(const uchar* in, const uchar* end, char16_t* out)
+{
+    while (in < end) {
+        if (end - in >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, in, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = in[k];
+                in += 8;
+                out += 8;
+                continue;
+            }
+        }
+        const uint c = *in;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            in += 1;
+        } else if (c < 0xE0) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+        } else if (c < 0xF0) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            in += 3;
+        } else {
+            const uint u = (((c & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F))
+                - 0x10000;
+            *out++ = char16_t(0xD800 | (u >> 10));
+            *out++ = char16_t(0xDC00 | (u & 0x3FF));
+            in += 4;
+        }
+    }
+    return out;
+}
+
+// Gathers a text's bytes into blocks of `size` bytes, give or take a character, each
+// read straight into its block from where the text comes. A block ends between two
+// characters of a UTF-8 text, so each is valid UTF-8 exactly when the whole is, and each
+// can be decoded by itself. A text takes what it holds, however large `size` is: it is
+// read into blocks of its length, and one byte more that shows where it ends; a text that
+// goes on past its length takes as much again as it held at each step.
 class TextBlocks {
 public:
     explicit TextBlocks(qsizetype size) : size_(std::max<qsizetype>(size, 4)) {}
 
-    void add(QByteArrayView bytes)
-    {
-        while (!bytes.isEmpty()) {
-            if (current_.isEmpty())
-                current_.reserve(size_ + 3); // and the bytes a cut may carry over
-            const qsizetype n = std::min(bytes.size(), size_ - current_.size());
-            current_.append(bytes.first(n));
-            bytes = bytes.sliced(n);
-            if (current_.size() >= size_)
-                cut();
-        }
-    }
     struct Text {
         QList<QByteArray> blocks;
         bool utf8 = true;
     };
-    Text finish()
+    // The text of about `length` bytes that `read(to, room)` gives, `room` bytes at most
+    // at a time: how many it gave, 0 at the end, -1 when it cannot. Nothing when it
+    // cannot.
+    template <class Read> std::optional<Text> read(qint64 length, Read read)
     {
-        if (!current_.isEmpty()) {
-            current_.squeeze();
-            close();
+        qint64 total = 0;
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == block_.size()) {
+                // The next block: the bytes still to come and one more, or as many again
+                // as came when the text goes on past its length.
+                const qint64 left = length - total;
+                const qint64 wanted = left >= 0 ? left + 1 : std::max<qint64>(total, 4096);
+                filled = startBlock(qsizetype(std::min<qint64>(wanted, size_)));
+            }
+            const qsizetype n = read(block_.data() + filled, block_.size() - filled);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            filled += n;
+            total += n;
         }
-        return {std::move(blocks_), utf8_};
+        block_.truncate(filled);
+        // Only a text that ended early leaves more than its one byte unfilled.
+        if (block_.capacity() - filled > 1)
+            block_.squeeze();
+        if (!block_.isEmpty())
+            close(std::move(block_));
+        return Text{std::move(blocks_), utf8_};
     }
 
 private:
-    void cut()
+    // Makes a block with room for `bytes` after the last one's unfinished character, cut
+    // from it; how many bytes it holds.
+    qsizetype startBlock(qsizetype bytes)
     {
-        // The last character starts at most three bytes from the end; when it goes on
-        // past the block, it begins the next one.
-        qsizetype last = current_.size() - 1;
-        while (last > 0 && last > current_.size() - 4 && (uchar(current_[last]) & 0xC0) == 0x80)
-            --last;
-        const qsizetype end =
-            last > 0 && last + sequenceLength(uchar(current_[last])) > current_.size() ? last : current_.size();
-        const QByteArray rest = current_.sliced(end);
-        current_.truncate(end);
-        close();
-        current_ = rest;
+        QByteArray carried;
+        if (!block_.isEmpty()) {
+            // The last character starts at most three bytes from the end; when it goes on
+            // past the block, it begins the next one.
+            qsizetype last = block_.size() - 1;
+            while (last > 0 && last > block_.size() - 4 && (uchar(block_[last]) & 0xC0) == 0x80)
+                --last;
+            if (last > 0 && last + sequenceLength(uchar(block_[last])) > block_.size()) {
+                carried = block_.sliced(last);
+                block_.truncate(last);
+            }
+            close(std::move(block_));
+        }
+        block_ = QByteArray(carried.size() + bytes, Qt::Uninitialized);
+        std::copy(carried.cbegin(), carried.cend(), block_.begin());
+        return carried.size();
     }
-    void close()
+    void close(QByteArray block)
     {
-        utf8_ = utf8_ && QByteArrayView(current_).isValidUtf8();
-        blocks_.append(std::move(current_));
-        current_ = QByteArray();
+        utf8_ = utf8_ && isValidUtf8(block);
+        blocks_.append(std::move(block));
     }
 
     const qsizetype size_;
     QList<QByteArray> blocks_;
-    QByteArray current_;
+    QByteArray block_;
     bool utf8_ = true;
 };
 
@@ -92,7 +194,7 @@ private:
 
 LineReader::LineReader(const QByteArray& bytes)
 {
-    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, QByteArrayView(bytes).isValidUtf8());
+    holdBlocks(bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{bytes}, isValidUtf8(bytes));
     skipByteOrderMark();
 }
 
@@ -105,21 +207,29 @@ LineReader::LineReader(const QString& text)
 
 LineReader::LineReader(const QByteArray& bytes, qsizetype blockSize)
 {
-    TextBlocks blocks(blockSize);
-    blocks.add(bytes);
-    auto [held, utf8] = blocks.finish();
-    holdBlocks(std::move(held), utf8);
+    QByteArrayView left(bytes);
+    std::optional<TextBlocks::Text> text =
+        TextBlocks(blockSize).read(bytes.size(), [&left](char* to, qsizetype room) {
+            const QByteArrayView piece = left.first(std::min(room, left.size()));
+            std::copy(piece.begin(), piece.end(), to);
+            left = left.sliced(piece.size());
+            return piece.size();
+        });
+    holdBlocks(std::move(text->blocks), text->utf8);
     skipByteOrderMark();
 }
 
 std::optional<LineReader> LineReader::openFile(const QString& path, qint64 maxBytes, qsizetype blockSize)
 {
-    TextBlocks blocks(blockSize);
-    if (!folders::readRegularFilePieces(path, maxBytes, [&](QByteArrayView piece) { blocks.add(piece); }))
+    std::optional<folders::RegularFile> file = folders::RegularFile::open(path, maxBytes);
+    if (!file)
+        return std::nullopt;
+    std::optional<TextBlocks::Text> text =
+        TextBlocks(blockSize).read(file->size(), [&file](char* to, qsizetype room) { return file->read(to, room); });
+    if (!text)
         return std::nullopt;
     LineReader reader;
-    auto [held, utf8] = blocks.finish();
-    reader.holdBlocks(std::move(held), utf8);
+    reader.holdBlocks(std::move(text->blocks), text->utf8);
     reader.skipByteOrderMark();
     return reader;
 }
@@ -266,16 +376,21 @@ QString LineReader::readLine()
     if (!countLine())
         return QString();
     const qsizetype length = lineLength();
-    // QString::fromUtf8 takes a U+FEFF at the start of what it decodes for a byte-order
-    // mark and drops it; a line's own is a character of the line.
-    QStringDecoder decoder(utf8_ ? QStringConverter::Utf8 : QStringConverter::Latin1,
-                           QStringConverter::Flag::ConvertInitialBom);
     // Decoded straight from the blocks, each let go once decoded, so a line as long as
-    // the text costs the string it makes and hardly more.
-    QString text(decoder.requiredSpace(length), Qt::Uninitialized);
-    QChar* out = text.data();
-    consume(length, [&](QByteArrayView piece) { out = decoder.appendToBuffer(out, piece); });
-    text.truncate(out - text.constData());
+    // the text costs the string it makes and hardly more. A byte gives one character at
+    // most; a line's own U+FEFF at its start is a character of the line. The pieces are
+    // whole characters: lines and blocks end between them.
+    QString text(length, Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = start;
+    consume(length, [&](QByteArrayView piece) {
+        const uchar* in = reinterpret_cast<const uchar*>(piece.data());
+        if (utf8_)
+            out = decodeValidUtf8(in, in + piece.size(), out);
+        else
+            out = std::copy(in, in + piece.size(), out);
+    });
+    text.truncate(out - start);
     return text;
 }
 

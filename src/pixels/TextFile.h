@@ -17,9 +17,10 @@
 // share the blocks: each reads on by itself, and a block goes once none holds it.
 class LineReader {
 public:
-    // A file is held in blocks of this size, give or take a character: so large that the
-    // C library maps each by itself (from 32 MiB on, whatever it chose before), so a block
-    // let go goes back to the system at once.
+    // A file is held in blocks of this size, give or take a character, and a smaller one
+    // in a block of its own size: so large that the C library maps each by itself (from
+    // 32 MiB on, whatever it chose before), so a block let go goes back to the system at
+    // once.
     static constexpr qsizetype blockBytes = qsizetype(32) << 20;
 
     explicit LineReader(const QByteArray& bytes);

@@ -2,6 +2,7 @@
 #include "platform/DragDrop.h"
 #include "platform/FileTypes.h"
 #include "platform/FolderChooser.h"
+#include "platform/InputHold.h"
 #include "platform/MimePicture.h"
 #include "platform/PageSetupDialog.h"
 #include "platform/Printing.h"
@@ -121,6 +122,17 @@ std::optional<QString> QtServices::openFile(const QStringList& typeNames, const 
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+void QtServices::paintBeforeLongTask()
+{
+    const InputHold hold(false);
+    // Painted at once, not at the window system's word: its exposures of what the dialog
+    // covered may come only after the task.
+    for (const QPointer<Window>& w : windows::list())
+        if (w && w->isVisible())
+            w->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 std::optional<QString> QtServices::saveFile(const QString& typeName, const QString& defaultName, const QString& title)

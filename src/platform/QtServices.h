@@ -11,6 +11,7 @@ public:
 
     void messageBox(const QString& text) override;
     std::optional<QString> openFile(const QStringList& typeNames, const QString& title) override;
+    void paintBeforeLongTask() override;
     std::optional<QString> saveFile(const QString& typeName, const QString& defaultName,
                                     const QString& title) override;
     std::optional<Color> pickColor(const QString& prompt, Color start) override;

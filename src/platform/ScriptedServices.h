@@ -73,6 +73,13 @@ public:
     Modifiers modifiers() override { return heldModifiers; }
     bool mouseButtonDown() override { return buttonDown; }
     void openUrl(const QString& url) override { openedUrls.push_back(url); }
+    // Run where the windows would paint before a long task.
+    std::function<void()> beforeLongTask;
+    void paintBeforeLongTask() override
+    {
+        if (beforeLongTask)
+            beforeLongTask();
+    }
 
     // A control to drop on and the pointer's place in its window's coordinates.
     struct DropTarget {

@@ -76,6 +76,12 @@ public:
     // Whether the slide show's cross-fade effect can run on this machine.
     virtual bool crossFadeAvailable() = 0;
 
+    // Before a long task holds the main thread: every shown window paints now, so what a
+    // dialog just closed covered is drawn again, and what waits for the window system
+    // (the busy cursor, the paint) reaches it. No input is handled meanwhile: the user's
+    // waits for the task's end, and closes and drops are refused.
+    virtual void paintBeforeLongTask() = 0;
+
     // Writes bytes to a file open for writing; returns how many were written, fewer
     // when the disk is full or the device fails.
     virtual qint64 writeBytes(QIODevice& file, const QByteArray& bytes) { return file.write(bytes); }

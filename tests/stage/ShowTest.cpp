@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <map>
 #include <sys/stat.h>
@@ -305,6 +306,30 @@ TEST_F(ShowTest, AShowOfMoreScenesThanTheListTakesGivesItsFirstThousandAndSaysWh
     EXPECT_EQ(scenes().rowCount(), 1000);
     EXPECT_EQ(scenes().note(999), QStringLiteral("scene 999"));
     EXPECT_EQ(scripted->messages, std::vector<QString>{full});
+}
+
+TEST_F(ShowTest, OpenShowLetsTheWindowsPaintUnderTheBusyCursorBeforeItReadsAndEndsItAfter)
+{
+    const QString folder = smallShow();
+    record(QStringLiteral("second"), QStringLiteral("3"));
+    // Where the windows paint, after the dialog and before the show is read: the list
+    // still holds its two rows.
+    int paints = 0;
+    int rowsAtPaint = -1;
+    bool busyAtPaint = false;
+    scripted->beforeLongTask = [&] {
+        ++paints;
+        rowsAtPaint = scenes().rowCount();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyAtPaint = cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    open(showIn(folder));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(rowsAtPaint, 2);
+    EXPECT_TRUE(busyAtPaint);
+    EXPECT_EQ(scenes().rowCount(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(app->watchDepth(), 0);
 }
 
 TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)
