@@ -575,6 +575,24 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
             EXPECT_EQ(scripted->messages.empty(), found == next);
             EXPECT_EQ(stage->dirtyScenes(), found == old);
         }
+
+        // The next save leaves its show and nothing else: neither the pictures of the save
+        // cut short nor those of the show before.
+        scripted->diskStepFailing.reset();
+        scripted->diskStepStopping.reset();
+        scripted->messages.clear();
+        stage->touchScenes();
+        ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        app->showSweeper.wait();
+        EXPECT_TRUE(scripted->messages.empty());
+        QStringList expected{QStringLiteral("TVX3Pics/"), showfolder::showFileName};
+        for (const auto& [name, bytes] : savedShowIn(folder).pictures)
+            expected << QStringLiteral("TVX3Pics/") + name;
+        expected.sort();
+        QStringList left;
+        for (const auto& [path, bytes] : contentsOf(folder))
+            left << path;
+        EXPECT_EQ(left, expected);
     }
     scripted->diskStepStopping.reset();
     scripted->diskStepFailing.reset();
