@@ -443,7 +443,7 @@ public:
     explicit NewShowFile(int showFolder) : folder_(showFolder) {}
     ~NewShowFile()
     {
-        if (made_ && !placed_ && keep_ == false)
+        if (made_ && !placed_ && !keep_)
             made_->remove(folder_);
     }
 

@@ -97,12 +97,13 @@ private:
 // and flushed to the disk with the folder; the show file then takes the old one's place
 // in one step, the single moment the new show counts, and the old show file stands
 // under the hidden name until its pictures are gone. A save that fails leaves the folder
-// as it was. Only after the new show is in place does `sweeper` remove what the program
-// provably made and no longer needs: the pictures the replaced show file named, and
-// those a save cut short recorded under the hidden name, when no show file of the
-// folder names them, from a pictures folder that is a real folder of the show folder
-// (never through a link), and none when a file that may be a show file cannot be read;
-// staging folders of earlier versions. One save at a time writes a folder. False when
+// as it was, but for what a save cut short left: the pictures it recorded under the
+// hidden name go first, then that record. Only after the new show is in place does
+// `sweeper` remove the pictures the replaced show file named, and then that file, and
+// staging folders of earlier versions. A picture goes only when no show file of the
+// folder names it, from a pictures folder that is a real folder of the show folder
+// (never through a link), and none when a file that may be a show file cannot be read.
+// One save at a time writes a folder. False when
 // anything could not be written, a picture came without bytes or under a name taken,
 // or something not of the program's making stands under the hidden name.
 bool save(FolderReading& folder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
