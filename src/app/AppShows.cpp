@@ -6,12 +6,15 @@
 #include "pixels/ImageFiles.h"
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
+#include "platform/WorkWait.h"
 #include "pixels/TextFile.h"
 #include "stage/Scene.h"
 #include "stage/StageWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -69,13 +72,19 @@ void App::doFileSaveAs()
 bool App::doFileSave()
 {
     BusyCursor busy(*this);
+    // The show folder's files are read once, for the names the new pictures must not
+    // take and for what the save may remove, off the window's thread: a large file beside
+    // the show takes seconds to read.
+    std::unique_ptr<showfolder::FolderReading> folder;
+    waitForWork(QtConcurrent::run(
+        [&] { folder = std::make_unique<showfolder::FolderReading>(showFolder, showSweeper); }));
     pictureFileNum = 0;
-    picturesTaken = showfolder::picturesTaken(showFolder);
+    picturesTaken = folder->taken();
     TextWriter out;
     imagefiles::JpegBatch pictures;
     stage().doSave(out, pictures);
     picturesTaken.clear();
-    if (!showfolder::save(showFolder, out.text().toUtf8(), pictures, showSweeper)) {
+    if (!showfolder::save(*folder, out.text().toUtf8(), pictures, showSweeper)) {
         services().messageBox(cannotSaveMessage);
         return false;
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -73,34 +74,41 @@ QByteArray encoded(const QString& name)
     return QFile::encodeName(name);
 }
 
+// Names on the disk are taken as their bytes: a name that is no UTF-8 decodes to a
+// string that would not lead back to it.
+using Name = QByteArray;
+
+const Name showFileBytes = encoded(showFileName);
+const Name savingBytes = encoded(savingShowFileName);
+
 Descriptor openFolder(const QString& path)
 {
     return Descriptor(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // A folder inside another; through a link only when `throughLink`.
-Descriptor openFolderIn(int folder, const QString& name, bool throughLink)
+Descriptor openFolderIn(int folder, const Name& name, bool throughLink)
 {
-    return Descriptor(::openat(folder, encoded(name).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
+    return Descriptor(
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
 }
 
 // What an entry of a folder is: the entry itself, or with `throughLink` what it leads to.
-std::optional<struct stat> statusIn(int folder, const QString& name, bool throughLink)
+std::optional<struct stat> statusIn(int folder, const Name& name, bool throughLink)
 {
     struct stat status {};
-    if (::fstatat(folder, encoded(name).constData(), &status, throughLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder, name.constData(), &status, throughLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return status;
 }
 
-bool isRealFolderIn(int folder, const QString& name)
+bool isRealFolderIn(int folder, const Name& name)
 {
     const std::optional<struct stat> status = statusIn(folder, name, false);
     return status && S_ISDIR(status->st_mode);
 }
 
-bool isPlainFileIn(int folder, const QString& name)
+bool isPlainFileIn(int folder, const Name& name)
 {
     const std::optional<struct stat> status = statusIn(folder, name, false);
     return status && S_ISREG(status->st_mode);
@@ -108,9 +116,9 @@ bool isPlainFileIn(int folder, const QString& name)
 
 // The names of a folder's entries but "." and "..", read through a descriptor of its
 // own so that no other reader's place in the folder moves.
-QStringList entriesOf(int folder)
+QList<Name> entriesOf(int folder)
 {
-    QStringList names;
+    QList<Name> names;
     const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (own < 0)
         return names;
@@ -120,8 +128,8 @@ QStringList entriesOf(int folder)
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
+        const Name name(entry->d_name);
+        if (name != "." && name != "..")
             names << name;
     }
     ::closedir(dir);
@@ -133,6 +141,13 @@ bool syncFileIn(int folder, const QString& name)
 {
     const Descriptor file(::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     return file && services().syncFile(file.get());
+}
+
+// A picture name in lower case, for a name on the disk that is one; empty otherwise.
+QString pictureNameOf(const Name& name)
+{
+    const QString text = QString::fromLatin1(name);
+    return isPictureName(text) ? text.toLower() : QString();
 }
 
 // The picture names in a show file's lines, fed to it as they are read: each line that
@@ -173,142 +188,155 @@ private:
     bool tooLong_ = false;
 };
 
-// Reads a file to its end; false when a read fails.
-bool readAll(int fd, const std::function<void(const char*, qsizetype)>& take)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        take(buffer, n);
-    }
-}
-
-// Reads the entry `name` of the show folder as a show file may be read: a regular file
-// (through a link too) whose first line is a show file's first line. Its picture names
-// go into `names`; with no `names`, only whether it can be read is found. Anything else
-// (a folder, a FIFO, any other file) names nothing and is read no further than its
-// first bytes. False when the entry is or may be a show file that cannot be read: a
-// link that leads nowhere, a file the program may not open, a read that fails, and
-// anything but a regular file under the show file's own name.
-bool readShowFileIn(int folder, const QString& name, QSet<QString>* names)
-{
-    const std::optional<struct stat> status = statusIn(folder, name, true);
-    if (!status)
-        return false;
-    if (!S_ISREG(status->st_mode))
-        return name != showFileName;
-    // Opened without waiting, so that a FIFO put in the file's place cannot hold the save.
-    const Descriptor file(::openat(folder, encoded(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (!file || ::fstat(file.get(), &opened) != 0)
-        return false;
-    if (!S_ISREG(opened.st_mode) || !names)
-        return true;
-    // A show file's first line starts "TVX3 format=": its first bytes tell.
-    char start[64];
-    ssize_t got;
-    do
-        got = ::read(file.get(), start, sizeof start);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return false;
-    const QByteArrayView bytes(start, got);
-    qsizetype lineEnd = 0;
-    while (lineEnd < bytes.size() && bytes[lineEnd] != '\r' && bytes[lineEnd] != '\n')
-        ++lineEnd;
-    if (!StageWindow::isShowHeader(QString::fromLatin1(bytes.first(lineEnd))))
-        return true;
-    // The names come only from a file read whole.
-    QSet<QString> found;
-    NamedPictures lines(found);
-    lines.feed(start + lineEnd, got - lineEnd);
-    if (!readAll(file.get(), [&](const char* more, qsizetype count) { lines.feed(more, count); }))
-        return false;
-    lines.endLine();
-    names->unite(found);
-    return true;
-}
-
-// The pictures the show files of a folder name, in lower case; nothing when one that is
-// or may be a show file cannot be read, for then any picture may be named.
-std::optional<QSet<QString>> picturesNamed(int showFolder)
+QSet<QString> picturesNamedBy(const QByteArray& showText)
 {
     QSet<QString> names;
-    for (const QString& name : entriesOf(showFolder))
-        if (!readShowFileIn(showFolder, name, &names))
-            return std::nullopt;
+    NamedPictures lines(names);
+    lines.feed(showText.constData(), showText.size());
+    lines.endLine();
     return names;
 }
 
-// Whether every entry of a folder that is or may be a show file can be read.
-bool showFilesReadable(int showFolder)
+// What one entry of a show folder is, read as File > Open Show reads a show file.
+struct ShowFileRead {
+    enum Kind {
+        noShow,     // no show file: nothing, a link leading nowhere, no regular file, too large
+        show,       // a show file, with the pictures it names
+        unreadable, // a regular file that may be a show file but cannot be read
+    } kind = noShow;
+    QSet<QString> names;
+};
+
+// Whether a file's first bytes begin a show file's first line: the line as the show
+// reader reads it (a byte-order mark skipped, CR, LF or CR LF ending it), looked at as
+// far as the header's fields go.
+bool beginsShowFile(QByteArrayView head)
 {
-    const QStringList names = entriesOf(showFolder);
-    return std::all_of(names.begin(), names.end(),
-                       [&](const QString& name) { return readShowFileIn(showFolder, name, nullptr); });
+    qsizetype end = 0;
+    while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+        ++end;
+    // The header's two fields take 12 characters; a longer line is cut between two
+    // characters, which leaves the fields it holds as they are.
+    constexpr qsizetype enough = 64;
+    QByteArray line = head.first(end).toByteArray();
+    if (line.size() > enough) {
+        line.truncate(enough);
+        while (!line.isEmpty() && uchar(line.back()) >= 0x80)
+            line.chop(1);
+    }
+    return StageWindow::isShowHeader(LineReader(line).readLine());
+}
+
+// Reads the entry `name` of a folder (through a link when `throughLink`) as a show file.
+// Only a file whose first line is a show file's is read on, in pieces, whatever its size
+// up to the largest show file the program opens.
+ShowFileRead readShowFileIn(int folder, const Name& name, bool throughLink)
+{
+    ShowFileRead read;
+    const std::optional<struct stat> status = statusIn(folder, name, throughLink);
+    if (!status || !S_ISREG(status->st_mode) || status->st_size > largestShowFile)
+        return read;
+    // Opened without waiting, so that a FIFO put in the file's place cannot hold the save.
+    const Descriptor file(::openat(folder, name.constData(),
+                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0) {
+        read.kind = ShowFileRead::unreadable;
+        return read;
+    }
+    if (!S_ISREG(opened.st_mode))
+        return read;
+    NamedPictures lines(read.names);
+    QByteArray head;
+    qint64 total = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.kind = ShowFileRead::unreadable;
+            return read;
+        }
+        total += n;
+        // Only the first line's start tells whether the file is read on.
+        if (head.size() < 128 && n > 0) {
+            head.append(buffer, std::min<qsizetype>(n, 128 - head.size()));
+            if (head.size() >= 128 || head.contains('\n') || head.contains('\r'))
+                if (!beginsShowFile(head))
+                    return read;
+        }
+        if (n == 0 || total > largestShowFile)
+            break;
+        lines.feed(buffer, n);
+    }
+    if (total > largestShowFile || !beginsShowFile(head)) {
+        read.names.clear();
+        return read;
+    }
+    lines.endLine();
+    read.kind = ShowFileRead::show;
+    return read;
 }
 
 // Staging folders that saves of earlier versions of the program made beside the pictures
 // folder (the prefix and six letters or digits) and left when the program ended in the
 // middle of one.
-const QString stagingPrefix = QStringLiteral(".TVX3Pics-saving-");
+const QByteArray stagingPrefix = QByteArrayLiteral(".TVX3Pics-saving-");
 
-bool isStagingName(const QString& name)
+bool isStagingName(const Name& name)
 {
     return name.size() == stagingPrefix.size() + 6 && name.startsWith(stagingPrefix)
-        && std::all_of(name.begin() + stagingPrefix.size(), name.end(), [](QChar c) {
-               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        && std::all_of(name.begin() + stagingPrefix.size(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
            });
 }
 
 // Removes a real folder and what it holds, taking links away as links and following
 // none. Those folders held pictures and one folder of them; anything deeper is left,
 // and with it the folders above it.
-void removeFolder(int parent, const QString& name, int depth = 0)
+void removeFolder(int parent, const Name& name, int depth = 0)
 {
     constexpr int deepest = 4;
     const Descriptor folder = openFolderIn(parent, name, false);
     if (!folder)
         return;
-    for (const QString& entry : entriesOf(folder.get())) {
+    for (const Name& entry : entriesOf(folder.get())) {
         if (isRealFolderIn(folder.get(), entry)) {
             if (depth < deepest)
                 removeFolder(folder.get(), entry, depth + 1);
         } else {
-            ::unlinkat(folder.get(), encoded(entry).constData(), 0);
+            ::unlinkat(folder.get(), entry.constData(), 0);
         }
     }
-    ::unlinkat(parent, encoded(name).constData(), AT_REMOVEDIR);
+    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
 void removeLeftoverStaging(int showFolder)
 {
-    for (const QString& name : entriesOf(showFolder))
-        if (isStagingName(name) && isRealFolderIn(showFolder, name) && step(QStringLiteral("remove ") + name))
+    for (const Name& name : entriesOf(showFolder))
+        if (isStagingName(name) && isRealFolderIn(showFolder, name)
+            && step(QStringLiteral("remove ") + QString::fromLatin1(name)))
             removeFolder(showFolder, name);
 }
 
-// The pictures that no show file of the folder names go: a save's old pictures, or the
-// new ones of a save that ended before its show file was in place. Only plain files of
-// the program's naming, and nothing when a show file cannot be read.
-void removeUnnamedPictures(int showFolder, int pictures)
+// Removes the plain files of a pictures folder whose picture names are in `names`;
+// false when one of them could not be removed.
+bool removePictures(int pictures, const QSet<QString>& names)
 {
-    const std::optional<QSet<QString>> named = picturesNamed(showFolder);
-    if (!named)
-        return;
-    for (const QString& name : entriesOf(pictures))
-        if (isPictureName(name) && !named->contains(name.toLower()) && isPlainFileIn(pictures, name)
-            && step(QStringLiteral("remove ") + name))
-            ::unlinkat(pictures, encoded(name).constData(), 0);
+    bool removed = true;
+    if (names.isEmpty())
+        return removed;
+    for (const Name& name : entriesOf(pictures)) {
+        const QString picture = pictureNameOf(name);
+        if (!picture.isEmpty() && names.contains(picture) && isPlainFileIn(pictures, name))
+            removed = step(QStringLiteral("remove ") + QString::fromLatin1(name))
+                && ::unlinkat(pictures, name.constData(), 0) == 0 && removed;
+    }
+    return removed;
 }
 
-// A file a save made, known by the file it is: a name may come to stand for another.
+// A file known by the file it is: a name may come to stand for another.
 struct MadeFile {
     QString name;
     dev_t device;
@@ -335,12 +363,13 @@ struct MadeFile {
         }
         return made;
     }
-    // Takes the file away if its name still stands for it.
-    void remove(int folder) const
+    // Takes the file away if its name still stands for it; false when it stays.
+    bool remove(int folder) const
     {
-        const std::optional<struct stat> status = statusIn(folder, name, false);
-        if (status && status->st_dev == device && status->st_ino == inode && step(QStringLiteral("remove ") + name))
-            ::unlinkat(folder, encoded(name).constData(), 0);
+        const std::optional<struct stat> status = statusIn(folder, encoded(name), false);
+        if (!status || status->st_dev != device || status->st_ino != inode)
+            return true;
+        return step(QStringLiteral("remove ") + name) && ::unlinkat(folder, encoded(name).constData(), 0) == 0;
     }
 };
 
@@ -382,11 +411,14 @@ public:
         });
         return synced;
     }
-    void removeAll()
+    // False when one of them stays.
+    bool removeAll()
     {
+        bool removed = true;
         for (const MadeFile& file : made_)
-            file.remove(folder_);
+            removed = file.remove(folder_) && removed;
         made_.clear();
+        return removed;
     }
 
 private:
@@ -401,27 +433,22 @@ private:
     std::vector<MadeFile> made_;
 };
 
-// The show file under the program's own name until it takes its place.
+// The show file under the program's own hidden name. Written whole and flushed before
+// the first new picture, it records what the save makes: should the program end before
+// the show file is in place, the next save finds there the pictures to clear. Put in
+// place, it changes places with the old show file, which then records in its turn the
+// pictures to clear until they are gone.
 class NewShowFile {
 public:
     explicit NewShowFile(int showFolder) : folder_(showFolder) {}
     ~NewShowFile()
     {
-        if (made_ && !placed_)
+        if (made_ && !placed_ && !keep_)
             made_->remove(folder_);
     }
 
-    // A show file that a save cut short left under that name goes; anything else there is
-    // not the program's, and the save cannot go on.
-    bool clearName() const
-    {
-        const std::optional<struct stat> status = statusIn(folder_, savingShowFileName, false);
-        if (!status)
-            return errno == ENOENT;
-        return S_ISREG(status->st_mode) && step(QStringLiteral("remove ") + savingShowFileName)
-            && ::unlinkat(folder_, encoded(savingShowFileName).constData(), 0) == 0;
-    }
-    // Written and flushed to the disk, with the show file's permissions when it has one.
+    // Written and flushed to the disk, with the show file's permissions when it has one,
+    // and always readable and writable by its owner.
     bool write(const QByteArray& text)
     {
         if (!step(QStringLiteral("write ") + showFileName))
@@ -430,90 +457,198 @@ public:
         made_ = MadeFile::create(folder_, savingShowFileName, file);
         if (!made_)
             return false;
-        if (const std::optional<struct stat> old = statusIn(folder_, showFileName, false); old && S_ISREG(old->st_mode))
-            ::fchmod(file.handle(), old->st_mode & 07777);
+        if (const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false); old && S_ISREG(old->st_mode))
+            ::fchmod(file.handle(), (old->st_mode & 07777) | S_IRUSR | S_IWUSR);
         return writeWhole(file, text) && step(QStringLiteral("sync ") + showFileName)
             && services().syncFile(file.handle());
     }
-    // The one moment at which the new show takes the old one's place.
-    bool putInPlace()
+    // The one moment at which the new show takes the old one's place. An old show file
+    // (a regular file, not a link) changes places with it; where the folder's file system
+    // cannot do that, it is replaced. Returns the old show file now under the hidden name.
+    std::optional<MadeFile> putInPlace()
     {
-        placed_ = step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place"))
-            && ::renameat(folder_, encoded(savingShowFileName).constData(), folder_, encoded(showFileName).constData())
-                == 0;
-        return placed_;
+        placed_ = false;
+        if (!step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place")))
+            return std::nullopt;
+        const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false);
+        if (old && S_ISREG(old->st_mode)
+            && ::renameat2(folder_, savingBytes.constData(), folder_, showFileBytes.constData(), RENAME_EXCHANGE) == 0) {
+            placed_ = true;
+            return MadeFile{savingShowFileName, old->st_dev, old->st_ino};
+        }
+        placed_ = ::renameat(folder_, savingBytes.constData(), folder_, showFileBytes.constData()) == 0;
+        return std::nullopt;
     }
+    bool placed() const { return placed_; }
+    // Left where it is: it records pictures that could not be taken away.
+    void keep() { keep_ = true; }
 
 private:
     int folder_;
     std::optional<MadeFile> made_;
     bool placed_ = false;
+    bool keep_ = false;
 };
 
 // Writes the pictures of a save; false on failure.
 using PictureWriter = std::function<bool(NewPictures& pictures)>;
 
-bool saveWith(const QString& showFolder, const QByteArray& showText, Sweeper& sweeper,
-              const PictureWriter& writePictures)
+} // namespace
+
+struct FolderReading::Held {
+    QString path;
+    Descriptor folder;
+    // Another save holds the folder.
+    bool lockedOut = false;
+    // The pictures folder's name; empty when there is none.
+    Name picturesName;
+    // It is a real folder of the show folder, not reached through a link.
+    bool picturesInside = false;
+    // The picture names of the pictures folder's files.
+    QSet<QString> picturesThere;
+    // What the show file about to be replaced names.
+    QSet<QString> replaced;
+    // What a save cut short recorded under the hidden name, when it left a regular file there.
+    bool leftover = false;
+    QSet<QString> recorded;
+    // Something not of the program's making stands under the hidden name.
+    bool hiddenNameTaken = false;
+    // What every other show file of the folder names.
+    QSet<QString> copies;
+    // False when a file that may be a show file could not be read: it may name any picture.
+    bool canTell = true;
+
+    void read();
+};
+
+void FolderReading::Held::read()
 {
-    if (showFolder.isEmpty())
-        return false;
-    // An earlier save may still be removing its old pictures.
-    sweeper.wait();
-    auto show = std::make_shared<Descriptor>(openFolder(showFolder));
-    if (!*show)
-        return false;
     // One save at a time in a folder: another's new pictures would look unnamed to this
     // one's clean-up. The lock lasts until the removals after this save are done.
-    if (::flock(show->get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return false;
-    NewShowFile showFile(show->get());
-    if (!showFile.clearName())
-        return false;
-    // The show file about to be replaced may name any picture when it cannot be read:
-    // then this save removes none.
-    const bool mayRemovePictures = showFilesReadable(show->get());
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        lockedOut = true;
+        return;
+    }
+    const QList<Name> names = entriesOf(folder.get());
+    // The pictures folder, its name compared without regard to letter case (the exact name first).
+    const Name picturesBytes = encoded(picturesFolderName);
+    for (const Name& name : names) {
+        const std::optional<struct stat> status = statusIn(folder.get(), name, true);
+        if (status && S_ISDIR(status->st_mode) && name.compare(picturesBytes, Qt::CaseInsensitive) == 0
+            && (picturesName.isEmpty() || name == picturesBytes))
+            picturesName = name;
+    }
+    if (!picturesName.isEmpty()) {
+        picturesInside = isRealFolderIn(folder.get(), picturesName);
+        if (const Descriptor pictures = openFolderIn(folder.get(), picturesName, true))
+            for (const Name& name : entriesOf(pictures.get()))
+                if (const QString picture = pictureNameOf(name); !picture.isEmpty())
+                    picturesThere.insert(picture);
+    }
+    for (const Name& name : names) {
+        if (name == savingBytes) {
+            // Only a regular file there is the program's own; its pictures are its own too.
+            const std::optional<struct stat> status = statusIn(folder.get(), name, false);
+            hiddenNameTaken = !status || !S_ISREG(status->st_mode);
+            leftover = !hiddenNameTaken;
+            if (leftover)
+                recorded = readShowFileIn(folder.get(), name, false).names;
+            continue;
+        }
+        // A link is read as what it leads to, as File > Open Show reads it.
+        ShowFileRead read = readShowFileIn(folder.get(), name, true);
+        if (read.kind == ShowFileRead::unreadable)
+            canTell = false;
+        (name == showFileBytes ? replaced : copies).unite(read.names);
+    }
+}
 
-    QString picturesName = QFileInfo(findPicturesFolder(showFolder)).fileName();
+FolderReading::FolderReading(const QString& showFolder, Sweeper& sweeper) : held_(std::make_shared<Held>())
+{
+    // An earlier save may still be removing its old pictures, holding the folder.
+    sweeper.wait();
+    held_->path = showFolder;
+    if (showFolder.isEmpty())
+        return;
+    held_->folder = openFolder(showFolder);
+    if (held_->folder)
+        held_->read();
+}
+
+FolderReading::~FolderReading() = default;
+
+QSet<QString> FolderReading::taken() const
+{
+    return held_->picturesThere + held_->replaced + held_->copies + held_->recorded;
+}
+
+namespace {
+
+bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray& showText, Sweeper& sweeper,
+              const PictureWriter& writePictures)
+{
+    if (!read->folder || read->lockedOut || read->hiddenNameTaken)
+        return false;
+    const int show = read->folder.get();
+    const QSet<QString> named = picturesNamedBy(showText);
+    // Pictures may go only from a real folder of the show folder (one reached through a
+    // link may be another show's, or the user's photos), and only those no show file names.
+    const bool picturesMayGo = read->canTell && read->picturesInside;
+    const QSet<QString> stillNamed = read->copies + named;
+
+    // What a save cut short made and recorded goes first, then its record: its name is
+    // where this save's show file is written.
+    if (read->leftover) {
+        if (picturesMayGo)
+            if (const Descriptor pictures = openFolderIn(show, read->picturesName, false))
+                removePictures(pictures.get(), read->recorded - read->replaced - stillNamed);
+        if (!step(QStringLiteral("remove ") + savingShowFileName) || ::unlinkat(show, savingBytes.constData(), 0) != 0)
+            return false;
+        read->leftover = false;
+    }
+
+    Name picturesName = read->picturesName;
     const bool makeFolder = picturesName.isEmpty();
     if (makeFolder) {
-        picturesName = picturesFolderName;
-        if (!step(QStringLiteral("make ") + picturesFolderName)
-            || ::mkdirat(show->get(), encoded(picturesName).constData(), 0777) != 0)
+        picturesName = encoded(picturesFolderName);
+        if (!step(QStringLiteral("make ") + picturesFolderName) || ::mkdirat(show, picturesName.constData(), 0777) != 0)
             return false;
     }
-    auto pictures = std::make_shared<Descriptor>(openFolderIn(show->get(), picturesName, true));
-    // Pictures are removed only from a real folder of the show folder: one reached
-    // through a link may be another show's, or the user's photos.
-    const bool picturesInside = isRealFolderIn(show->get(), picturesName);
+    auto pictures = std::make_shared<Descriptor>(openFolderIn(show, picturesName, true));
 
-    // Everything the new show file will name is on the disk before it is in place: a
-    // power cut never leaves a show file naming pictures that are not.
+    // The show file, flushed, records the pictures before any is made; everything it
+    // names is on the disk before it is in place: a power cut never leaves a show file
+    // naming pictures that are not.
+    NewShowFile showFile(show);
     std::optional<NewPictures> made;
     if (*pictures)
         made.emplace(pictures->get());
-    const bool placed = made && writePictures(*made) && made->syncAll()
+    std::optional<MadeFile> oldShowFile;
+    const bool placed = made && showFile.write(showText) && writePictures(*made) && made->syncAll()
         && step(QStringLiteral("sync ") + picturesFolderName) && services().syncFolder(pictures->get())
         && (!makeFolder
-            || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
-                && services().syncFolder(show->get())))
-        && showFile.write(showText) && showFile.putInPlace();
+            || (step(QStringLiteral("sync show folder with ") + picturesFolderName) && services().syncFolder(show)))
+        && ((oldShowFile = showFile.putInPlace()), showFile.placed());
     if (!placed) {
-        if (made)
-            made->removeAll();
+        // The show file under the hidden name stays while it names a picture that stays.
+        if (made && !made->removeAll())
+            showFile.keep();
         if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName))
-            ::unlinkat(show->get(), encoded(picturesName).constData(), AT_REMOVEDIR);
+            ::unlinkat(show, picturesName.constData(), AT_REMOVEDIR);
         return false;
     }
     // The new show is whole whatever follows.
     if (step(QStringLiteral("sync show folder")))
-        services().syncFolder(show->get());
+        services().syncFolder(show);
     // Removing pictures just flushed to the disk can take seconds: the program goes on.
-    const bool picturesMayGo = mayRemovePictures && picturesInside;
-    sweeper.run([show, pictures, picturesMayGo] {
-        if (picturesMayGo)
-            removeUnnamedPictures(show->get(), pictures->get());
-        removeLeftoverStaging(show->get());
+    const QSet<QString> retired = picturesMayGo ? read->replaced - stillNamed : QSet<QString>();
+    std::shared_ptr<FolderReading::Held> held = read;
+    sweeper.run([held, pictures, retired, oldShowFile] {
+        const bool gone = removePictures(pictures->get(), retired);
+        // The old show file records the pictures until they are gone.
+        if (gone && oldShowFile)
+            oldShowFile->remove(held->folder.get());
+        removeLeftoverStaging(held->folder.get());
     });
     return true;
 }
@@ -592,16 +727,8 @@ bool isPictureName(QStringView name)
 
 QSet<QString> picturesTaken(const QString& showFolder)
 {
-    const Descriptor show = openFolder(showFolder);
-    if (!show)
-        return {};
-    QSet<QString> taken = picturesNamed(show.get()).value_or(QSet<QString>());
-    const QString pictures = findPicturesFolder(showFolder);
-    if (!pictures.isEmpty())
-        for (const QString& name : QDir(pictures).entryList(QDir::AllEntries | QDir::System | QDir::Hidden))
-            if (isPictureName(name))
-                taken.insert(name.toLower());
-    return taken;
+    Sweeper none;
+    return FolderReading(showFolder, none).taken();
 }
 
 bool save(const QString& showFolder, const QByteArray& showText,
@@ -614,10 +741,24 @@ bool save(const QString& showFolder, const QByteArray& showText,
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
 {
+    FolderReading folder(showFolder, sweeper);
+    return save(folder, showText, pictures, sweeper);
+}
+
+bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
+          Sweeper& sweeper)
+{
+    FolderReading folder(showFolder, sweeper);
+    return save(folder, showText, pictures, sweeper);
+}
+
+bool save(FolderReading& folder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper)
+{
     for (const imagefiles::JpegBatch::Encoded& p : pictures)
         if (p.bytes.isEmpty() || !folders::isPlainFileName(p.name))
             return false;
-    return saveWith(showFolder, showText, sweeper, [&](NewPictures& made) {
+    return saveWith(folder.held_, showText, sweeper, [&](NewPictures& made) {
         // On every core: the time goes into making files.
         std::atomic<bool> written = true;
         QtConcurrent::blockingMap(pictures.begin(), pictures.end(), [&](const imagefiles::JpegBatch::Encoded& p) {
@@ -628,10 +769,9 @@ bool save(const QString& showFolder, const QByteArray& showText,
     });
 }
 
-bool save(const QString& showFolder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
-          Sweeper& sweeper)
+bool save(FolderReading& folder, const QByteArray& showText, const imagefiles::JpegBatch& pictures, Sweeper& sweeper)
 {
-    return saveWith(showFolder, showText, sweeper, [&](NewPictures& made) {
+    return saveWith(folder.held_, showText, sweeper, [&](NewPictures& made) {
         return pictures.encodeEach([&](const imagefiles::JpegBatch::Encoded& p) { return made.write(p); });
     });
 }

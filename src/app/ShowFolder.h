@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class LineReader;
@@ -41,9 +42,35 @@ QString findPicturesFolder(const QString& showFolder);
 bool isPictureName(QStringView name);
 
 // The picture names, in lower case, that a save must not give a new picture: those
-// that a show file of the folder (any file whose first line is a show file's) names,
-// with their masks, and those of the pictures folder's files.
+// that a show file of the folder (any file File > Open Show takes for one) names, with
+// their masks, and those of the pictures folder's files.
 QSet<QString> picturesTaken(const QString& showFolder);
+
+class Sweeper;
+
+// What the files of a show folder said as a save began, read once for the whole save:
+// the picture names its show files name, which pictures the save may remove, and the
+// names its new pictures must not take. It holds the folder, so that no other save
+// writes there until this save's removals are done.
+class FolderReading {
+public:
+    // Reads the show folder's files, on any thread, once the removals of the save before
+    // (those of `sweeper`) are done.
+    FolderReading(const QString& showFolder, Sweeper& sweeper);
+    ~FolderReading();
+    FolderReading(const FolderReading&) = delete;
+    FolderReading& operator=(const FolderReading&) = delete;
+
+    // The names a new picture must not take, as picturesTaken gives them.
+    QSet<QString> taken() const;
+
+    struct Held;
+
+private:
+    friend bool save(FolderReading&, const QByteArray&, const imagefiles::JpegBatch&, Sweeper&);
+    friend bool save(FolderReading&, const QByteArray&, const std::vector<imagefiles::JpegBatch::Encoded>&, Sweeper&);
+    std::shared_ptr<Held> held_;
+};
 
 // Runs what a save removes after its show is in place off the calling thread: taking
 // away hundreds of pictures just flushed to the disk can take seconds. Every removal is
@@ -63,19 +90,27 @@ private:
 };
 
 // Writes a show into an existing show folder so that, whenever the program ends, the
-// folder holds either the old show whole or the new one whole. The new pictures, under
-// names no show file of the folder uses and no file of the pictures folder has, are
-// written beside the old ones and flushed to the disk with the folder; the show file,
-// written under the program's own hidden name, then takes the old one's place in one
-// step, the single moment the new show counts. A save that fails leaves the folder as
-// it was. Only after the new show is in place does `sweeper` remove what the program
-// provably made and no longer needs: pictures of its naming that no show file names,
-// in a pictures folder that is a real folder of the show folder (never through a link),
-// and only when every file that is or may be a show file could be read; staging
-// folders of earlier versions. What a save cut short left goes so with the next one.
-// One save at a time writes a folder. False when anything could not be written, a
-// picture came without bytes or under a name taken, or something not of the program's
-// making stands under the name the show file is written to.
+// folder holds either the old show whole or the new one whole. The show file is written
+// first under the program's own hidden name and flushed, so that it records every
+// picture the save is about to make; the new pictures, under names no show file of the
+// folder uses and no file of the pictures folder has, are written beside the old ones
+// and flushed to the disk with the folder; the show file then takes the old one's place
+// in one step, the single moment the new show counts, and the old show file stands
+// under the hidden name until its pictures are gone. A save that fails leaves the folder
+// as it was, but for what a save cut short left: the pictures it recorded under the
+// hidden name go first, then that record. Only after the new show is in place does
+// `sweeper` remove the pictures the replaced show file named, and then that file, and
+// staging folders of earlier versions. A picture goes only when no show file of the
+// folder names it, from a pictures folder that is a real folder of the show folder
+// (never through a link), and none when a file that may be a show file cannot be read.
+// One save at a time writes a folder. False when
+// anything could not be written, a picture came without bytes or under a name taken,
+// or something not of the program's making stands under the hidden name.
+bool save(FolderReading& folder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
+          Sweeper& sweeper);
+bool save(FolderReading& folder, const QByteArray& showText,
+          const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
+// The same, the folder read first.
 bool save(const QString& showFolder, const QByteArray& showText,
           const std::vector<imagefiles::JpegBatch::Encoded>& pictures, Sweeper& sweeper);
 // The same, returning when the old pictures are gone too.

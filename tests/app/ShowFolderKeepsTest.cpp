@@ -1,8 +1,9 @@
-// A save removes only what it provably made: pictures of its own naming that no show
-// file of the folder names, from a pictures folder that is a real folder of the show
-// folder, once the new show file is in place; the show file it left under its own hidden
-// name; and staging folders of its own. Never a user's file, nothing through a link, and
-// nothing when it cannot tell what a file of the folder names. Each case runs through
+// A save removes only what it provably made: the pictures the show file it replaces
+// named, and those a save cut short recorded, when no show file of the folder names them,
+// from a pictures folder that is a real folder of the show folder; the show file it left
+// under its own hidden name; and staging folders of its own. Never a user's file, whatever
+// its name, nothing through a link, and nothing when it cannot tell what a file of the
+// folder names. Each case runs through
 // File > Save, Save As into the folder, and a Save that fails as the show file is put in
 // place, and the test folder (the show folder and a folder outside it) is checked byte
 // for byte.
@@ -12,13 +13,16 @@
 #include "app/ShowFolder.h"
 #include "platform/MenuNames.h"
 #include "platform/ScriptedServices.h"
+#include "stage/SceneList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,8 +76,34 @@ struct Case {
     bool saveFails = false;      // no save can go on here without harm: it says so and leaves all
     OldPictures old = OldPictures::go;
     const char* picturesAt = "show/TVX3Pics/"; // where the new pictures go, from the top
-    const char* goes = nullptr;  // a leftover of the program's own that goes too
+    std::vector<const char*> goes = {}; // leftovers of the program's own that go too, from the top
+    // A show in "outside/linked" whose pictures folder is a link to this show's, saved
+    // before this show: its pictures, beside this show's, stay, and it opens whole.
+    bool linkedShow = false;
+    // What a save cut short left, which goes with the next save even when that one fails
+    // later: the record of the pictures it made, and those pictures.
+    std::vector<const char*> cutShort = {};
 };
+
+// A name that is no UTF-8 (Latin-1 "café.txt"), which Qt cannot reach to remove.
+const QByteArray latin1Name = QByteArrayLiteral("caf\xE9.txt");
+
+struct RemovesLatin1Name {
+    QString folder;
+    ~RemovesLatin1Name() { ::unlink((QFile::encodeName(folder) + '/' + latin1Name).constData()); }
+};
+
+// A show file as the user's editor may save it: a byte-order mark, CR LF line ends.
+QByteArray asEditorSavesIt(QByteArray text)
+{
+    return "\xEF\xBB\xBF" + text.replace("\n", "\r\n");
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 const Case cases[] = {
     {"namesNearTheTemporaryName",
@@ -118,7 +148,7 @@ const Case cases[] = {
          makeLink(p.out(QStringLiteral("kept/photo.jpg")),
                   p.inShow(QStringLiteral(".TVX3Pics-saving-Xy12Zw/.replaced/tvxpic000003.jpg")));
      },
-     false, OldPictures::go, "show/TVX3Pics/", "show/.TVX3Pics-saving-Xy12Zw/"},
+     false, OldPictures::go, "show/TVX3Pics/", {"show/.TVX3Pics-saving-Xy12Zw/"}},
     {"aLinkAmongThePictures",
      [](const Place& p) {
          writeFile(p.out(QStringLiteral("photo.jpg")), "a photo");
@@ -195,9 +225,51 @@ const Case cases[] = {
          ASSERT_TRUE(QFile::setPermissions(p.inShow(QStringLiteral("backup")), QFileDevice::Permissions()));
      },
      false, OldPictures::stay},
+    // No one can open a link that leads nowhere: it names nothing.
     {"aLinkLeadingNowhereBeside",
-     [](const Place& p) { makeLink(p.out(QStringLiteral("gone.tvx")), p.inShow(QStringLiteral("old.tvx"))); }, false,
-     OldPictures::stay},
+     [](const Place& p) { makeLink(p.out(QStringLiteral("gone.tvx")), p.inShow(QStringLiteral("old.tvx"))); }},
+    {"aCopyWithAByteOrderMarkAndCrLf",
+     [](const Place& p) {
+         writeFile(p.inShow(QStringLiteral("TVX3Show backup.tvx")),
+                   asEditorSavesIt(bytesOf(p.inShow(showfolder::showFileName))));
+     },
+     false, OldPictures::stay},
+    {"aShowLinkedToThesePicturesSavedFirst", [](const Place&) {}, false, OldPictures::go, "show/TVX3Pics/", {}, true},
+    {"aUsersPictureNamedFileAndAStagingLikeFolder",
+     [](const Place& p) {
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000555.jpg")), "the user's photo");
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/MTVXPIC000556.JPG")), "the user's photo");
+         writeFile(p.inShow(QStringLiteral(".TVX3Pics-saving-Abc1234/tvxpic000001.jpg")), "the user's");
+     }},
+    {"aNameNoUtf8AndALinkLeadingNowhere",
+     [](const Place& p) {
+         const QByteArray latin1 = QFile::encodeName(p.show) + '/' + latin1Name;
+         const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "notes", 5), 5);
+         ::close(fd);
+         makeLink(p.out(QStringLiteral("gone")), p.inShow(QStringLiteral("gone")));
+     }},
+    // As the end of the program leaves a save: its show file, which records the pictures
+    // it made, under the hidden name, and some of those pictures.
+    {"aSaveCutShortBeforeItsShowWasInPlace",
+     [](const Place& p) {
+         writeFile(p.inShow(showfolder::savingShowFileName),
+                   "TVX3 format= 8 1\n1 scenes\ntvxpic000900.jpg\ntvxpic000901.jpg\ntvxpic000002.jpg\n");
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000900.jpg")), "made by the save cut short");
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/mtvxpic000900.jpg")), "made by the save cut short");
+     },
+     false, OldPictures::go, "show/TVX3Pics/", {}, false,
+     {"show/.TVX3Show.tvx.saving", "show/TVX3Pics/tvxpic000900.jpg", "show/TVX3Pics/mtvxpic000900.jpg"}},
+    // ... and one cut short after: the old show file, under the hidden name, records the
+    // pictures to clear.
+    {"aSaveCutShortAfterItsShowWasInPlace",
+     [](const Place& p) {
+         writeFile(p.inShow(showfolder::savingShowFileName), "TVX3 format= 8 1\n1 scenes\ntvxpic000800.jpg\n");
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000800.jpg")), "the show before's");
+     },
+     false, OldPictures::go, "show/TVX3Pics/", {}, false,
+     {"show/.TVX3Show.tvx.saving", "show/TVX3Pics/tvxpic000800.jpg"}},
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -232,6 +304,7 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
         const Place place{top.filePath(QStringLiteral("show")), top.filePath(QStringLiteral("outside"))};
+        const RemovesLatin1Name latin1{place.show};
         ASSERT_TRUE(QDir().mkdir(place.outside));
         scripted->messages.clear();
         scripted->saveAnswers.push_back(place.show);
@@ -241,6 +314,26 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         const QStringList oldPictures = QDir(place.inShow(showfolder::picturesFolderName)).entryList(QDir::Files);
         ASSERT_GE(oldPictures.size(), 3);
 
+        if (c.linkedShow) {
+            // Saved as a show of its own, then its pictures folder made a link to this
+            // show's, and saved again: its pictures go through the link, beside these.
+            const QString linked = place.out(QStringLiteral("linked"));
+            scripted->saveAnswers.push_back(linked);
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+            app->showSweeper.wait();
+            ASSERT_TRUE(QDir(QDir(linked).filePath(showfolder::picturesFolderName)).removeRecursively());
+            makeLink(place.inShow(showfolder::picturesFolderName), QDir(linked).filePath(showfolder::picturesFolderName));
+            stage->touchScenes();
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+            app->showSweeper.wait();
+            ASSERT_TRUE(scripted->messages.empty());
+            ASSERT_GT(QDir(place.inShow(showfolder::picturesFolderName)).entryList(QDir::Files).size(),
+                      oldPictures.size());
+            // Back to this show, as the user would come back to it.
+            scripted->openAnswers.push_back(place.inShow(showfolder::showFileName));
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
+            ASSERT_TRUE(scripted->messages.empty());
+        }
         c.plant(place);
         bool oldGo = c.old == OldPictures::go;
         if (c.old == OldPictures::stayUnlessReadable)
@@ -254,7 +347,10 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         if (c.saveFails || action == Action::failedSave) {
             EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Cannot save the show.")});
             EXPECT_TRUE(stage->dirtyScenes());
-            EXPECT_EQ(changesBetween(before, after), std::vector<std::string>());
+            std::map<QString, QByteArray> expected = before;
+            for (const char* gone : c.cutShort)
+                expected.erase(QLatin1String(gone));
+            EXPECT_EQ(changesBetween(expected, after), std::vector<std::string>());
             continue;
         }
         EXPECT_TRUE(scripted->messages.empty());
@@ -270,8 +366,10 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         if (oldGo)
             for (const QString& name : oldPictures)
                 expected.erase(QStringLiteral("show/TVX3Pics/") + name);
-        if (c.goes)
-            std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(c.goes)); });
+        for (const char* goes : c.goes)
+            std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(goes)); });
+        for (const char* gone : c.cutShort)
+            expected.erase(QLatin1String(gone));
         int newPictures = 0;
         for (const QByteArray& line : shown->second.split('\n'))
             for (const QString& name : {QString::fromUtf8(line), QLatin1Char('m') + QString::fromUtf8(line)}) {
@@ -284,6 +382,31 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             }
         EXPECT_GE(newPictures, oldPictures.size());
         EXPECT_EQ(changesBetween(expected, after), std::vector<std::string>());
+        // The new show file can be read and written again by its owner, whatever the old
+        // one allowed.
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(place.inShow(showfolder::showFileName)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & (S_IRUSR | S_IWUSR), unsigned(S_IRUSR | S_IWUSR));
+
+        if (c.linkedShow) {
+            // The linked show opens with every picture it names.
+            const QString linked = place.out(QStringLiteral("linked"));
+            const QByteArray text = bytesOf(QDir(linked).filePath(showfolder::showFileName));
+            int named = 0;
+            for (const QByteArray& line : text.split('\n'))
+                if (showfolder::isPictureName(QString::fromUtf8(line))) {
+                    ++named;
+                    EXPECT_TRUE(QFile::exists(QDir(linked).filePath(QStringLiteral("TVX3Pics/") + QString::fromUtf8(line))))
+                        << line.toStdString();
+                }
+            EXPECT_GE(named, 3);
+            scripted->messages.clear();
+            scripted->openAnswers.push_back(QDir(linked).filePath(showfolder::showFileName));
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
+            EXPECT_TRUE(scripted->messages.empty());
+            ASSERT_EQ(stage->sceneList().rowCount(), 1);
+            EXPECT_TRUE(stage->sceneList().sceneOfRow(0)->getScenePicture());
+        }
     }
 }
 

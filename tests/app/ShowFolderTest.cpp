@@ -148,10 +148,11 @@ TEST_F(ShowFolderTest, WhatIsNoPictureOfAShowStaysAndPicturesAnyShowFileNamesSta
     const Show second(4, 2, 'b');
     ASSERT_TRUE(save(second));
     EXPECT_TRUE(readsBackAs(dir.path(), second));
-    // The picture no show file names goes; the mask of the backup's picture may be
-    // named too and would stay.
-    EXPECT_EQ(picturesOf(dir.path()), (QStringList{"notes.txt", "photo.jpg", "tvxpic000002.jpg", "tvxpic000004.jpg",
-                                                   "tvxpic000005.jpg", "tvxpic12.png", "xtvxpic000009.jpg"}));
+    // The old show's pictures that no other show file names go; a file the old show did
+    // not name stays, whatever its name.
+    EXPECT_EQ(picturesOf(dir.path()),
+              (QStringList{"notes.txt", "photo.jpg", "tvxpic000002.jpg", "tvxpic000004.jpg", "tvxpic000005.jpg",
+                           "tvxpic000099.jpg", "tvxpic12.png", "xtvxpic000009.jpg"}));
     EXPECT_TRUE(pictures.exists(QStringLiteral("kept")));
 }
 
@@ -313,20 +314,26 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNoth
         found << path;
     EXPECT_EQ(found, expected);
 
-    // The show file left under the program's name goes before the new one is written
-    // there; the pictures only once the new show is in place, for until then a save
-    // that fails leaves the folder as it was.
+    // What the save cut short made goes first, while its show file still records it;
+    // then that show file, before the new one is written there. The old show's pictures
+    // go only once the new show is in place, for until then a save that fails leaves the
+    // old show whole.
     const std::vector<QString>& steps = scripted->diskSteps;
     const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
-    const auto firstWrite = at(QStringLiteral("write ") + next.pictures[0].name);
+    const auto firstWrite = at(QStringLiteral("write ") + showfolder::showFileName);
     const auto commit = at(QStringLiteral("put TVX3Show.tvx in place"));
+    const auto record = at(QStringLiteral("remove ") + showfolder::savingShowFileName);
     ASSERT_LT(size_t(commit), steps.size());
-    EXPECT_LT(at(QStringLiteral("remove ") + showfolder::savingShowFileName), firstWrite);
-    QStringList removedEarly;
+    EXPECT_LT(record, firstWrite);
+    QStringList removedLate;
     for (const Encoded& p : cut.pictures)
-        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) < commit)
-            removedEarly << p.name;
-    EXPECT_EQ(removedEarly, QStringList());
+        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) > record)
+            removedLate << p.name;
+    EXPECT_EQ(removedLate, QStringList());
+    if (GetParam().shows) {
+        for (const Encoded& p : old.pictures)
+            EXPECT_GT(at(QStringLiteral("remove ") + p.name), commit) << p.name.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShowFolderLeftoversTest,
@@ -568,6 +575,24 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
             EXPECT_EQ(scripted->messages.empty(), found == next);
             EXPECT_EQ(stage->dirtyScenes(), found == old);
         }
+
+        // The next save leaves its show and nothing else: neither the pictures of the save
+        // cut short nor those of the show before.
+        scripted->diskStepFailing.reset();
+        scripted->diskStepStopping.reset();
+        scripted->messages.clear();
+        stage->touchScenes();
+        ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        app->showSweeper.wait();
+        EXPECT_TRUE(scripted->messages.empty());
+        QStringList expected{QStringLiteral("TVX3Pics/"), showfolder::showFileName};
+        for (const auto& [name, bytes] : savedShowIn(folder).pictures)
+            expected << QStringLiteral("TVX3Pics/") + name;
+        expected.sort();
+        QStringList left;
+        for (const auto& [path, bytes] : contentsOf(folder))
+            left << path;
+        EXPECT_EQ(left, expected);
     }
     scripted->diskStepStopping.reset();
     scripted->diskStepFailing.reset();
