@@ -84,7 +84,7 @@ bool App::doFileSave()
     imagefiles::JpegBatch pictures;
     stage().doSave(out, pictures);
     picturesTaken.clear();
-    if (!showfolder::save(*folder, out.text().toUtf8(), pictures, showSweeper)) {
+    if (!showfolder::save(*folder, out.bytes(), pictures, showSweeper)) {
         services().messageBox(cannotSaveMessage);
         return false;
     }

@@ -410,10 +410,15 @@ void TextWriter::writeLine(const QString& line)
 {
     const QLatin1Char cr('\r'), lf('\n'), blank(' ');
     if (line.contains(cr) || line.contains(lf))
-        text_ += QString(line).replace(QStringLiteral("\r\n"), QString(blank)).replace(cr, blank).replace(lf, blank);
+        write(QString(line).replace(QStringLiteral("\r\n"), QString(blank)).replace(cr, blank).replace(lf, blank));
     else
-        text_ += line;
-    text_ += lineEnd_;
+        write(line);
+    write(lineEnd_);
+}
+
+void TextWriter::write(QStringView text)
+{
+    bytes_ += text.toUtf8();
 }
 
 bool TextWriter::saveTo(const QString& path) const
@@ -421,8 +426,7 @@ bool TextWriter::saveTo(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text_.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes_) != bytes_.size()) {
         file.cancelWriting();
         return false;
     }

@@ -125,14 +125,17 @@ public:
     // Always one line: a line break inside `line` (CR, LF or CRLF) is written as a
     // blank, so that no name or note splits in two and shifts every line after it.
     void writeLine(const QString& line);
-    void write(const QString& text) { text_ += text; }
-    const QString& text() const { return text_; }
-    // UTF-8, no byte-order mark. False when the file could not be written.
+    void write(QStringView text);
+    // The text as written, in UTF-8 without a byte-order mark: it is kept so, coded as
+    // each line comes, since a show of long notes runs to hundreds of megabytes.
+    const QByteArray& bytes() const { return bytes_; }
+    QString text() const { return QString::fromUtf8(bytes_); }
+    // False when the file could not be written.
     bool saveTo(const QString& path) const;
 
 private:
     QString lineEnd_;
-    QString text_;
+    QByteArray bytes_;
 };
 
 // Numbers as the program's text formats read and write them.

@@ -302,6 +302,27 @@ TEST(TextWriter, WritesChosenLineEndsAndReadsBack)
     EXPECT_FALSE(LineReader::openFile(dir.filePath("nothing.txt")).has_value());
 }
 
+TEST(TextWriter, WritesEachLineAsTheWholeTextWouldBeCodedInUtf8)
+{
+    // Accented, CJK and astral characters, lone surrogates of either half, and a line of
+    // a megabyte: the bytes are those of the whole text coded at once.
+    const QString astral = QString::fromUcs4(U"\U0001F3AD");
+    const QStringList lines = {QStringLiteral("plain"),
+                               QStringLiteral("\u00e9t\u00e9 \u821e\u53f0 ") + astral,
+                               QString(QChar(0xD83C)) + QStringLiteral(" lone high"),
+                               QStringLiteral("lone low ") + QChar(0xDFAD),
+                               QString(),
+                               QStringLiteral("\u5149\u00e9a").repeated(350000)};
+    TextWriter w;
+    QString whole;
+    for (const QString& line : lines) {
+        w.writeLine(line);
+        whole += line + QLatin1Char('\n');
+    }
+    EXPECT_EQ(w.bytes(), whole.toUtf8());
+    EXPECT_EQ(w.text(), QString::fromUtf8(whole.toUtf8()));
+}
+
 struct ValCase {
     const char* text;
     int asInt;
