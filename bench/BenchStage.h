@@ -8,6 +8,9 @@
 #include "lighting/Globals.h"
 #include "lighting/Grid.h"
 #include "platform/ScriptedServices.h"
+#include "stage/StageWindow.h"
+#include "studio/RigLight.h"
+#include "studio/StudioWindow.h"
 
 #include <memory>
 
@@ -33,6 +36,20 @@ public:
     BenchStage& operator=(const BenchStage&) = delete;
 
 protected:
+    // The model "Torsa" lit from four positions in a studio window of its own, placed on
+    // the stage, as a user lights a figure before recording scenes.
+    void addLitModel()
+    {
+        StudioWindow* studio = StudioWindow::create(*app_, false);
+        studio->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
+        for (int light : {12, 30, 47, 61}) {
+            studio->light(light)->setHang(true);
+            studio->light(light)->haveLevel(60 + light % 40);
+        }
+        studio->imageTheScene();
+        app_->stage().addObjectFromWindow(studio, 240);
+    }
+
     std::unique_ptr<Services> previous_;
     ScriptedServices* scripted_ = nullptr;
     std::unique_ptr<App> app_;

@@ -147,16 +147,8 @@ class ShowOfLongNotes : public BenchStage {
 public:
     ShowOfLongNotes(int scenes, bool pictures)
     {
-        StageWindow& stage = app_->stage();
-        StudioWindow* studio = StudioWindow::create(*app_, false);
-        studio->loadMenuModel(app_->getModelIndexFromName(QLatin1String("Torsa")), false);
-        for (int light : {12, 30, 47, 61}) {
-            studio->light(light)->setHang(true);
-            studio->light(light)->haveLevel(60 + light % 40);
-        }
-        studio->imageTheScene();
-        stage.addObjectFromWindow(studio, 240);
-        stage.recordNewScene();
+        addLitModel();
+        app_->stage().recordNewScene();
         app_->showFolder = folder_.path();
         app_->doFileSave();
         app_->showSweeper.wait();

@@ -65,16 +65,8 @@ class SavedShow : public BenchStage {
 public:
     explicit SavedShow(int scenes, bool model = false) : rowsInShow_(scenes)
     {
-        if (model) {
-            StudioWindow* studio = StudioWindow::create(*app_, false);
-            studio->loadMenuModel(app_->getModelIndexFromName(QStringLiteral("Torsa")), false);
-            for (int light : {12, 30, 47, 61}) {
-                studio->light(light)->setHang(true);
-                studio->light(light)->haveLevel(60 + light % 40);
-            }
-            studio->imageTheScene();
-            app_->stage().addObjectFromWindow(studio, 240);
-        }
+        if (model)
+            addLitModel();
         for (int n = 0; n < scenes; ++n)
             app_->stage().recordNewScene();
         app_->showFolder = folder_.path();
