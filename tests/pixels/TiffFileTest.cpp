@@ -233,7 +233,9 @@ TEST(TiffFileTest, EveryLayoutLibtiffWritesOpensWithThePixelsItsSamplesGive)
                     SCOPED_TRACE(testing::Message() << kind.name << ", " << extras->name << ", " << shape.name
                                                     << ", compression " << compression);
                     const tiffwriter::Samples value = samplesOf(l, *extras);
-                    const QByteArray file = tiffwriter::write(l, value, paletteOf(kind.bits));
+                    const bool palette = kind.photometric == PHOTOMETRIC_PALETTE;
+                    const QByteArray file =
+                        tiffwriter::write(l, value, palette ? paletteOf(kind.bits) : std::vector<uint16_t>());
                     ASSERT_FALSE(file.isEmpty());
                     const PicturePtr opened = imagefiles::pictureFromBytes(file);
                     ASSERT_TRUE(opened);
