@@ -49,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     imagefiles::PictureFolder picsFolder(pics);
     const ReadResult result = info.read(in, picsFolder);
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
-    if (info.pic)
-        FUZZ_REQUIRE(!fuzz::isSecret(info.pic));
+    // The picture as the stage shows it, decoded from its files when it is kept as them.
+    const PicturePtr pic = info.picture();
+    if (pic)
+        FUZZ_REQUIRE(!fuzz::isSecret(pic));
     if (!result.ok)
         return 0;
-    FUZZ_REQUIRE(info.pic);
+    FUZZ_REQUIRE(pic);
 
     // A record read whole, written and read again, writes the same record.
     const QString first = written(info, copies);

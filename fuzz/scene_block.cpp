@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(result.ok || (result.line >= 1 && !result.message.isEmpty()));
     FUZZ_REQUIRE(!fuzz::isSecret(scene.getScenePicture()));
     for (const StageModel* m = scene.theObjects(); m; m = m->link())
-        FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
+        FUZZ_REQUIRE(!fuzz::isSecret(m->clone()->getInfo().picture())); // as it would be shown
     if (!result.ok)
         return 0;
 

@@ -16,7 +16,7 @@ const QString readError = QStringLiteral("Error reading file.");
 void requireNoSecretIn(const StageModel* models)
 {
     for (const StageModel* m = models; m; m = m->link())
-        FUZZ_REQUIRE(!fuzz::isSecret(m->getInfo().pic));
+        FUZZ_REQUIRE(!fuzz::isSecret(m->clone()->getInfo().picture())); // as it would be shown
 }
 
 // Every picture the show could have brought in: the scenes', their models', the stage's
