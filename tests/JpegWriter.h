@@ -191,6 +191,9 @@ struct Frame {
     bool progressive = false; // libjpeg's own progression
     std::vector<Scan> scans; // a scan list of one's own; none: one scan of them all
     int restartUnits = 0; // a restart marker every so many units; 0: none
+    // Huffman codes of the standard tables, as cameras and encoders not told to optimise
+    // write them, rather than codes made for the data.
+    bool standardTables = false;
 };
 
 // The coefficient of component c's block at x, y (in blocks) at place k (0 to 63, in
@@ -225,7 +228,7 @@ inline bool writeCoefficients(jpeg_compress_struct& info, Errors& errors, const 
         mostV = std::max(mostV, v);
     }
     info.arith_code = f.arithmetic;
-    info.optimize_coding = !f.arithmetic;
+    info.optimize_coding = !f.arithmetic && !f.standardTables;
     info.restart_interval = unsigned(f.restartUnits);
     if (f.progressive)
         jpeg_simple_progression(&info);

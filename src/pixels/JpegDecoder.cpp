@@ -112,7 +112,7 @@ constexpr long decoderMemory = long(4 * mostBlocks * 64 * 2 + 64LL * 1024 * 1024
 // budget the decoding stops, the picture refused.
 struct Work {
     jpeg_progress_mgr progress; // called before each step of the decoding
-    boolean (*decode)(j_decompress_ptr, JBLOCKROW*);
+    boolean (*decode)(j_decompress_ptr, JBLOCKROW*); // the decoder's own decoding of units
     const Source* source;
     jpegwork::Frame frame;
     jpegwork::Meter meter;
@@ -124,9 +124,11 @@ struct Work {
     qint64 done, budget;
 };
 
+// The decoding's work, held as the decoder's client data for the whole decoding: the
+// counting reaches it also after the steps are no longer reported.
 Work& workOf(j_decompress_ptr info)
 {
-    return *reinterpret_cast<Work*>(info->progress);
+    return *static_cast<Work*>(info->client_data);
 }
 
 jpegwork::Frame frameOf(const jpeg_decompress_struct& info)
@@ -180,6 +182,16 @@ boolean decodeCounted(j_decompress_ptr info, JBLOCKROW* unit)
     return TRUE;
 }
 
+// Counting stops for the rest of the file: no step is reported any more, and the decoder's
+// own decoding of units is put back. A progressive decoder sets up its decoding of units
+// afresh for each scan, but a sequential one keeps the one it has for all its scans.
+void stopCounting(j_decompress_ptr info, Work& work)
+{
+    info->progress = nullptr;
+    if (info->entropy->decode_mcu == decodeCounted)
+        info->entropy->decode_mcu = work.decode;
+}
+
 // The scan the decoder has begun, with its Huffman tables read into `tables`.
 jpegwork::Scan scanOf(const jpeg_decompress_struct& info, std::array<jpegwork::HuffmanTable, 8>& tables)
 {
@@ -219,7 +231,7 @@ void onStep(j_common_ptr common)
         // holds, counting stops.
         const size_t next = size_t(work.scan - 1);
         if (next < work.mostFrom.size() && work.done + work.mostFrom[next] <= work.budget) {
-            info->progress = nullptr;
+            stopCounting(info, work);
             return;
         }
         const jpegwork::Scan scan = scanOf(*info, work.tables);
@@ -269,6 +281,7 @@ bool decodeInto(jpeg_decompress_struct& info, Errors& errors, Source& source, Wo
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
+    info.client_data = &work;
     info.mem->max_memory_to_use = decoderMemory;
     info.src = &source.manager;
     jpeg_read_header(&info, TRUE);

@@ -4,6 +4,8 @@
 // one). Files are opened from their bytes, as a drop carries them.
 #include "JpegWriter.h"
 #include "pixels/ImageFiles.h"
+#include "pixels/Picture.h"
+#include "pixels/PictureCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,64 @@ TEST(JpegWorkTest, AFileWhoseDataJustPaysForItsWorkOpensAndOneByteLessIsRefused)
             continue;
         EXPECT_TRUE(opens(file(least)));
         EXPECT_FALSE(opens(file(least - 1)));
+    }
+}
+
+TEST(JpegWorkTest, SequentialScansOfAComponentEachOpenWithTheirPixelsWhereverTheCountingStops)
+{
+    // A sequential file whose components come in scans of their own, the first scan again
+    // and again: past some repeats the most its coefficients could hold might pass the
+    // budget, so the decoder counts what they hold from the first scan on, and stops
+    // counting in the middle of the file, once the scans left cannot pass the budget
+    // whatever they hold. A sequential Huffman decoder keeps one way of decoding units for
+    // all its scans, the one that counts included, unless the counting takes it out. Each
+    // file the check takes opens, with the pixels of the same scans without the repeats.
+    // Standard Huffman tables (as cameras write) hold codes far longer than any the data
+    // uses, and arithmetic coding may pack any number of decisions into a byte, so the
+    // most the data could cost is far above what it does.
+    const jpegwriter::Coefficients gradient = [](int c, int x, int y, int k) {
+        return k == 0 ? ((x + 2 * y + 7 * c) % 50) * 8 - 200 : 0;
+    };
+    jpegwriter::Frame colour, cmyk, arithmetic;
+    colour.width = colour.height = cmyk.width = cmyk.height = arithmetic.width = arithmetic.height = 64;
+    colour.colours = arithmetic.colours = JCS_YCbCr;
+    cmyk.colours = JCS_CMYK;
+    colour.standardTables = cmyk.standardTables = true;
+    arithmetic.arithmetic = true;
+    for (jpegwriter::Frame* f : {&colour, &cmyk, &arithmetic})
+        for (int c = 0; c < (f->colours == JCS_CMYK ? 4 : 3); ++c)
+            f->scans.push_back({{c}, 0, 63, 0, 0});
+    const struct {
+        const char* name;
+        const jpegwriter::Frame& frame;
+    } cases[] = {
+        {"4:4:4 colour, standard Huffman tables", colour},
+        {"CMYK, standard Huffman tables", cmyk},
+        {"4:4:4 colour, arithmetic coded", arithmetic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = jpegwriter::write(c.frame, gradient);
+        ASSERT_FALSE(file.isEmpty());
+        std::vector<int> order(c.frame.scans.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        const PicturePtr once = imagefiles::pictureFromBytes(jpegwriter::withScans(file, order));
+        ASSERT_TRUE(once);
+        int counted = 0;
+        for (int repeats = 1;; ++repeats) {
+            order.push_back(0);
+            const QByteArray bytes = jpegwriter::withScans(file, order);
+            const std::optional<picturecheck::JpegWorkBounds> bounds = picturecheck::jpegWork(bytes);
+            if (!bounds)
+                break; // refused from its headers: too many passes for the budget
+            counted += bounds->most > bounds->budget;
+            SCOPED_TRACE(testing::Message() << repeats << " repeats");
+            const PicturePtr picture = imagefiles::pictureFromBytes(bytes);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->image(), once->image());
+        }
+        EXPECT_GT(counted, 0);
     }
 }
 
