@@ -358,11 +358,13 @@ QByteArrayView LineReader::readLineBytes(qsizetype atMost)
         return line;
     }
     const qsizetype length = lineLength();
-    if (length == end - pos_ || end - pos_ > atMost) {
+    if (length == end - pos_) {
         const QByteArrayView line(data + pos_, std::min(length, atMost + 1));
         consume(length, [](QByteArrayView) {});
         return line;
     }
+    // A line over blocks: as much of it as is handed out is put together, since each block
+    // the reading leaves is let go, the one the line begins in among them.
     const qsizetype kept = std::min(length, atMost + 1);
     joined_.reserve(kept);
     consume(length, [this, kept](QByteArrayView piece) {

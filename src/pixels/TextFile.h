@@ -40,8 +40,9 @@ public:
     // The next line's bytes as the text holds them, not decoded, good until the next
     // read: for a scan that looks for known texts through a large text without making a
     // string of every line. A line longer than `atMost` bytes comes as its first atMost + 1
-    // bytes, so a scan for short texts passes long lines without putting them together.
-    // Empty past the end, which also sets readPastEnd.
+    // bytes, so a scan for short texts passes long lines without putting them together
+    // (those bytes are copied when the line runs on into the blocks after its own, which
+    // are let go as the reading passes). Empty past the end, which also sets readPastEnd.
     QByteArrayView readLineBytes(qsizetype atMost = std::numeric_limits<qsizetype>::max() - 1);
     // How a line holding exactly `text` is held in this text's bytes, to compare with
     // readLineBytes; null when no line of this text can hold it.

@@ -155,8 +155,11 @@ TEST(LineReader, ReadsATextInBlocksAsItReadsItWhole)
 
 TEST(LineReader, GivesALineLongerThanAScanLooksForAsItsBeginning)
 {
+    // The beginning is good until the next read wherever the line lies: in one block,
+    // over blocks each shorter than the beginning, or begun in a block that holds more
+    // than the beginning and ended blocks later, the blocks it passed let go.
     const QByteArray text = "short\r\n" + QByteArray(100, 'x') + "\nend";
-    for (qsizetype block : {qsizetype(4), qsizetype(7), qsizetype(1000)}) {
+    for (qsizetype block : {qsizetype(4), qsizetype(7), qsizetype(16), qsizetype(32), qsizetype(1000)}) {
         SCOPED_TRACE(testing::Message() << "blocks of " << block);
         LineReader r(text, block);
         EXPECT_EQ(r.readLineBytes(10), QByteArrayView("short"));
@@ -166,6 +169,17 @@ TEST(LineReader, GivesALineLongerThanAScanLooksForAsItsBeginning)
         EXPECT_EQ(r.readLineBytes(10), QByteArrayView("end"));
         EXPECT_EQ(r.lineNumber(), 3);
         EXPECT_TRUE(r.atEnd());
+    }
+    // A line of 20 bytes in blocks of 16, and a line of more than a block of a file's size.
+    const struct {
+        QByteArray line;
+        qsizetype block;
+    } longer[] = {{"abcdefghijklmnopqrst", 16}, {QByteArray(LineReader::blockBytes + 20, 'y'), LineReader::blockBytes}};
+    for (const auto& [line, block] : longer) {
+        SCOPED_TRACE(testing::Message() << "a line of " << line.size() << " in blocks of " << block);
+        LineReader r(line + "\r\nend", block);
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView(line.first(11)));
+        EXPECT_EQ(r.readLineBytes(10), QByteArrayView("end"));
     }
 }
 
