@@ -1,6 +1,9 @@
 #include "pixels/TextFile.h"
 
+#include "pixels/Folders.h"
+
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
@@ -287,6 +290,20 @@ TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
     EXPECT_EQ(readAll(*LineReader::openFile(path, 10, 4)), (QStringList{"1234", "6789"}));
     EXPECT_FALSE(LineReader::openFile(path, 9, 4).has_value());
 
+    // A file that holds more than its size says, as the files of /proc say 0, is read only
+    // as far as the bytes allowed, and refused past them as a larger file is.
+    const QString saysLess = QStringLiteral("/proc/self/maps");
+    const std::optional<QByteArray> whole = folders::readRegularFile(saysLess);
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_GT(whole->size(), 8192);
+    for (qint64 allowed : {qint64(0), qint64(10), qint64(4097), whole->size() / 2}) {
+        SCOPED_TRACE(testing::Message() << allowed << " bytes allowed");
+        EXPECT_FALSE(folders::readRegularFile(saysLess, allowed).has_value());
+        EXPECT_FALSE(LineReader::openFile(saysLess, allowed).has_value());
+        EXPECT_FALSE(LineReader::openFile(saysLess, allowed, 4).has_value());
+    }
+    EXPECT_TRUE(LineReader::openFile(saysLess, 4 * whole->size()).has_value());
+
     // Nothing that is not a regular file is waited on or read: a FIFO no one writes to,
     // a link to a device without end, a folder.
     const QString fifo = dir.filePath("fifo");
@@ -297,6 +314,74 @@ TEST(LineReader, OpensOnlyARegularFileOfAtMostTheBytesAllowed)
         SCOPED_TRACE(notAFile.toStdString());
         EXPECT_FALSE(LineReader::openFile(notAFile).has_value());
     }
+}
+
+TEST(LineReader, TakesATextForUtf8ExactlyWhenQtDecodesItWithoutError)
+{
+    // Sequences at either edge of what UTF-8 allows, and just past it: overlong forms,
+    // surrogates, characters past U+10FFFF, lone continuation bytes, sequences cut short
+    // at the end or by the byte after them. Each stands at the start, inside the first
+    // eight bytes, at their last, just after them and further on, so that the ASCII before
+    // it goes eight bytes at a time; and is followed by nothing, a few bytes or more than
+    // eight. The text is a view of memory that goes on with continuation bytes, so that a
+    // check reading past its end shows.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    } sequences[] = {
+        {"U+0080, the least of two bytes", "\xC2\x80", true},
+        {"U+07FF, the most of two bytes", "\xDF\xBF", true},
+        {"U+0800, the least of three bytes", "\xE0\xA0\x80", true},
+        {"U+D7FF, before the surrogates", "\xED\x9F\xBF", true},
+        {"U+E000, after the surrogates", "\xEE\x80\x80", true},
+        {"U+FFFF", "\xEF\xBF\xBF", true},
+        {"U+10000, the least of four bytes", "\xF0\x90\x80\x80", true},
+        {"U+10FFFF, the last character", "\xF4\x8F\xBF\xBF", true},
+        {"overlong of two bytes: U+0000", "\xC0\x80", false},
+        {"overlong of two bytes: U+007F", "\xC1\xBF", false},
+        {"overlong of three bytes: U+0000", "\xE0\x80\x80", false},
+        {"overlong of three bytes: U+07FF", "\xE0\x9F\xBF", false},
+        {"overlong of four bytes: U+0000", "\xF0\x80\x80\x80", false},
+        {"overlong of four bytes: U+FFFF", "\xF0\x8F\xBF\xBF", false},
+        {"surrogate U+D800", "\xED\xA0\x80", false},
+        {"surrogate U+DBFF U+DC00 as a pair", "\xED\xAF\xBF\xED\xB0\x80", false},
+        {"surrogate U+DFFF", "\xED\xBF\xBF", false},
+        {"U+110000", "\xF4\x90\x80\x80", false},
+        {"past U+10FFFF under F4", "\xF4\xBF\xBF\xBF", false},
+        {"lead F5", "\xF5\x80\x80\x80", false},
+        {"lead F7", "\xF7\xBF\xBF\xBF", false},
+        {"lead F8 of five bytes", "\xF8\x88\x80\x80\x80", false},
+        {"lead FC of six bytes", "\xFC\x84\x80\x80\x80\x80", false},
+        {"FE", "\xFE", false},
+        {"FF", "\xFF", false},
+        {"lone continuation bytes", "\x80\xBF", false},
+        {"two bytes cut short", "\xC3", false},
+        {"three bytes cut after one", "\xE2", false},
+        {"three bytes cut after two", "\xE2\x82", false},
+        {"four bytes cut after one", "\xF0", false},
+        {"four bytes cut after two", "\xF0\x9F", false},
+        {"four bytes cut after three", "\xF0\x9F\x98", false},
+        {"two bytes, the second no continuation", "\xC3\xC3", false},
+        {"three bytes, the second no continuation", "\xE2\x28\xA1", false},
+        {"three bytes, the third no continuation", "\xE2\x82\xE2", false},
+        {"four bytes, the second no continuation", "\xF1\x28\x8C\xBC", false},
+        {"four bytes, the third no continuation", "\xF0\x90\x28\xBC", false},
+        {"four bytes, the fourth no continuation", "\xF0\x90\x8C\xF0", false},
+    };
+    for (const auto& s : sequences)
+        for (qsizetype before : {0, 3, 7, 8, 13})
+            for (qsizetype after : {0, 3, 9}) {
+                SCOPED_TRACE(testing::Message() << s.name << ", after " << before << " bytes, before " << after);
+                const QByteArray text = QByteArray(before, 'a') + s.bytes + QByteArray(after, 'z');
+                const QByteArray memory = text + "\x80\x80\x80\x80";
+                const QByteArray held = QByteArray::fromRawData(memory.constData(), text.size());
+                QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+                const QString decoded = decoder.decode(held);
+                ASSERT_EQ(!decoder.hasError(), s.utf8);
+                ASSERT_EQ(QByteArrayView(held).isValidUtf8(), s.utf8);
+                EXPECT_EQ(LineReader(held).readLine(), s.utf8 ? decoded : QString::fromLatin1(held));
+            }
 }
 
 TEST(TextWriter, WritesChosenLineEndsAndReadsBack)
