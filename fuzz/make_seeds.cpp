@@ -42,6 +42,13 @@ void seed(const char* target, const QString& name, const QString& text)
     seed(target, name, text.toUtf8());
 }
 
+// A text for both targets of the line reader: its lines, and its lines' bytes.
+void lineSeed(const QString& name, const QByteArray& text)
+{
+    seed("line_reader", name, text);
+    seed("line_bytes", name, text);
+}
+
 LightingSnapshot someLighting(bool flip)
 {
     LightingSnapshot s;
@@ -80,18 +87,18 @@ void textSeeds()
     const QByteArray library = ColorLibrary::builtInLibraryText();
     seed("gel_library", QStringLiteral("builtin"), library);
     seed("gel_library", QStringLiteral("head"), library.left(600));
-    seed("line_reader", QStringLiteral("library-head"), library.left(300));
+    lineSeed(QStringLiteral("library-head"), library.left(300));
     QString numbers;
     for (double d : {0.0, -3.5, 1e300, 2.64, 12.9, -2147483648.0})
         numbers += textnum::formatDouble(d) + QStringLiteral("\r\n");
     numbers += textnum::formatInt(2147483647) + QStringLiteral(" 1 2  3\n255 0 128\r");
-    seed("line_reader", QStringLiteral("numbers"), numbers);
+    lineSeed(QStringLiteral("numbers"), numbers.toUtf8());
 
     for (bool flip : {false, true}) {
         TextWriter out(flip ? QStringLiteral("\r\n") : QStringLiteral("\n"));
         someLighting(flip).save(out);
         seed("lighting_block", flip ? QStringLiteral("flip") : QStringLiteral("plain"), out.text());
-        seed("line_reader", flip ? QStringLiteral("lighting-flip") : QStringLiteral("lighting"), out.text());
+        lineSeed(flip ? QStringLiteral("lighting-flip") : QStringLiteral("lighting"), out.bytes());
     }
 
     LightControl light;
@@ -150,7 +157,7 @@ void modelRecordSeeds()
         QString text = out.text();
         text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
         seed("model_record", flags ? QStringLiteral("flags") : QStringLiteral("plain"), text);
-        seed("line_reader", flags ? QStringLiteral("record-flags") : QStringLiteral("record"), text);
+        lineSeed(flags ? QStringLiteral("record-flags") : QStringLiteral("record"), text.toUtf8());
     }
 }
 
