@@ -1,0 +1,377 @@
+// What a TIFF's samples stand for, drawn as the program draws them: grey of 0 for white
+// turned round but never its alpha; a premultiplied colour held to its alpha; fax pages
+// however few bits a row takes; old-style Deflate and old-style JPEG; and files whose
+// headers claim more than their data can give, or pixels wider than any writer writes,
+// refused.
+#include "PictureFiles.h"
+#include "TiffWriter.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/PictureCheck.h"
+
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using tiffwriter::Layout;
+
+uint64_t mostOf(int bits)
+{
+    return bits == 32 ? 0xFFFFFFFFull : (uint64_t(1) << bits) - 1;
+}
+
+// A level of `bits` at x, y for sample s: runs through the whole range across a picture.
+uint32_t levelAt(int s, int x, int y, int bits)
+{
+    return uint32_t(uint64_t((x * 7 + y * 5 + s * 29) % 67) * mostOf(bits) / 66);
+}
+
+// Alpha at x, y: wholly transparent, opaque and levels between.
+uint32_t alphaAt(int x, int y, int bits)
+{
+    return uint32_t(uint64_t((x * 3 + y * 11) % 41) * mostOf(bits) / 40);
+}
+
+// Colour channels of 0 to 1 and their alpha drawn over white, as 8-bit RGB: a
+// premultiplied colour counts no more than its alpha.
+uint32_t overWhite(std::array<double, 3> c, double a, bool premultiplied)
+{
+    uint32_t rgb = 0;
+    for (double v : c) {
+        const double drawn = premultiplied ? std::min(v, a) + 1 - a : v * a + 1 - a;
+        rgb = rgb << 8 | uint32_t(std::clamp(drawn, 0.0, 1.0) * 255 + 0.5);
+    }
+    return rgb;
+}
+
+int channelsApart(uint32_t a, uint32_t b)
+{
+    return std::max({std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)), std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)),
+                     std::abs(int(a & 255) - int(b & 255))});
+}
+
+// How many pixels of the picture are further than `within` from what `want(x, y)` gives,
+// the first of them noted.
+template <typename Want>
+int pixelsOff(const Picture& opened, int within, Want want, testing::Message& first)
+{
+    int off = 0;
+    for (int y = 0; y < opened.height(); ++y)
+        for (int x = 0; x < opened.width(); ++x) {
+            const uint32_t ours = opened.row(y)[x] & 0xFFFFFFu, theirs = want(x, y) & 0xFFFFFFu;
+            if (channelsApart(ours, theirs) > within && off++ == 0)
+                first << x << "," << y << ": " << std::hex << ours << ", expected " << theirs << std::dec;
+        }
+    return off;
+}
+
+// The picture opened from `file` is `width` x `height` and within `within` of `want`
+// everywhere.
+template <typename Want>
+void expectPixels(const QByteArray& file, int width, int height, int within, Want want)
+{
+    ASSERT_FALSE(file.isEmpty());
+    const PicturePtr opened = imagefiles::pictureFromBytes(file);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->bounds(), QRect(0, 0, width, height));
+    testing::Message first;
+    EXPECT_EQ(pixelsOff(*opened, within, want, first), 0) << "pixels off, the first at " << first;
+}
+
+// The file refused, from its headers and by the decoder.
+void expectRefused(const QByteArray& file)
+{
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(picturecheck::examine(file));
+    EXPECT_FALSE(imagefiles::pictureFromBytes(file));
+}
+
+// The file as a temporary file of its own, for libtiff to read in a test.
+struct TiffOnDisk {
+    explicit TiffOnDisk(const QByteArray& bytes)
+    {
+        if (file.open() && file.write(bytes) == bytes.size() && file.flush())
+            tiff = TIFFOpen(file.fileName().toLocal8Bit().constData(), "r");
+    }
+    ~TiffOnDisk()
+    {
+        if (tiff)
+            TIFFClose(tiff);
+    }
+    tiffwriter::detail::Quiet quiet;
+    QTemporaryFile file;
+    TIFF* tiff = nullptr;
+};
+
+// libtiff's own RGBA reading of a file, drawn over white; null when it cannot read it.
+QImage readByLibtiff(const QByteArray& bytes)
+{
+    const TiffOnDisk disk(bytes);
+    if (!disk.tiff)
+        return QImage();
+    uint32_t w = 0, h = 0;
+    TIFFGetField(disk.tiff, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(disk.tiff, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<uint32_t> raster(size_t(w) * h);
+    if (!TIFFReadRGBAImageOriented(disk.tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 1))
+        return QImage();
+    QImage out(int(w), int(h), QImage::Format_RGB32);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t v = raster[size_t(y) * w + x], a = TIFFGetA(v);
+            out.setPixel(int(x), int(y), qRgb(int(TIFFGetR(v) + 255 - a), int(TIFFGetG(v) + 255 - a),
+                                              int(TIFFGetB(v) + 255 - a)));
+        }
+    return out;
+}
+
+// --- Grey, RGB and CMYK samples ----------------------------------------------------------
+
+TEST(TiffSamplesTest, GreyOfZeroForWhiteIsTurnedRoundButNotItsAlpha)
+{
+    // Grey that counts from white to black, of every width of sample, opaque and with
+    // alpha, contiguous and in planes: the grey turned round, the alpha as it is.
+    for (int bits : {1, 4, 8, 12, 16})
+        for (bool withAlpha : {false, true})
+            for (bool planar : {false, true}) {
+                Layout l;
+                l.width = 45;
+                l.height = 31;
+                l.photometric = PHOTOMETRIC_MINISWHITE;
+                l.bits = bits;
+                l.planar = planar;
+                l.rowsPerStrip = 7;
+                l.compression = COMPRESSION_LZW;
+                if (withAlpha)
+                    l.extra = {EXTRASAMPLE_UNASSALPHA};
+                SCOPED_TRACE(testing::Message() << bits << " bits" << (withAlpha ? ", alpha" : "")
+                                                << (planar ? ", planes" : ""));
+                const auto value = [&](int s, int x, int y) { return s == 1 ? alphaAt(x, y, bits) : levelAt(0, x, y, bits); };
+                const double most = double(mostOf(bits));
+                expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
+                    const double grey = 1 - value(0, x, y) / most;
+                    return overWhite({grey, grey, grey}, withAlpha ? value(1, x, y) / most : 1.0, false);
+                });
+            }
+}
+
+TEST(TiffSamplesTest, APremultipliedColourAboveItsAlphaCountsAsMuchAsItsAlpha)
+{
+    // Colour premultiplied by its alpha cannot be more than the alpha; where a file has
+    // it so, each channel stays within its own 8 bits, as white as the alpha lets it be.
+    for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_RGB})
+        for (int bits : {8, 16})
+            for (bool planar : {false, true}) {
+                Layout l;
+                l.width = 37;
+                l.height = 29;
+                l.photometric = photometric;
+                l.bits = bits;
+                l.planar = planar;
+                l.extra = {EXTRASAMPLE_ASSOCALPHA};
+                SCOPED_TRACE(testing::Message() << "photometric " << photometric << ", " << bits << " bits"
+                                                << (planar ? ", planes" : ""));
+                const int colours = l.colours();
+                // Colour of any level, whatever the alpha.
+                const auto value = [&](int s, int x, int y) {
+                    return s == colours ? alphaAt(x, y, bits) : levelAt(s, x, y, bits);
+                };
+                const double most = double(mostOf(bits));
+                expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
+                    std::array<double, 3> c;
+                    for (int k = 0; k < 3; ++k)
+                        c[size_t(k)] = value(colours == 1 ? 0 : k, x, y) / most;
+                    return overWhite(c, value(colours, x, y) / most, true);
+                });
+            }
+}
+
+TEST(TiffSamplesTest, PixelsWiderThanCmykAndAlphaOf32BitsAreRefused)
+{
+    // CMYK and alpha of 32 bits a sample, 160 bits, is the widest pixel a writer writes.
+    Layout widest;
+    widest.width = 20;
+    widest.height = 10;
+    widest.photometric = PHOTOMETRIC_SEPARATED;
+    widest.bits = 32;
+    widest.extra = {EXTRASAMPLE_UNASSALPHA};
+    const auto value = [](int s, int x, int y) { return s == 4 ? 0xFFFFFFFFu : levelAt(s, x, y, 32); };
+    expectPixels(tiffwriter::write(widest, value), 20, 10, 1, [&](int x, int y) {
+        std::array<double, 3> c;
+        for (int k = 0; k < 3; ++k)
+            c[size_t(k)] = (1 - value(k, x, y) / 4294967295.0) * (1 - value(3, x, y) / 4294967295.0);
+        return overWhite(c, 1, false);
+    });
+    // Wider: RGB, alpha and two more of 32 bits (192), grey and ten more of 16 (176),
+    // sixteen samples of 16 bits (256).
+    struct Wide {
+        uint16_t photometric;
+        int bits, extras;
+    };
+    for (const Wide& w : {Wide{PHOTOMETRIC_RGB, 32, 3}, Wide{PHOTOMETRIC_MINISBLACK, 16, 10},
+                          Wide{PHOTOMETRIC_MINISBLACK, 16, 15}}) {
+        Layout l = widest;
+        l.photometric = w.photometric;
+        l.bits = w.bits;
+        l.extra = std::vector<uint16_t>(size_t(w.extras), EXTRASAMPLE_UNSPECIFIED);
+        l.extra[0] = EXTRASAMPLE_UNASSALPHA;
+        SCOPED_TRACE(testing::Message() << l.samples() << " samples of " << w.bits << " bits");
+        expectRefused(tiffwriter::write(l, [](int, int, int) { return 1000u; }));
+    }
+}
+
+// --- Fax, old-style Deflate and the data each compression must hold --------------------------
+
+TEST(TiffSamplesTest, FaxPagesOpenHoweverFewBitsARowTakes)
+{
+    // A blank page takes a bit a row in Group 4; a page of a pattern more. Each
+    // compression of fax, 1-bit of 0 for white as fax machines write them.
+    const uint16_t compressions[] = {COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4};
+    for (uint16_t compression : compressions)
+        for (bool twoDimensional : {false, true})
+            for (bool blank : {true, false}) {
+                if (twoDimensional && compression != COMPRESSION_CCITTFAX3)
+                    continue;
+                Layout l;
+                l.width = 256;
+                l.height = 3000;
+                l.photometric = PHOTOMETRIC_MINISWHITE;
+                l.bits = 1;
+                l.rowsPerStrip = 3000;
+                l.compression = compression;
+                if (twoDimensional)
+                    l.moreTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING); };
+                SCOPED_TRACE(testing::Message() << "compression " << compression << (twoDimensional ? ", 2-D" : "")
+                                                << (blank ? ", blank" : ", a pattern"));
+                const auto black = [&](int x, int y) { return !blank && ((x / 3 + y / 7) % 5 == 0 || (x * y) % 11 == 0); };
+                const QByteArray file = tiffwriter::write(l, [&](int, int x, int y) { return black(x, y) ? 1u : 0u; });
+                if (blank && compression == COMPRESSION_CCITTFAX4) {
+                    EXPECT_LT(file.size(), l.height); // fewer bytes than rows
+                }
+                expectPixels(file, l.width, l.height, 0,
+                             [&](int x, int y) { return black(x, y) ? 0x000000u : 0xFFFFFFu; });
+            }
+}
+
+TEST(TiffSamplesTest, OldStyleDeflateIsReadAsDeflate)
+{
+    // The Deflate of older writers, compression 32946: the same data under another name.
+    for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_RGB}) {
+        Layout l;
+        l.width = 50;
+        l.height = 40;
+        l.photometric = photometric;
+        l.rowsPerStrip = 16;
+        l.compression = COMPRESSION_ADOBE_DEFLATE;
+        const auto value = [](int s, int x, int y) { return levelAt(s, x, y, 8); };
+        const QByteArray file = tiffwriter::withValue(tiffwriter::write(l, value), TIFFTAG_COMPRESSION,
+                                                      COMPRESSION_DEFLATE);
+        SCOPED_TRACE(testing::Message() << "photometric " << photometric);
+        expectPixels(file, l.width, l.height, 0, [&](int x, int y) {
+            return photometric == PHOTOMETRIC_RGB ? value(0, x, y) << 16 | value(1, x, y) << 8 | value(2, x, y)
+                                                  : value(0, x, y) * 0x010101u;
+        });
+    }
+}
+
+TEST(TiffSamplesTest, HeadersClaimingMorePixelsThanTheirDataCanGiveAreRefused)
+{
+    // A file whose picture is taller than its strip's data can fill: uncompressed data
+    // gives a byte a byte, PackBits at most 64 (a run of 128 in two bytes), fax at least
+    // a bit a row. The same files with their own height pass.
+    struct Case {
+        const char* name;
+        uint16_t photometric, compression;
+        int bits, width, height, claimed;
+    };
+    const Case cases[] = {
+        {"uncompressed, twice as tall", PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 8, 64, 64, 128},
+        {"uncompressed RGB, a row more", PHOTOMETRIC_RGB, COMPRESSION_NONE, 8, 64, 64, 65},
+        {"PackBits of one colour, twice as tall", PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 8, 256, 256, 512},
+        {"a blank Group 4 page, ten times as tall", PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 1, 256, 3000, 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        l.width = c.width;
+        l.height = c.height;
+        l.photometric = c.photometric;
+        l.bits = c.bits;
+        l.rowsPerStrip = 65535; // one strip, however tall the picture is said to be
+        l.compression = c.compression;
+        const QByteArray file = tiffwriter::write(l, [&](int s, int x, int y) {
+            return c.compression == COMPRESSION_NONE ? levelAt(s, x, y, 8) : 0u;
+        });
+        ASSERT_TRUE(picturecheck::examine(file));
+        expectRefused(tiffwriter::withValue(file, TIFFTAG_IMAGELENGTH, uint32_t(c.claimed)));
+    }
+}
+
+// --- Old-style JPEG --------------------------------------------------------------------------
+
+// A JPEG stream's bytes after its first scan header: the coded data an old-style JPEG
+// strip may hold alone.
+QByteArray afterFirstScanHeader(const QByteArray& jpeg)
+{
+    const qsizetype scan = picturefiles::jpegMarker(jpeg, 0xDA);
+    return scan < 0 ? QByteArray() : jpeg.mid(scan + 2 + (uint8_t(jpeg[scan + 2]) << 8 | uint8_t(jpeg[scan + 3])));
+}
+
+TEST(TiffSamplesTest, OldStyleJpegIsTakenOnlyAsSequentialHuffmanCodedJpeg)
+{
+    // Old-style JPEG TIFFs as scanners and cameras wrote them open with the colours
+    // libtiff's own reading gives them, in blocks of 1 x 1 to 2 x 2 pixels, and near
+    // the smooth picture they were made of.
+    QImage smooth(48, 37, QImage::Format_RGB32);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, qRgb(20 + x * 4, 230 - y * 5, 60 + (x + y) * 2));
+    for (const std::array<int, 2>& block : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}})
+        for (bool bareStrip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "blocks of " << block[0] << " x " << block[1]
+                                            << (bareStrip ? ", the strip its scan alone" : ", the strip the stream"));
+            jpegwriter::Options o;
+            o.h = block[0];
+            o.v = block[1];
+            const QByteArray jpeg = jpegwriter::write(smooth, o);
+            const QByteArray file = tiffwriter::oldStyleJpegTiff(48, 37, block[0], block[1], jpeg,
+                                                                 bareStrip ? afterFirstScanHeader(jpeg) : QByteArray());
+            const QImage theirs = readByLibtiff(file);
+            ASSERT_EQ(theirs.size(), smooth.size());
+            expectPixels(file, 48, 37, 1, [&](int x, int y) { return theirs.pixel(x, y); });
+            expectPixels(file, 48, 37, 8, [&](int x, int y) { return smooth.pixel(x, y); });
+        }
+    // Refused from the headers: JPEGProc other than baseline, a stream (the one that
+    // JPEGInterchangeFormat points at, or a strip's own) that is progressive or
+    // arithmetic coded.
+    jpegwriter::Options progressive, arithmetic;
+    progressive.progressive = true;
+    arithmetic.arithmetic = true;
+    const QByteArray baseline = jpegwriter::write(smooth), costly = jpegwriter::write(smooth, progressive),
+                     arithmeticCoded = jpegwriter::write(smooth, arithmetic);
+    struct Refused {
+        const char* name;
+        QByteArray file;
+    };
+    const Refused refused[] = {
+        {"lossless JPEGProc", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, baseline, QByteArray(), JPEGPROC_LOSSLESS)},
+        {"a progressive stream", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, costly)},
+        {"a progressive stream, the strip after its first scan header",
+         tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, costly, afterFirstScanHeader(costly))},
+        {"an arithmetic-coded stream", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, arithmeticCoded)},
+        {"an arithmetic-coded stream, the strip after its first scan header",
+         tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, arithmeticCoded, afterFirstScanHeader(arithmeticCoded))},
+        {"a progressive strip", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, baseline, costly)},
+        {"an arithmetic-coded strip", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, baseline, arithmeticCoded)},
+        {"a progressive strip, no stream", tiffwriter::oldStyleJpegTiff(48, 37, 2, 2, QByteArray(), costly)},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        expectRefused(r.file);
+    }
+}
+
+} // namespace
