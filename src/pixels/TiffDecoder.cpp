@@ -133,23 +133,15 @@ bool unsignedSamples(TIFF* tiff)
     return format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
 }
 
-// The layout of a grey, RGB or CMYK picture of whole samples up to 16 bits or of 32; nothing for
-// any other, which libtiff's RGBA reading may take. Alpha is the first extra sample that
-// says it is alpha; when none says so, a first one of unspecified meaning is taken for
-// alpha, as other programs take it.
-std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
+// The layout of a picture of `colours` colour samples (one for a palette's index) and
+// any extra samples, all whole numbers of up to 16 bits or of 32; nothing for any other.
+// Alpha is the first extra sample that says it is alpha; when none says so, a first one
+// of unspecified meaning is taken for alpha, as other programs take it, and so is one the
+// file does not describe at all (no ExtraSamples tag).
+std::optional<SampleLayout> layoutWith(TIFF* tiff, int colours)
 {
     SampleLayout layout;
-    const uint16_t photometric = fieldOr(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF);
-    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
-        layout.colours = 1;
-    else if (photometric == PHOTOMETRIC_RGB)
-        layout.colours = 3;
-    else if (photometric == PHOTOMETRIC_SEPARATED && fieldOr(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK)
-        layout.colours = 4;
-    else
-        return std::nullopt;
-    layout.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    layout.colours = colours;
     layout.samples = fieldOr(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     layout.bits = fieldOr(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     layout.separate = fieldOr(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
@@ -165,11 +157,33 @@ std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
             }
         if (layout.alpha < 0 && extraCount > 0 && extra[0] == EXTRASAMPLE_UNSPECIFIED)
             layout.alpha = layout.colours;
+    } else if (layout.samples > layout.colours) {
+        layout.alpha = layout.colours;
     }
     if (layout.alpha >= layout.samples)
         return std::nullopt;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height);
+    return layout;
+}
+
+// The layout of a grey, RGB or CMYK picture; nothing for any other, which another
+// decoder or libtiff's RGBA reading may take.
+std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
+{
+    const uint16_t photometric = fieldOr(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF);
+    int colours;
+    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
+        colours = 1;
+    else if (photometric == PHOTOMETRIC_RGB)
+        colours = 3;
+    else if (photometric == PHOTOMETRIC_SEPARATED && fieldOr(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK)
+        colours = 4;
+    else
+        return std::nullopt;
+    std::optional<SampleLayout> layout = layoutWith(tiff, colours);
+    if (layout)
+        layout->whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
     return layout;
 }
 

@@ -1,6 +1,7 @@
 // What a TIFF's samples stand for, drawn as the program draws them: grey of 0 for white
-// turned round but never its alpha; a premultiplied colour held to its alpha; fax pages
-// however few bits a row takes; old-style Deflate and old-style JPEG; and files whose
+// turned round but never its alpha; a premultiplied colour held to its alpha; alpha the
+// extra sample that says so, or the first the file leaves unexplained; fax pages however
+// few bits a row takes; old-style Deflate and old-style JPEG; and files whose
 // headers claim more than their data can give, or pixels wider than any writer writes,
 // refused.
 #include "PictureFiles.h"
@@ -187,6 +188,49 @@ TEST(TiffSamplesTest, APremultipliedColourAboveItsAlphaCountsAsMuchAsItsAlpha)
                     return overWhite(c, value(colours, x, y) / most, true);
                 });
             }
+}
+
+TEST(TiffSamplesTest, AnExtraSampleTheFileLeavesUnexplainedIsAlpha)
+{
+    // Samples past the colours with no ExtraSamples tag to tell what they are count as of
+    // unspecified meaning, and the first of those is alpha, as in a file that says so:
+    // grey, RGB and CMYK, 8 and 16 bits, contiguous and in planes, with one such sample
+    // and with two (the second stepped over).
+    for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_RGB, PHOTOMETRIC_SEPARATED})
+        for (int bits : {8, 16})
+            for (bool planar : {false, true})
+                for (int extras : {1, 2}) {
+                    Layout l;
+                    l.width = 41;
+                    l.height = 23;
+                    l.photometric = photometric;
+                    l.bits = bits;
+                    l.planar = planar;
+                    l.rowsPerStrip = 8;
+                    l.extra = std::vector<uint16_t>(size_t(extras), EXTRASAMPLE_UNSPECIFIED);
+                    l.extraSamplesTag = false;
+                    SCOPED_TRACE(testing::Message() << "photometric " << photometric << ", " << bits << " bits"
+                                                    << (planar ? ", planes" : "") << ", " << extras << " extra");
+                    const int colours = l.colours();
+                    const auto value = [&](int s, int x, int y) -> uint32_t {
+                        if (s == colours)
+                            return alphaAt(x, y, bits);
+                        if (s > colours)
+                            return uint32_t(mostOf(bits)) - alphaAt(x, y, bits);
+                        return levelAt(s, x, y, bits);
+                    };
+                    const double most = double(mostOf(bits));
+                    expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
+                        std::array<double, 3> c;
+                        if (colours == 4)
+                            for (int k = 0; k < 3; ++k)
+                                c[size_t(k)] = (1 - value(k, x, y) / most) * (1 - value(3, x, y) / most);
+                        else
+                            for (int k = 0; k < 3; ++k)
+                                c[size_t(k)] = value(colours == 1 ? 0 : k, x, y) / most;
+                        return overWhite(c, value(colours, x, y) / most, false);
+                    });
+                }
 }
 
 TEST(TiffSamplesTest, PixelsWiderThanCmykAndAlphaOf32BitsAreRefused)
