@@ -390,6 +390,121 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     return out;
 }
 
+// One strip or tile as read: the part of the picture it covers, and the bytes of each
+// plane read, `width` pixels a row (a tile's whole width, or the picture's).
+struct Piece {
+    uint32_t top, left, rows, columns, width;
+    const std::vector<std::vector<uint8_t>>& planes;
+};
+
+// Reads every strip or tile of a `width` x `height` picture in turn, of each of its first
+// `planes` planes, and hands it to `draw`. `bytesFor(width, rows)`: the bytes of a piece
+// of so many pixels a row and rows, which a piece read must hold whole. One piece is held
+// at a time. False when a piece is larger than a piece may be or cannot be read whole.
+template <typename BytesFor, typename Draw>
+bool forEachPiece(TIFF* tiff, uint32_t width, uint32_t height, int planes, BytesFor bytesFor, bool& failed,
+                  Draw draw)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    uint32_t pieceWidth = width, pieceHeight = height;
+    if (tiled) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &pieceWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &pieceHeight);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
+        pieceHeight = std::min(pieceHeight, height);
+    }
+    const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
+    if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
+        return false;
+    const qint64 pieceBytes = bytesFor(pieceWidth, pieceHeight);
+    if (pieceBytes <= 0 || pieceBytes * planes > largestPieceBytes)
+        return false;
+    std::vector<std::vector<uint8_t>> piece(size_t(planes), std::vector<uint8_t>(size_t(pieceBytes), 0));
+    for (uint32_t top = 0; top < height; top += pieceHeight) {
+        const uint32_t rows = std::min(pieceHeight, height - top);
+        // A tile holds its whole height; the last strip only the picture's rows.
+        const qint64 needed = tiled ? pieceBytes : bytesFor(pieceWidth, rows);
+        for (uint32_t left = 0; left < width; left += pieceWidth) {
+            for (int p = 0; p < planes; ++p) {
+                const tmsize_t got = tiled
+                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
+                                          tmsize_t(pieceBytes))
+                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
+                                           tmsize_t(pieceBytes));
+                if (failed || got < needed)
+                    return false;
+            }
+            draw(Piece{top, left, rows, std::min(pieceWidth, width - left), pieceWidth, piece});
+        }
+    }
+    return true;
+}
+
+// The bytes of `rows` rows of `width` pixels of a layout's samples: all of them, or one
+// plane's.
+qint64 sampleBytes(const SampleLayout& layout, uint32_t width, uint32_t rows)
+{
+    const int step = layout.separate ? 1 : layout.samples;
+    return (qint64(width) * step * layout.bits + 7) / 8 * rows;
+}
+
+// A palette picture: each pixel an index into its colour map, drawn over white by its
+// alpha as a colour picture is. A colour map whose every value is below 256 is one of
+// 8-bit values, as old writers wrote them and other readers take them.
+QImage decodePalette(TIFF* tiff, bool& failed)
+{
+    const std::optional<SampleLayout> layout = layoutWith(tiff, 1);
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!layout || layout->bits > 16 || !TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
+        return QImage();
+    const uint32_t most = (1u << layout->bits) - 1;
+    const bool eightBit = std::all_of(red, red + most + 1, [](uint16_t v) { return v < 256; })
+        && std::all_of(green, green + most + 1, [](uint16_t v) { return v < 256; })
+        && std::all_of(blue, blue + most + 1, [](uint16_t v) { return v < 256; });
+    const uint16_t scale = eightBit ? 257 : 1;
+    QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    // The colours of each pixel and its alpha, drawn as a colour picture's.
+    SampleLayout colours = *layout;
+    colours.colours = 3;
+    const auto drawSixteen = rowDrawer<uint16_t>(colours);
+    const int step = layout->separate ? 1 : layout->samples;
+    const int planes = layout->separate ? std::max(layout->alpha, 0) + 1 : 1;
+    std::vector<uint16_t> samples, alpha, rgba;
+    const bool whole = forEachPiece(
+        tiff, layout->width, layout->height, planes,
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
+        [&](const Piece& piece) {
+            const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
+            samples.resize(size_t(piece.columns) * size_t(step));
+            alpha.resize(piece.columns);
+            rgba.resize(size_t(piece.columns) * 4);
+            for (uint32_t y = 0; y < piece.rows; ++y) {
+                unpackRow(piece.planes[0].data() + y * rowBytes, layout->bits, piece.columns * uint32_t(step), false,
+                          samples.data());
+                if (layout->separate && layout->alpha >= 0)
+                    unpackRow(piece.planes[size_t(layout->alpha)].data() + y * rowBytes, layout->bits, piece.columns,
+                              false, alpha.data());
+                for (uint32_t x = 0; x < piece.columns; ++x) {
+                    const size_t at = size_t(x) * size_t(step);
+                    // Samples come scaled to 16 bits; rounding gives the index back exactly.
+                    const uint32_t index = (uint32_t(samples[at]) * most + 32767) / 65535;
+                    uint16_t* pixel = &rgba[size_t(x) * 4];
+                    pixel[0] = uint16_t(red[index] * scale);
+                    pixel[1] = uint16_t(green[index] * scale);
+                    pixel[2] = uint16_t(blue[index] * scale);
+                    pixel[3] = layout->alpha < 0 ? 65535 : layout->separate ? alpha[x] : samples[at + size_t(layout->alpha)];
+                }
+                const uint16_t* sample[5] = {rgba.data(), rgba.data() + 1, rgba.data() + 2, rgba.data() + 3, nullptr};
+                drawSixteen(sample, 4, piece.columns,
+                            reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left);
+            }
+        });
+    return whole ? out : QImage();
+}
+
 // Any other picture libtiff's RGBA reading takes (palette, YCbCr, CIE L*a*b*, ...),
 // read into the picture's own pixels as libtiff gives them (red in the lowest byte,
 // colour multiplied by alpha) and drawn over white. libtiff reads one strip or tile at a
@@ -437,8 +552,13 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
     const uint16_t photometric = fieldOr(tiff.get(), TIFFTAG_PHOTOMETRIC, 0xFFFF);
     // JPEG's YCbCr comes out of libjpeg as RGB only through the RGBA reading.
     const bool ycbcrJpeg = photometric == PHOTOMETRIC_YCBCR && (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG);
-    const std::optional<SampleLayout> layout = ycbcrJpeg ? std::nullopt : sampleLayoutOf(tiff.get());
-    QImage image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
+    QImage image;
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        image = decodePalette(tiff.get(), failed);
+    } else {
+        const std::optional<SampleLayout> layout = ycbcrJpeg ? std::nullopt : sampleLayoutOf(tiff.get());
+        image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
+    }
     return failed ? QImage() : image;
 }
 

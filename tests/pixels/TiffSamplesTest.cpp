@@ -1,9 +1,9 @@
 // What a TIFF's samples stand for, drawn as the program draws them: grey of 0 for white
 // turned round but never its alpha; a premultiplied colour held to its alpha; alpha the
-// extra sample that says so, or the first the file leaves unexplained; fax pages however
-// few bits a row takes; old-style Deflate and old-style JPEG; and files whose
-// headers claim more than their data can give, or pixels wider than any writer writes,
-// refused.
+// extra sample that says so, or the first the file leaves unexplained; palette pictures
+// with alpha, and without their colour map refused; fax pages however few bits a row
+// takes; old-style Deflate and old-style JPEG; and files whose headers claim more than
+// their data can give, or pixels wider than any writer writes, refused.
 #include "PictureFiles.h"
 #include "TiffWriter.h"
 #include "pixels/ImageFiles.h"
@@ -265,6 +265,99 @@ TEST(TiffSamplesTest, PixelsWiderThanCmykAndAlphaOf32BitsAreRefused)
         SCOPED_TRACE(testing::Message() << l.samples() << " samples of " << w.bits << " bits");
         expectRefused(tiffwriter::write(l, [](int, int, int) { return 1000u; }));
     }
+}
+
+// --- Palette pictures ----------------------------------------------------------------------
+
+// A palette of 2^bits colours, three 16-bit values each; `eightBit`: every value below
+// 256, as old writers wrote colour maps of 8 bits.
+std::vector<uint16_t> paletteOf(int bits, bool eightBit = false)
+{
+    std::vector<uint16_t> p;
+    for (int i = 0; i < (1 << bits); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int level = (i * (37 + 60 * k) + 11 * k) % 256;
+            p.push_back(uint16_t(eightBit ? level : level * 257 + (i + k) % 7));
+        }
+    return p;
+}
+
+TEST(TiffSamplesTest, PalettePicturesWithAlphaAreDrawnOverWhite)
+{
+    // Palettes of 1 to 8 bits, and an old one of 8-bit colour map values; opaque, with
+    // alpha (said, premultiplied, or of unspecified meaning), contiguous and in planes,
+    // in strips and in tiles.
+    struct Alpha {
+        const char* name;
+        std::vector<uint16_t> extra;
+    };
+    const Alpha alphas[] = {{"opaque", {}},
+                            {"alpha", {EXTRASAMPLE_UNASSALPHA}},
+                            {"premultiplied alpha", {EXTRASAMPLE_ASSOCALPHA}},
+                            {"unspecified, then alpha", {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA}},
+                            {"unspecified", {EXTRASAMPLE_UNSPECIFIED}}};
+    for (int bits : {1, 2, 4, 8})
+        for (const Alpha& alpha : alphas)
+            for (bool planar : {false, true})
+                for (bool tiled : {false, true})
+                    for (bool eightBitMap : {false, true}) {
+                        if (eightBitMap && (bits != 8 || planar || tiled))
+                            continue;
+                        Layout l;
+                        l.width = 43;
+                        l.height = 35;
+                        l.photometric = PHOTOMETRIC_PALETTE;
+                        l.bits = bits;
+                        l.extra = alpha.extra;
+                        l.planar = planar;
+                        l.tileWidth = l.tileHeight = tiled ? 16 : 0;
+                        l.rowsPerStrip = 6;
+                        l.compression = COMPRESSION_ADOBE_DEFLATE;
+                        SCOPED_TRACE(testing::Message() << bits << " bits, " << alpha.name << (planar ? ", planes" : "")
+                                                        << (tiled ? ", tiles" : "")
+                                                        << (eightBitMap ? ", 8-bit colour map" : ""));
+                        const int alphaSample = int(alpha.extra.size());
+                        const bool premultiplied = !alpha.extra.empty() && alpha.extra.back() == EXTRASAMPLE_ASSOCALPHA;
+                        const auto value = [&](int s, int x, int y) -> uint32_t {
+                            if (s == 0)
+                                return levelAt(0, x, y, bits);
+                            return s == alphaSample ? alphaAt(x, y, bits) : uint32_t(mostOf(bits)) - alphaAt(x, y, bits);
+                        };
+                        const std::vector<uint16_t> palette = paletteOf(bits, eightBitMap);
+                        const double full = eightBitMap ? 255 : 65535, most = double(mostOf(bits));
+                        expectPixels(tiffwriter::write(l, value, palette), l.width, l.height, 1, [&](int x, int y) {
+                            const size_t i = value(0, x, y);
+                            const std::array<double, 3> c{palette[3 * i] / full, palette[3 * i + 1] / full,
+                                                          palette[3 * i + 2] / full};
+                            return overWhite(c, alpha.extra.empty() ? 1.0 : value(alphaSample, x, y) / most,
+                                             premultiplied);
+                        });
+                    }
+}
+
+TEST(TiffSamplesTest, APaletteWithoutItsWholeColourMapIsRefused)
+{
+    // Without the colour map, or with one of fewer colours than its indices reach, a
+    // palette picture cannot be drawn: not as grey, nor as RGB.
+    for (int bits : {4, 8})
+        for (int samples : {1, 2, 3}) {
+            Layout l;
+            l.width = 30;
+            l.height = 20;
+            l.photometric = PHOTOMETRIC_PALETTE;
+            l.bits = bits;
+            l.extra = std::vector<uint16_t>(size_t(samples - 1), EXTRASAMPLE_UNASSALPHA);
+            if (samples == 3)
+                l.extra = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED};
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << samples << " samples");
+            const auto value = [&](int, int x, int y) { return levelAt(0, x, y, bits); };
+            const QByteArray whole = tiffwriter::write(l, value, paletteOf(bits));
+            ASSERT_TRUE(imagefiles::pictureFromBytes(whole));
+            SCOPED_TRACE("no colour map");
+            expectRefused(tiffwriter::write(l, value));
+            SCOPED_TRACE("a colour map of half the colours");
+            expectRefused(tiffwriter::withCount(whole, TIFFTAG_COLORMAP, 3u << (bits - 1)));
+        }
 }
 
 // --- Fax, old-style Deflate and the data each compression must hold --------------------------
