@@ -593,17 +593,18 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         imageWidth = 256, imageLength = 257, bitsPerSample = 258, compressionTag = 259, photometricTag = 262,
         stripOffsets = 273, samplesPerPixel = 277, rowsPerStrip = 278, stripByteCounts = 279, planarConfig = 284,
         colourMap = 320, tileWidth = 322, tileLength = 323, tileOffsets = 324, tileByteCounts = 325,
-        jpegTables = 347, jpegProc = 512, jpegInterchange = 513, jpegInterchangeLength = 514
+        jpegTables = 347, jpegProc = 512, jpegInterchange = 513, jpegInterchangeLength = 514,
+        ycbcrSubsampling = 530
     };
     constexpr Tag used[] = {imageWidth,   imageLength,     bitsPerSample, compressionTag, photometricTag,
                             stripOffsets, samplesPerPixel, rowsPerStrip, stripByteCounts, planarConfig, colourMap,
                             tileWidth,  tileLength,  tileOffsets,  tileByteCounts, jpegTables, jpegProc,
-                            jpegInterchange, jpegInterchangeLength};
-    std::optional<TiffField> fields[jpegInterchangeLength - imageWidth + 1];
+                            jpegInterchange, jpegInterchangeLength, ycbcrSubsampling};
+    std::optional<TiffField> fields[ycbcrSubsampling - imageWidth + 1];
     for (uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = r.pos() + qsizetype(i) * 12;
         const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
-        if (tag < imageWidth || tag > jpegInterchangeLength)
+        if (tag < imageWidth || tag > ycbcrSubsampling)
             continue;
         // A tag given twice may be read one way here and the other by the decoder.
         if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
@@ -715,7 +716,17 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
                 return std::nullopt;
         }
     }
-    const qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
+    qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
+    // YCbCr in blocks (but new-style JPEG's, which libjpeg gives as RGB) decodes to each
+    // block's brightness and the two colour differences its pixels share.
+    if (value(photometricTag, 0) == 6 && planar == 1 && compression != 7 && samples == 3) {
+        const qint64 across = field(ycbcrSubsampling) ? (*field(ycbcrSubsampling))[0] : 2;
+        const qint64 down = field(ycbcrSubsampling) && field(ycbcrSubsampling)->count() > 1
+            ? (*field(ycbcrSubsampling))[1] : 2;
+        if (across > 0 && down > 0)
+            pixelBytes = ((decodedWidth + across - 1) / across) * ((decodedHeight + down - 1) / down)
+                * (across * down + 2) * (bitsPerPixel / 3) / 8;
+    }
     // Fax coding spends at least a bit on a row; the others fill at most so many bytes a byte.
     const bool fax = compression >= 2 && compression <= 4;
     if (fax ? data * 8 < decodedHeight : pixelBytes > data * mostPixelBytesPerByte(compression))

@@ -10,6 +10,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -505,6 +507,116 @@ QImage decodePalette(TIFF* tiff, bool& failed)
     return whole ? out : QImage();
 }
 
+// The RGB of an 8-bit brightness and two colour differences, by the share of red, green
+// and blue in the brightness and the reference black and white of each sample that a
+// file gives (by default, those of JPEG's colours): tables of what each sample adds to
+// each colour, in 65536ths of a level.
+class YCbCrColours {
+public:
+    explicit YCbCrColours(TIFF* tiff)
+    {
+        float* luma = nullptr;
+        float* reference = nullptr;
+        if (!TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRCOEFFICIENTS, &luma)
+            || !TIFFGetFieldDefaulted(tiff, TIFFTAG_REFERENCEBLACKWHITE, &reference) || !luma || !reference)
+            return;
+        const double red = luma[0], green = luma[1], blue = luma[2];
+        const double brightnessRange = reference[1] - reference[0], blueRange = reference[3] - reference[2],
+                     redRange = reference[5] - reference[4];
+        if (!(std::isfinite(red) && std::isfinite(green) && std::isfinite(blue) && green != 0
+              && std::isfinite(brightnessRange) && brightnessRange != 0 && std::isfinite(blueRange) && blueRange != 0
+              && std::isfinite(redRange) && redRange != 0 && std::isfinite(reference[0])
+              && std::isfinite(reference[2]) && std::isfinite(reference[4])))
+            return;
+        for (int v = 0; v < 256; ++v) {
+            const double brightness = (v - reference[0]) * 255 / brightnessRange;
+            const double blueDifference = (v - reference[2]) * 127 / blueRange;
+            const double redDifference = (v - reference[4]) * 127 / redRange;
+            // Rounded once, where every colour starts.
+            brightness_[v] = fixed(brightness) + half;
+            greenBrightness_[v] = fixed(brightness * (1 - blue - red) / green) + half;
+            redFromCr_[v] = fixed(redDifference * (2 - 2 * red));
+            blueFromCb_[v] = fixed(blueDifference * (2 - 2 * blue));
+            greenFromCb_[v] = fixed(-blueDifference * (2 - 2 * blue) * blue / green);
+            greenFromCr_[v] = fixed(-redDifference * (2 - 2 * red) * red / green);
+        }
+        valid_ = true;
+    }
+    bool valid() const { return valid_; }
+
+    uint32_t rgb(uint8_t y, uint8_t cb, uint8_t cr) const
+    {
+        return 0xFF000000u | level(brightness_[y] + redFromCr_[cr]) << 16
+            | level(greenBrightness_[y] + greenFromCb_[cb] + greenFromCr_[cr]) << 8 | level(brightness_[y] + blueFromCb_[cb]);
+    }
+
+private:
+    static constexpr int32_t half = 1 << 15;
+    // A share of a colour within what three of them can add up to and still fit.
+    static int32_t fixed(double levels) { return int32_t(std::clamp(levels, -4096.0, 4096.0) * 65536); }
+    static uint32_t level(int32_t v) { return v <= 0 ? 0 : std::min<uint32_t>(uint32_t(v) >> 16, 255); }
+
+    bool valid_ = false;
+    std::array<int32_t, 256> brightness_{}, greenBrightness_{}, redFromCr_{}, blueFromCb_{}, greenFromCb_{},
+        greenFromCr_{};
+};
+
+// A YCbCr picture of 8-bit samples not coded as new-style JPEG (whose colours libjpeg
+// gives): each block of `across` x `down` pixels holds their brightness, row by row, then
+// the two colour differences they share; the blocks' pixels past the picture are passed
+// over. In planes, each sample has a plane of its own, of every pixel.
+QImage decodeYCbCr(TIFF* tiff, bool& failed)
+{
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    uint16_t across = 2, down = 2;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    const bool separate = fieldOr(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    const auto blockSide = [](uint16_t side) { return side == 1 || side == 2 || side == 4; };
+    if (fieldOr(tiff, TIFFTAG_BITSPERSAMPLE, 1) != 8 || fieldOr(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) != 3
+        || !blockSide(across) || !blockSide(down) || (separate && (across != 1 || down != 1)))
+        return QImage();
+    const YCbCrColours colours(tiff);
+    QImage out(int(width), int(height), QImage::Format_RGB32);
+    if (!colours.valid() || out.isNull())
+        return QImage();
+    const int unit = across * down + 2;
+    const auto bytesFor = [&](uint32_t pieceWidth, uint32_t rows) {
+        return separate ? qint64(pieceWidth) * rows
+                        : qint64((pieceWidth + across - 1) / across) * ((rows + down - 1) / down) * unit;
+    };
+    const bool whole = forEachPiece(tiff, width, height, separate ? 3 : 1, bytesFor, failed, [&](const Piece& piece) {
+        const auto line = [&](uint32_t y) { return reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left; };
+        if (separate) {
+            for (uint32_t y = 0; y < piece.rows; ++y) {
+                const size_t at = size_t(y) * piece.width;
+                const uint8_t *luma = piece.planes[0].data() + at, *cb = piece.planes[1].data() + at,
+                              *cr = piece.planes[2].data() + at;
+                uint32_t* row = line(y);
+                for (uint32_t x = 0; x < piece.columns; ++x)
+                    row[x] = colours.rgb(luma[x], cb[x], cr[x]);
+            }
+            return;
+        }
+        const uint32_t blocksAcross = (piece.width + across - 1) / across;
+        for (uint32_t top = 0; top < piece.rows; top += down) {
+            const uint8_t* block = piece.planes[0].data() + size_t(top / down) * blocksAcross * size_t(unit);
+            const uint32_t rows = std::min<uint32_t>(down, piece.rows - top);
+            for (uint32_t left = 0; left < piece.columns; left += across, block += unit) {
+                const uint32_t columns = std::min<uint32_t>(across, piece.columns - left);
+                const uint8_t cb = block[unit - 2], cr = block[unit - 1];
+                for (uint32_t dy = 0; dy < rows; ++dy) {
+                    uint32_t* row = line(top + dy) + left;
+                    for (uint32_t dx = 0; dx < columns; ++dx)
+                        row[dx] = colours.rgb(block[dy * across + dx], cb, cr);
+                }
+            }
+        }
+    });
+    return whole ? out : QImage();
+}
+
 // Any other picture libtiff's RGBA reading takes (palette, YCbCr, CIE L*a*b*, ...),
 // read into the picture's own pixels as libtiff gives them (red in the lowest byte,
 // colour multiplied by alpha) and drawn over white. libtiff reads one strip or tile at a
@@ -550,13 +662,15 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
         return QImage();
     const uint16_t compression = fieldOr(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const uint16_t photometric = fieldOr(tiff.get(), TIFFTAG_PHOTOMETRIC, 0xFFFF);
-    // JPEG's YCbCr comes out of libjpeg as RGB only through the RGBA reading.
-    const bool ycbcrJpeg = photometric == PHOTOMETRIC_YCBCR && (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG);
     QImage image;
     if (photometric == PHOTOMETRIC_PALETTE) {
         image = decodePalette(tiff.get(), failed);
+    } else if (photometric == PHOTOMETRIC_YCBCR) {
+        // New-style JPEG's YCbCr comes out of libjpeg as RGB, through the RGBA reading;
+        // old-style JPEG gives its blocks as they are.
+        image = compression == COMPRESSION_JPEG ? decodeRgba(tiff.get(), expected) : decodeYCbCr(tiff.get(), failed);
     } else {
-        const std::optional<SampleLayout> layout = ycbcrJpeg ? std::nullopt : sampleLayoutOf(tiff.get());
+        const std::optional<SampleLayout> layout = sampleLayoutOf(tiff.get());
         image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
     }
     return failed ? QImage() : image;

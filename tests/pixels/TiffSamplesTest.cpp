@@ -1,9 +1,10 @@
 // What a TIFF's samples stand for, drawn as the program draws them: grey of 0 for white
 // turned round but never its alpha; a premultiplied colour held to its alpha; alpha the
 // extra sample that says so, or the first the file leaves unexplained; palette pictures
-// with alpha, and without their colour map refused; fax pages however few bits a row
-// takes; old-style Deflate and old-style JPEG; and files whose headers claim more than
-// their data can give, or pixels wider than any writer writes, refused.
+// with alpha, and without their colour map refused; YCbCr of every subsampling; fax
+// pages however few bits a row takes; old-style Deflate and old-style JPEG; and files
+// whose headers claim more than their data can give, or pixels wider than any writer
+// writes, refused.
 #include "PictureFiles.h"
 #include "TiffWriter.h"
 #include "pixels/ImageFiles.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -358,6 +360,79 @@ TEST(TiffSamplesTest, APaletteWithoutItsWholeColourMapIsRefused)
             SCOPED_TRACE("a colour map of half the colours");
             expectRefused(tiffwriter::withCount(whole, TIFFTAG_COLORMAP, 3u << (bits - 1)));
         }
+}
+
+// --- YCbCr ---------------------------------------------------------------------------------
+
+// How a YCbCr file's samples become colour: its coefficients (of red, green and blue in
+// the brightness) and its reference black and white of each sample.
+struct YCbCrCoding {
+    std::array<float, 3> luma{0.299f, 0.587f, 0.114f};
+    std::array<float, 6> reference{0, 255, 128, 255, 128, 255};
+};
+
+// The 8-bit RGB of a brightness and two colour differences, from the formulas.
+uint32_t rgbOfYCbCr(const YCbCrCoding& coding, int y, int cb, int cr)
+{
+    const auto& r = coding.reference;
+    const double luma = (y - r[0]) * 255.0 / (r[1] - r[0]);
+    const double blueDifference = (cb - r[2]) * 127.0 / (r[3] - r[2]);
+    const double redDifference = (cr - r[4]) * 127.0 / (r[5] - r[4]);
+    const double red = luma + redDifference * (2 - 2 * coding.luma[0]);
+    const double blue = luma + blueDifference * (2 - 2 * coding.luma[2]);
+    const double green = (luma - coding.luma[2] * blue - coding.luma[0] * red) / coding.luma[1];
+    uint32_t rgb = 0;
+    for (double v : {red, green, blue})
+        rgb = rgb << 8 | uint32_t(std::clamp(v, 0.0, 255.0) + 0.5);
+    return rgb;
+}
+
+TEST(TiffSamplesTest, YCbCrOfEverySubsamplingOpensWithTheColoursItsSamplesGive)
+{
+    // Blocks of 1 x 1 to 4 x 4 pixels sharing their colour differences, on pictures whose
+    // sides are and are not whole numbers of blocks, in strips and in tiles larger than
+    // the picture or not, uncompressed and LZW; with the coefficients and reference
+    // black and white the file gives.
+    const std::array<int, 2> blocks[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {4, 1}, {4, 2}, {4, 4}};
+    const std::array<int, 2> sides[] = {{40, 32}, {37, 30}, {39, 31}, {38, 29}, {13, 5}};
+    const YCbCrCoding usual;
+    // Brightness of 16 to 235, differences of 16 to 240, HDTV's coefficients.
+    const YCbCrCoding video{{0.2126f, 0.7152f, 0.0722f}, {16, 235, 128, 240, 128, 240}};
+    int tried = 0;
+    for (const auto& block : blocks)
+        for (const auto& side : sides)
+            for (int tile : {0, 16, 64})
+                for (uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW})
+                    for (const YCbCrCoding* coding : {&usual, &video}) {
+                        if (coding == &video && (tile != 0 || compression != COMPRESSION_NONE))
+                            continue;
+                        Layout l;
+                        l.width = side[0];
+                        l.height = side[1];
+                        l.tileWidth = l.tileHeight = tile;
+                        l.rowsPerStrip = 8;
+                        l.compression = compression;
+                        if (coding == &video)
+                            l.moreTags = [&](TIFF* tiff) {
+                                TIFFSetField(tiff, TIFFTAG_YCBCRCOEFFICIENTS, video.luma.data());
+                                TIFFSetField(tiff, TIFFTAG_REFERENCEBLACKWHITE, video.reference.data());
+                            };
+                        SCOPED_TRACE(testing::Message() << "blocks of " << block[0] << " x " << block[1] << ", "
+                                                        << l.width << " x " << l.height << ", tiles " << tile
+                                                        << ", compression " << compression
+                                                        << (coding == &video ? ", video levels" : ""));
+                        const auto luma = [](int x, int y) { return uint8_t(30 + (x * 37 + y * 53) % 190); };
+                        const auto chroma = [](int k, int bx, int by) {
+                            return uint8_t(k == 0 ? 70 + (bx * 23 + by * 41) % 110 : 190 - (bx * 31 + by * 17) % 120);
+                        };
+                        expectPixels(tiffwriter::writeYCbCr(l, block[0], block[1], luma, chroma), l.width, l.height, 1,
+                                     [&](int x, int y) {
+                                         return rgbOfYCbCr(*coding, luma(x, y), chroma(0, x / block[0], y / block[1]),
+                                                           chroma(1, x / block[0], y / block[1]));
+                                     });
+                        ++tried;
+                    }
+    EXPECT_EQ(tried, 7 * 5 * (6 + 1));
 }
 
 // --- Fax, old-style Deflate and the data each compression must hold --------------------------
