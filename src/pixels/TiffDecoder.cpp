@@ -451,6 +451,72 @@ qint64 sampleBytes(const SampleLayout& layout, uint32_t width, uint32_t rows)
     return (qint64(width) * step * layout.bits + 7) / 8 * rows;
 }
 
+// How many planes hold a layout's colour and alpha: those and the planes before them.
+int planesDrawn(const SampleLayout& layout)
+{
+    return layout.separate ? std::max(layout.colours - 1, layout.alpha) + 1 : 1;
+}
+
+// The colour and alpha samples of one row of a piece, each scaled to 16 bits: colour
+// sample k (or alpha, at k = colours) of pixel x at sample(k)[x * step()].
+class RowSamples {
+public:
+    explicit RowSamples(const SampleLayout& layout) : layout_(layout) {}
+
+    void read(const Piece& piece, uint32_t y)
+    {
+        const qint64 rowBytes = sampleBytes(layout_, piece.width, 1);
+        const int drawn = layout_.colours + (layout_.alpha < 0 ? 0 : 1);
+        if (!layout_.separate) {
+            unpacked_[0].resize(size_t(piece.columns) * size_t(layout_.samples));
+            unpackRow(piece.planes[0].data() + y * rowBytes, layout_.bits, piece.columns * uint32_t(layout_.samples),
+                      false, unpacked_[0].data());
+            for (int k = 0; k < drawn; ++k)
+                sample_[k] = unpacked_[0].data() + (k < layout_.colours ? k : layout_.alpha);
+            return;
+        }
+        for (int k = 0; k < drawn; ++k) {
+            unpacked_[k].resize(piece.columns);
+            unpackRow(piece.planes[size_t(k < layout_.colours ? k : layout_.alpha)].data() + y * rowBytes,
+                      layout_.bits, piece.columns, false, unpacked_[k].data());
+            sample_[k] = unpacked_[k].data();
+        }
+    }
+    const uint16_t* sample(int k) const { return sample_[k]; }
+    int step() const { return layout_.separate ? 1 : layout_.samples; }
+
+private:
+    const SampleLayout& layout_;
+    std::vector<uint16_t> unpacked_[4];
+    const uint16_t* sample_[4] = {};
+};
+
+// Pixels of colours worked out here, red, green, blue and alpha of 16 bits each, drawn
+// over white as a colour picture's samples are.
+class ColourRow {
+public:
+    explicit ColourRow(const SampleLayout& layout) : draw_(rowDrawer<uint16_t>(colourLayout(layout))) {}
+    uint16_t* pixels(uint32_t count)
+    {
+        rgba_.resize(size_t(count) * 4);
+        return rgba_.data();
+    }
+    void draw(uint32_t count, uint32_t* out) const
+    {
+        const uint16_t* sample[5] = {rgba_.data(), rgba_.data() + 1, rgba_.data() + 2, rgba_.data() + 3, nullptr};
+        draw_(sample, 4, count, out);
+    }
+
+private:
+    static SampleLayout colourLayout(SampleLayout layout)
+    {
+        layout.colours = 3;
+        return layout;
+    }
+    RowDrawer16 draw_;
+    std::vector<uint16_t> rgba_;
+};
+
 // A palette picture: each pixel an index into its colour map, drawn over white by its
 // alpha as a colour picture is. A colour map whose every value is below 256 is one of
 // 8-bit values, as old writers wrote them and other readers take them.
@@ -461,47 +527,140 @@ QImage decodePalette(TIFF* tiff, bool& failed)
     if (!layout || layout->bits > 16 || !TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
         return QImage();
     const uint32_t most = (1u << layout->bits) - 1;
-    const bool eightBit = std::all_of(red, red + most + 1, [](uint16_t v) { return v < 256; })
-        && std::all_of(green, green + most + 1, [](uint16_t v) { return v < 256; })
-        && std::all_of(blue, blue + most + 1, [](uint16_t v) { return v < 256; });
+    const auto below256 = [](uint16_t v) { return v < 256; };
+    const bool eightBit = std::all_of(red, red + most + 1, below256) && std::all_of(green, green + most + 1, below256)
+        && std::all_of(blue, blue + most + 1, below256);
     const uint16_t scale = eightBit ? 257 : 1;
     QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
-    // The colours of each pixel and its alpha, drawn as a colour picture's.
-    SampleLayout colours = *layout;
-    colours.colours = 3;
-    const auto drawSixteen = rowDrawer<uint16_t>(colours);
-    const int step = layout->separate ? 1 : layout->samples;
-    const int planes = layout->separate ? std::max(layout->alpha, 0) + 1 : 1;
-    std::vector<uint16_t> samples, alpha, rgba;
+    RowSamples samples(*layout);
+    ColourRow colours(*layout);
     const bool whole = forEachPiece(
-        tiff, layout->width, layout->height, planes,
+        tiff, layout->width, layout->height, planesDrawn(*layout),
         [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
         [&](const Piece& piece) {
-            const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
-            samples.resize(size_t(piece.columns) * size_t(step));
-            alpha.resize(piece.columns);
-            rgba.resize(size_t(piece.columns) * 4);
+            const size_t step = size_t(samples.step());
             for (uint32_t y = 0; y < piece.rows; ++y) {
-                unpackRow(piece.planes[0].data() + y * rowBytes, layout->bits, piece.columns * uint32_t(step), false,
-                          samples.data());
-                if (layout->separate && layout->alpha >= 0)
-                    unpackRow(piece.planes[size_t(layout->alpha)].data() + y * rowBytes, layout->bits, piece.columns,
-                              false, alpha.data());
-                for (uint32_t x = 0; x < piece.columns; ++x) {
-                    const size_t at = size_t(x) * size_t(step);
+                samples.read(piece, y);
+                const uint16_t *indices = samples.sample(0), *alpha = samples.sample(1);
+                uint16_t* pixel = colours.pixels(piece.columns);
+                for (uint32_t x = 0; x < piece.columns; ++x, pixel += 4) {
                     // Samples come scaled to 16 bits; rounding gives the index back exactly.
-                    const uint32_t index = (uint32_t(samples[at]) * most + 32767) / 65535;
-                    uint16_t* pixel = &rgba[size_t(x) * 4];
+                    const uint32_t index = (uint32_t(indices[x * step]) * most + 32767) / 65535;
                     pixel[0] = uint16_t(red[index] * scale);
                     pixel[1] = uint16_t(green[index] * scale);
                     pixel[2] = uint16_t(blue[index] * scale);
-                    pixel[3] = layout->alpha < 0 ? 65535 : layout->separate ? alpha[x] : samples[at + size_t(layout->alpha)];
+                    pixel[3] = layout->alpha < 0 ? 65535 : alpha[x * step];
                 }
-                const uint16_t* sample[5] = {rgba.data(), rgba.data() + 1, rgba.data() + 2, rgba.data() + 3, nullptr};
-                drawSixteen(sample, 4, piece.columns,
-                            reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left);
+                colours.draw(piece.columns, reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left);
+            }
+        });
+    return whole ? out : QImage();
+}
+
+// CIE L*a*b* seen against a white point, as sRGB: the white point's white shown as the
+// display's white (Bradford's adaptation to D65, sRGB's white), then sRGB's primaries and
+// curve, the curve from a table of every 16-bit level of light.
+class LabColours {
+public:
+    // The white point as its chromaticity x, y.
+    LabColours(double x, double y) : curve_(65536)
+    {
+        using Matrix = std::array<std::array<double, 3>, 3>;
+        const auto times = [](const Matrix& m, const std::array<double, 3>& v) {
+            std::array<double, 3> out{};
+            for (size_t i = 0; i < 3; ++i)
+                out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+            return out;
+        };
+        const Matrix bradford{{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
+        const Matrix fromBradford{{{0.9869929, -0.1470543, 0.1599627},
+                                   {0.4323053, 0.5183603, 0.0492912},
+                                   {-0.0085287, 0.0400428, 0.9684867}}};
+        const Matrix toLinearSrgb{{{3.2404542, -1.5371385, -0.4985314},
+                                   {-0.9692660, 1.8760108, 0.0415560},
+                                   {0.0556434, -0.2040259, 1.0572252}}};
+        const std::array<double, 3> white{x / y, 1, (1 - x - y) / y}, d65{0.3127 / 0.3290, 1, (1 - 0.3127 - 0.3290) / 0.3290};
+        const std::array<double, 3> source = times(bradford, white), target = times(bradford, d65);
+        // Each of X, Y and Z over the white's (what L*a*b* gives) to linear sRGB.
+        for (size_t k = 0; k < 3; ++k) {
+            std::array<double, 3> unit{};
+            unit[k] = white[k];
+            std::array<double, 3> cone = times(bradford, unit);
+            for (size_t c = 0; c < 3; ++c)
+                cone[c] *= target[c] / source[c];
+            const std::array<double, 3> linear = times(toLinearSrgb, times(fromBradford, cone));
+            for (size_t c = 0; c < 3; ++c)
+                toLinear_[c][k] = linear[c];
+        }
+        for (size_t i = 0; i < curve_.size(); ++i) {
+            const double light = double(i) / 65535;
+            const double shown = light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+            curve_[i] = uint16_t(shown * 65535 + 0.5);
+        }
+    }
+
+    // The 16-bit sRGB of L* (0 to 100), a* and b*.
+    void rgb(double l, double a, double b, uint16_t* out) const
+    {
+        const double fy = (l + 16) / 116;
+        const std::array<double, 3> relative{inverse(fy + a / 500), inverse(fy), inverse(fy - b / 200)};
+        for (size_t c = 0; c < 3; ++c) {
+            const double light = toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
+            out[c] = curve_[size_t(std::clamp(light, 0.0, 1.0) * 65535 + 0.5)];
+        }
+    }
+
+private:
+    static double inverse(double t)
+    {
+        constexpr double edge = 6.0 / 29;
+        return t > edge ? t * t * t : 3 * edge * edge * (t - 4.0 / 29);
+    }
+    std::array<std::array<double, 3>, 3> toLinear_{};
+    std::vector<uint16_t> curve_;
+};
+
+// A CIE L*a*b* picture of 8 or 16 bits a sample: L* from 0 to 100 over the sample's
+// range, a* and b* signed (in 256ths at 16 bits), against the white point the file gives
+// or else D65; drawn over white by its alpha as a colour picture is.
+QImage decodeLab(TIFF* tiff, bool& failed)
+{
+    const std::optional<SampleLayout> layout = layoutWith(tiff, 3);
+    if (!layout || (layout->bits != 8 && layout->bits != 16))
+        return QImage();
+    double x = 0.3127, y = 0.3290;
+    float* white = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_WHITEPOINT, &white) && white) {
+        x = white[0];
+        y = white[1];
+    }
+    QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
+    if (!(std::isfinite(x) && std::isfinite(y) && x > 0 && y > 0 && x + y < 1) || out.isNull())
+        return QImage();
+    const LabColours lab(x, y);
+    const bool sixteen = layout->bits == 16;
+    RowSamples samples(*layout);
+    ColourRow colours(*layout);
+    const bool whole = forEachPiece(
+        tiff, layout->width, layout->height, planesDrawn(*layout),
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
+        [&](const Piece& piece) {
+            const size_t step = size_t(samples.step());
+            for (uint32_t row = 0; row < piece.rows; ++row) {
+                samples.read(piece, row);
+                const uint16_t *l = samples.sample(0), *a = samples.sample(1), *b = samples.sample(2),
+                               *alpha = samples.sample(3);
+                // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
+                const auto signedOf = [&](uint16_t v) { return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257)); };
+                uint16_t* pixel = colours.pixels(piece.columns);
+                for (uint32_t i = 0; i < piece.columns; ++i, pixel += 4) {
+                    const size_t at = i * step;
+                    lab.rgb(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
+                    pixel[3] = layout->alpha < 0 ? 65535 : alpha[at];
+                }
+                colours.draw(piece.columns, reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left);
             }
         });
     return whole ? out : QImage();
@@ -669,6 +828,8 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
         // New-style JPEG's YCbCr comes out of libjpeg as RGB, through the RGBA reading;
         // old-style JPEG gives its blocks as they are.
         image = compression == COMPRESSION_JPEG ? decodeRgba(tiff.get(), expected) : decodeYCbCr(tiff.get(), failed);
+    } else if (photometric == PHOTOMETRIC_CIELAB) {
+        image = decodeLab(tiff.get(), failed);
     } else {
         const std::optional<SampleLayout> layout = sampleLayoutOf(tiff.get());
         image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);

@@ -1,15 +1,16 @@
 // What a TIFF's samples stand for, drawn as the program draws them: grey of 0 for white
 // turned round but never its alpha; a premultiplied colour held to its alpha; alpha the
 // extra sample that says so, or the first the file leaves unexplained; palette pictures
-// with alpha, and without their colour map refused; YCbCr of every subsampling; fax
-// pages however few bits a row takes; old-style Deflate and old-style JPEG; and files
-// whose headers claim more than their data can give, or pixels wider than any writer
-// writes, refused.
+// with alpha, and without their colour map refused; YCbCr of every subsampling; CIE
+// L*a*b*; fax pages however few bits a row takes; old-style Deflate and old-style JPEG;
+// and files whose headers claim more than their data can give, or pixels wider than any
+// writer writes, refused.
 #include "PictureFiles.h"
 #include "TiffWriter.h"
 #include "pixels/ImageFiles.h"
 #include "pixels/PictureCheck.h"
 
+#include <Magick++.h>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
@@ -433,6 +434,178 @@ TEST(TiffSamplesTest, YCbCrOfEverySubsamplingOpensWithTheColoursItsSamplesGive)
                         ++tried;
                     }
     EXPECT_EQ(tried, 7 * 5 * (6 + 1));
+}
+
+// --- CIE L*a*b* ----------------------------------------------------------------------------
+
+// The XYZ of a white point given as its chromaticity x, y, of brightness 1.
+std::array<double, 3> whiteOf(double x, double y)
+{
+    return {x / y, 1, (1 - x - y) / y};
+}
+
+const std::array<double, 2> d65{0.3127, 0.3290};
+const std::array<double, 2> d50{0.3457, 0.3585};
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+std::array<double, 3> times(const Matrix& m, const std::array<double, 3>& v)
+{
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out[size_t(i)] += m[size_t(i)][size_t(j)] * v[size_t(j)];
+    return out;
+}
+
+// An sRGB colour of L*, a*, b* seen against the white point `white`, as a display shows
+// a picture: its white shown as the display's white (Bradford's adaptation to D65),
+// then sRGB's primaries and curve.
+uint32_t srgbOfLab(double l, double a, double b, std::array<double, 2> white)
+{
+    const auto inverse = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+    const double fy = (l + 16) / 116;
+    const std::array<double, 3> w = whiteOf(white[0], white[1]);
+    const std::array<double, 3> xyz{w[0] * inverse(fy + a / 500), inverse(fy), w[2] * inverse(fy - b / 200)};
+    const Matrix bradford{{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
+    const Matrix fromBradford{{{0.9869929, -0.1470543, 0.1599627},
+                               {0.4323053, 0.5183603, 0.0492912},
+                               {-0.0085287, 0.0400428, 0.9684867}}};
+    const std::array<double, 3> source = times(bradford, w), target = times(bradford, whiteOf(d65[0], d65[1]));
+    std::array<double, 3> cone = times(bradford, xyz);
+    for (int k = 0; k < 3; ++k)
+        cone[size_t(k)] *= target[size_t(k)] / source[size_t(k)];
+    const Matrix toLinearSrgb{{{3.2404542, -1.5371385, -0.4985314},
+                               {-0.9692660, 1.8760108, 0.0415560},
+                               {0.0556434, -0.2040259, 1.0572252}}};
+    uint32_t rgb = 0;
+    for (double c : times(toLinearSrgb, times(fromBradford, cone))) {
+        c = std::clamp(c, 0.0, 1.0);
+        const double shown = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+        rgb = rgb << 8 | uint32_t(shown * 255 + 0.5);
+    }
+    return rgb;
+}
+
+// The L*, a* and b* a CIELab TIFF's samples give (8 or 16 bits: L* of 0 to 100 over the
+// whole range, a* and b* signed, of 1 a level or 1/256), and its alpha of 0 to 1.
+struct Lab {
+    double l, a, b, alpha;
+};
+Lab labOf(int bits, uint32_t l, uint32_t a, uint32_t b, uint32_t alpha)
+{
+    const double most = double(mostOf(bits));
+    if (bits == 8)
+        return {l * 100 / most, double(int8_t(a)), double(int8_t(b)), alpha / most};
+    return {l * 100 / most, int16_t(a) / 256.0, int16_t(b) / 256.0, alpha / most};
+}
+
+TEST(TiffSamplesTest, CieLabOpensWithinALevelOfItsColours)
+{
+    // L*a*b* of 8 and 16 bits, opaque and with alpha, contiguous and in planes, against
+    // D65 (the white when the file gives none) or the white point the file gives: every
+    // colour within a level of its sRGB.
+    for (int bits : {8, 16})
+        for (bool withAlpha : {false, true})
+            for (bool planar : {false, true})
+                for (bool whiteGiven : {false, true}) {
+                    Layout l;
+                    l.width = 64;
+                    l.height = 48;
+                    l.photometric = PHOTOMETRIC_CIELAB;
+                    l.bits = bits;
+                    l.planar = planar;
+                    l.rowsPerStrip = 16;
+                    l.compression = COMPRESSION_ADOBE_DEFLATE;
+                    if (withAlpha)
+                        l.extra = {EXTRASAMPLE_UNASSALPHA};
+                    float white[2] = {float(d50[0]), float(d50[1])};
+                    if (whiteGiven)
+                        l.moreTags = [&](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_WHITEPOINT, white); };
+                    SCOPED_TRACE(testing::Message() << bits << " bits" << (withAlpha ? ", alpha" : "")
+                                                    << (planar ? ", planes" : "") << (whiteGiven ? ", D50" : ", D65"));
+                    // L* across the picture, a* and b* from -100 to 100 down and across it.
+                    const uint32_t most = uint32_t(mostOf(bits)), mask = most;
+                    const double step = bits == 8 ? 1 : 256;
+                    const auto value = [&](int s, int x, int y) -> uint32_t {
+                        switch (s) {
+                        case 0:
+                            return uint32_t(uint64_t(x * 48 + y) * most / (64 * 48 - 1));
+                        case 1:
+                            return uint32_t(int(std::lround((y * 200.0 / 47 - 100) * step))) & mask;
+                        case 2:
+                            return uint32_t(int(std::lround(((x * 7 + y * 5) % 64 * 200.0 / 63 - 100) * step))) & mask;
+                        default:
+                            return alphaAt(x, y, bits);
+                        }
+                    };
+                    const std::array<double, 2> whitePoint = whiteGiven ? std::array<double, 2>{white[0], white[1]} : d65;
+                    expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
+                        const Lab c = labOf(bits, value(0, x, y), value(1, x, y), value(2, x, y),
+                                            withAlpha ? value(3, x, y) : most);
+                        const uint32_t rgb = srgbOfLab(c.l, c.a, c.b, whitePoint);
+                        return overWhite({(rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0},
+                                         c.alpha, false);
+                    });
+                }
+}
+
+// The colours of a contiguous CIELab TIFF's samples, drawn over white, read sample by
+// sample with libtiff; null when it cannot be read so.
+QImage labColours(const QByteArray& file)
+{
+    const TiffOnDisk disk(file);
+    if (!disk.tiff)
+        return QImage();
+    uint32_t w = 0, h = 0;
+    uint16_t bits = 0, samples = 0;
+    TIFFGetField(disk.tiff, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(disk.tiff, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(disk.tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(disk.tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    float* white = nullptr;
+    const std::array<double, 2> whitePoint =
+        TIFFGetField(disk.tiff, TIFFTAG_WHITEPOINT, &white) ? std::array<double, 2>{white[0], white[1]} : d65;
+    if (bits != 8 && bits != 16)
+        return QImage();
+    QImage out(int(w), int(h), QImage::Format_RGB32);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(disk.tiff)));
+    for (uint32_t y = 0; y < h; ++y) {
+        if (TIFFReadScanline(disk.tiff, row.data(), y) < 0)
+            return QImage();
+        for (uint32_t x = 0; x < w; ++x) {
+            const auto sample = [&](int s) -> uint32_t {
+                const size_t at = size_t(x) * samples + size_t(s);
+                return bits == 8 ? row[at] : reinterpret_cast<const uint16_t*>(row.data())[at];
+            };
+            const Lab c = labOf(bits, sample(0), sample(1), sample(2), samples > 3 ? sample(3) : uint32_t(mostOf(bits)));
+            const uint32_t rgb = srgbOfLab(c.l, c.a, c.b, whitePoint);
+            out.setPixel(int(x), int(y), overWhite({(rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0,
+                                                    (rgb & 255) / 255.0}, c.alpha, false));
+        }
+    }
+    return out;
+}
+
+TEST(TiffSamplesTest, ImageMagicksCieLabTiffsOpenWithinALevelOfTheirColours)
+{
+    // As ImageMagick writes L*a*b*, 8 and 16 bits, opaque and with alpha: the colours of
+    // the samples it wrote. (The photo it was given differs by more: its 16-bit a* and b*
+    // are 257ths where the format has 256ths, and 8 bits keep little of dark colours.)
+    const QImage photo = picturefiles::photo(90, 60);
+    for (int depth : {8, 16})
+        for (bool withAlpha : {false, true}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits" << (withAlpha ? ", alpha" : ""));
+            const QImage source = withAlpha ? picturefiles::seeThroughPhoto(90, 60) : photo;
+            const QByteArray file = picturefiles::writtenByImageMagick(source, "TIFF", [&](Magick::Image& i) {
+                i.depth(size_t(depth));
+                i.colorSpace(Magick::LabColorspace);
+                i.compressType(Magick::NoCompression);
+            });
+            const QImage theirs = labColours(file);
+            ASSERT_EQ(theirs.size(), source.size());
+            expectPixels(file, 90, 60, 1, [&](int x, int y) { return theirs.pixel(x, y); });
+        }
 }
 
 // --- Fax, old-style Deflate and the data each compression must hold --------------------------
