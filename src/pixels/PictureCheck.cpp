@@ -723,7 +723,8 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         const qint64 across = field(ycbcrSubsampling) ? (*field(ycbcrSubsampling))[0] : 2;
         const qint64 down = field(ycbcrSubsampling) && field(ycbcrSubsampling)->count() > 1
             ? (*field(ycbcrSubsampling))[1] : 2;
-        if (across > 0 && down > 0)
+        const auto blockSide = [](qint64 side) { return side == 1 || side == 2 || side == 4; };
+        if (blockSide(across) && blockSide(down))
             pixelBytes = ((decodedWidth + across - 1) / across) * ((decodedHeight + down - 1) / down)
                 * (across * down + 2) * (bitsPerPixel / 3) / 8;
     }
