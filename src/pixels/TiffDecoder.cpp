@@ -1,9 +1,10 @@
-// TIFF pictures, through libtiff, which unpacks every compression and layout: grey, RGB
-// and CMYK of any integer samples up to 16 bits, or 32, are drawn here sample by sample,
-// their alpha (the extra sample that says it is alpha) over white; palette, YCbCr and
-// the other colour models libtiff knows come from its own RGBA reading, drawn over
-// white too. Each strip or tile is read and drawn on its own, so that no more than one
-// of them is held beside the picture.
+// TIFF pictures, through libtiff, which unpacks every compression and layout: grey, RGB,
+// CMYK and palette pictures of any integer samples up to 16 bits (or 32, but a palette's),
+// YCbCr in blocks and CIE L*a*b* are drawn here sample by sample, their alpha (the extra
+// sample that says it is alpha, or else the first of no said meaning) over white;
+// new-style JPEG's YCbCr and the other colour models libtiff knows come from its own
+// RGBA reading, drawn over white too. Each strip or tile is read and drawn on its own,
+// so that no more than one of them is held beside the picture.
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
@@ -111,7 +112,7 @@ Tiff open(Memory& memory, bool& failed)
 // How the samples of a grey, RGB or CMYK picture lie.
 struct SampleLayout {
     uint32_t width = 0, height = 0;
-    int colours = 1;          // grey, red, green and blue, or cyan, magenta, yellow and black
+    int colours = 1;          // grey, red, green and blue, cyan, magenta, yellow and black, or a palette's index
     bool whiteIsZero = false; // grey of 0 for white
     int bits = 8;             // a sample's: 1 to 16, or 32
     int samples = 1;          // a pixel's, colours, alpha and any others
@@ -534,6 +535,12 @@ QImage decodePalette(TIFF* tiff, bool& failed)
     QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
+    // Opaque, each index's colour is drawn once, and 8-bit indices are read as they lie.
+    std::vector<uint32_t> drawn;
+    if (layout->alpha < 0)
+        for (uint32_t i = 0; i <= most; ++i)
+            drawn.push_back(0xFF000000u | eightBits<uint16_t>(red[i] * scale) << 16
+                            | eightBits<uint16_t>(green[i] * scale) << 8 | eightBits<uint16_t>(blue[i] * scale));
     RowSamples samples(*layout);
     ColourRow colours(*layout);
     const bool whole = forEachPiece(
@@ -541,19 +548,33 @@ QImage decodePalette(TIFF* tiff, bool& failed)
         [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
         [&](const Piece& piece) {
             const size_t step = size_t(samples.step());
+            const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
             for (uint32_t y = 0; y < piece.rows; ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+                if (!drawn.empty() && layout->bits == 8) {
+                    const uint8_t* index = piece.planes[0].data() + y * rowBytes;
+                    for (uint32_t x = 0; x < piece.columns; ++x)
+                        line[x] = drawn[index[x * step]];
+                    continue;
+                }
                 samples.read(piece, y);
+                // Samples come scaled to 16 bits; rounding gives the index back exactly.
                 const uint16_t *indices = samples.sample(0), *alpha = samples.sample(1);
+                const auto indexAt = [&](uint32_t x) { return (uint32_t(indices[x * step]) * most + 32767) / 65535; };
+                if (!drawn.empty()) {
+                    for (uint32_t x = 0; x < piece.columns; ++x)
+                        line[x] = drawn[indexAt(x)];
+                    continue;
+                }
                 uint16_t* pixel = colours.pixels(piece.columns);
                 for (uint32_t x = 0; x < piece.columns; ++x, pixel += 4) {
-                    // Samples come scaled to 16 bits; rounding gives the index back exactly.
-                    const uint32_t index = (uint32_t(indices[x * step]) * most + 32767) / 65535;
+                    const uint32_t index = indexAt(x);
                     pixel[0] = uint16_t(red[index] * scale);
                     pixel[1] = uint16_t(green[index] * scale);
                     pixel[2] = uint16_t(blue[index] * scale);
-                    pixel[3] = layout->alpha < 0 ? 65535 : alpha[x * step];
+                    pixel[3] = alpha[x * step];
                 }
-                colours.draw(piece.columns, reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left);
+                colours.draw(piece.columns, line);
             }
         });
     return whole ? out : QImage();
@@ -565,7 +586,7 @@ QImage decodePalette(TIFF* tiff, bool& failed)
 class LabColours {
 public:
     // The white point as its chromaticity x, y.
-    LabColours(double x, double y) : curve_(65536)
+    LabColours(double x, double y) : curve_(65536), curve8_(65536)
     {
         using Matrix = std::array<std::array<double, 3>, 3>;
         const auto times = [](const Matrix& m, const std::array<double, 3>& v) {
@@ -598,21 +619,37 @@ public:
             const double light = double(i) / 65535;
             const double shown = light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
             curve_[i] = uint16_t(shown * 65535 + 0.5);
+            curve8_[i] = uint8_t(shown * 255 + 0.5);
         }
     }
 
     // The 16-bit sRGB of L* (0 to 100), a* and b*.
-    void rgb(double l, double a, double b, uint16_t* out) const
+    void rgb16(double l, double a, double b, uint16_t* out) const
     {
-        const double fy = (l + 16) / 116;
-        const std::array<double, 3> relative{inverse(fy + a / 500), inverse(fy), inverse(fy - b / 200)};
-        for (size_t c = 0; c < 3; ++c) {
-            const double light = toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
-            out[c] = curve_[size_t(std::clamp(light, 0.0, 1.0) * 65535 + 0.5)];
-        }
+        const std::array<size_t, 3> light = lightOf(l, a, b);
+        for (size_t c = 0; c < 3; ++c)
+            out[c] = curve_[light[c]];
+    }
+    // The same as an opaque pixel of 8-bit sRGB.
+    uint32_t rgb32(double l, double a, double b) const
+    {
+        const std::array<size_t, 3> light = lightOf(l, a, b);
+        return 0xFF000000u | uint32_t(curve8_[light[0]]) << 16 | uint32_t(curve8_[light[1]]) << 8 | curve8_[light[2]];
     }
 
 private:
+    // Each colour's light, of 0 to 65535.
+    std::array<size_t, 3> lightOf(double l, double a, double b) const
+    {
+        const double fy = (l + 16) / 116;
+        const double relative[3] = {inverse(fy + a / 500), inverse(fy), inverse(fy - b / 200)};
+        std::array<size_t, 3> light;
+        for (size_t c = 0; c < 3; ++c) {
+            const double v = toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
+            light[c] = size_t(std::clamp(v, 0.0, 1.0) * 65535 + 0.5);
+        }
+        return light;
+    }
     static double inverse(double t)
     {
         constexpr double edge = 6.0 / 29;
@@ -620,6 +657,7 @@ private:
     }
     std::array<std::array<double, 3>, 3> toLinear_{};
     std::vector<uint16_t> curve_;
+    std::vector<uint8_t> curve8_;
 };
 
 // A CIE L*a*b* picture of 8 or 16 bits a sample: L* from 0 to 100 over the sample's
@@ -654,13 +692,21 @@ QImage decodeLab(TIFF* tiff, bool& failed)
                                *alpha = samples.sample(3);
                 // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
                 const auto signedOf = [&](uint16_t v) { return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257)); };
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left;
+                if (layout->alpha < 0) {
+                    for (uint32_t i = 0; i < piece.columns; ++i) {
+                        const size_t at = i * step;
+                        line[i] = lab.rgb32(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]));
+                    }
+                    continue;
+                }
                 uint16_t* pixel = colours.pixels(piece.columns);
                 for (uint32_t i = 0; i < piece.columns; ++i, pixel += 4) {
                     const size_t at = i * step;
-                    lab.rgb(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
-                    pixel[3] = layout->alpha < 0 ? 65535 : alpha[at];
+                    lab.rgb16(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
+                    pixel[3] = alpha[at];
                 }
-                colours.draw(piece.columns, reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left);
+                colours.draw(piece.columns, line);
             }
         });
     return whole ? out : QImage();
@@ -776,7 +822,7 @@ QImage decodeYCbCr(TIFF* tiff, bool& failed)
     return whole ? out : QImage();
 }
 
-// Any other picture libtiff's RGBA reading takes (palette, YCbCr, CIE L*a*b*, ...),
+// Any other picture libtiff's RGBA reading takes (new-style JPEG's YCbCr, ...),
 // read into the picture's own pixels as libtiff gives them (red in the lowest byte,
 // colour multiplied by alpha) and drawn over white. libtiff reads one strip or tile at a
 // time; the pixels stay as stored, the orientation the file notes left to the caller.
