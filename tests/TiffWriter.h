@@ -341,7 +341,10 @@ public:
               values.size() <= 2 ? qFromLittleEndian<quint32>((block + QByteArray(4, '\0')).constData()) : add(block));
     }
     void longValue(uint16_t tag, uint32_t value) { entry(tag, TIFF_LONG, 1, value); }
-    void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) { entries_.push_back({tag, type, count, value}); }
+    void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+    {
+        entries_.push_back({tag, type, count, value});
+    }
 
     QByteArray bytes() const
     {

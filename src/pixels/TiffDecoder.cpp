@@ -602,7 +602,8 @@ public:
         const Matrix toLinearSrgb{{{3.2404542, -1.5371385, -0.4985314},
                                    {-0.9692660, 1.8760108, 0.0415560},
                                    {0.0556434, -0.2040259, 1.0572252}}};
-        const std::array<double, 3> white{x / y, 1, (1 - x - y) / y}, d65{0.3127 / 0.3290, 1, (1 - 0.3127 - 0.3290) / 0.3290};
+        const std::array<double, 3> white{x / y, 1, (1 - x - y) / y};
+        const std::array<double, 3> d65{0.3127 / 0.3290, 1, (1 - 0.3127 - 0.3290) / 0.3290};
         const std::array<double, 3> source = times(bradford, white), target = times(bradford, d65);
         // Each of X, Y and Z over the white's (what L*a*b* gives) to linear sRGB.
         for (size_t k = 0; k < 3; ++k) {
@@ -645,7 +646,8 @@ private:
         const double relative[3] = {inverse(fy + a / 500), inverse(fy), inverse(fy - b / 200)};
         std::array<size_t, 3> light;
         for (size_t c = 0; c < 3; ++c) {
-            const double v = toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
+            const double v =
+                toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
             light[c] = size_t(std::clamp(v, 0.0, 1.0) * 65535 + 0.5);
         }
         return light;
@@ -691,7 +693,9 @@ QImage decodeLab(TIFF* tiff, bool& failed)
                 const uint16_t *l = samples.sample(0), *a = samples.sample(1), *b = samples.sample(2),
                                *alpha = samples.sample(3);
                 // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
-                const auto signedOf = [&](uint16_t v) { return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257)); };
+                const auto signedOf = [&](uint16_t v) {
+                    return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257));
+                };
                 auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left;
                 if (layout->alpha < 0) {
                     for (uint32_t i = 0; i < piece.columns; ++i) {
@@ -752,7 +756,8 @@ public:
     uint32_t rgb(uint8_t y, uint8_t cb, uint8_t cr) const
     {
         return 0xFF000000u | level(brightness_[y] + redFromCr_[cr]) << 16
-            | level(greenBrightness_[y] + greenFromCb_[cb] + greenFromCr_[cr]) << 8 | level(brightness_[y] + blueFromCb_[cb]);
+            | level(greenBrightness_[y] + greenFromCb_[cb] + greenFromCr_[cr]) << 8
+            | level(brightness_[y] + blueFromCb_[cb]);
     }
 
 private:
@@ -792,7 +797,9 @@ QImage decodeYCbCr(TIFF* tiff, bool& failed)
                         : qint64((pieceWidth + across - 1) / across) * ((rows + down - 1) / down) * unit;
     };
     const bool whole = forEachPiece(tiff, width, height, separate ? 3 : 1, bytesFor, failed, [&](const Piece& piece) {
-        const auto line = [&](uint32_t y) { return reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left; };
+        const auto line = [&](uint32_t y) {
+            return reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+        };
         if (separate) {
             for (uint32_t y = 0; y < piece.rows; ++y) {
                 const size_t at = size_t(y) * piece.width;

@@ -153,7 +153,9 @@ TEST(TiffSamplesTest, GreyOfZeroForWhiteIsTurnedRoundButNotItsAlpha)
                     l.extra = {EXTRASAMPLE_UNASSALPHA};
                 SCOPED_TRACE(testing::Message() << bits << " bits" << (withAlpha ? ", alpha" : "")
                                                 << (planar ? ", planes" : ""));
-                const auto value = [&](int s, int x, int y) { return s == 1 ? alphaAt(x, y, bits) : levelAt(0, x, y, bits); };
+                const auto value = [&](int s, int x, int y) {
+                    return s == 1 ? alphaAt(x, y, bits) : levelAt(0, x, y, bits);
+                };
                 const double most = double(mostOf(bits));
                 expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
                     const double grey = 1 - value(0, x, y) / most;
@@ -324,7 +326,8 @@ TEST(TiffSamplesTest, PalettePicturesWithAlphaAreDrawnOverWhite)
                         const auto value = [&](int s, int x, int y) -> uint32_t {
                             if (s == 0)
                                 return levelAt(0, x, y, bits);
-                            return s == alphaSample ? alphaAt(x, y, bits) : uint32_t(mostOf(bits)) - alphaAt(x, y, bits);
+                            const uint32_t a = alphaAt(x, y, bits);
+                            return s == alphaSample ? a : uint32_t(mostOf(bits)) - a;
                         };
                         const std::vector<uint16_t> palette = paletteOf(bits, eightBitMap);
                         const double full = eightBitMap ? 255 : 65535, most = double(mostOf(bits));
@@ -393,7 +396,7 @@ TEST(TiffSamplesTest, YCbCrOfEverySubsamplingOpensWithTheColoursItsSamplesGive)
     // Blocks of 1 x 1 to 4 x 4 pixels sharing their colour differences, on pictures whose
     // sides are and are not whole numbers of blocks, in strips and in tiles larger than
     // the picture or not, uncompressed and LZW; with the coefficients and reference
-    // black and white the file gives.
+    // black and white the file gives; and samples in planes.
     const std::array<int, 2> blocks[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {4, 1}, {4, 2}, {4, 4}};
     const std::array<int, 2> sides[] = {{40, 32}, {37, 30}, {39, 31}, {38, 29}, {13, 5}};
     const YCbCrCoding usual;
@@ -434,6 +437,24 @@ TEST(TiffSamplesTest, YCbCrOfEverySubsamplingOpensWithTheColoursItsSamplesGive)
                         ++tried;
                     }
     EXPECT_EQ(tried, 7 * 5 * (6 + 1));
+    // Each sample in a plane of its own, every pixel its own colour differences.
+    for (int tile : {0, 16}) {
+        Layout l;
+        l.width = 37;
+        l.height = 30;
+        l.photometric = PHOTOMETRIC_YCBCR;
+        l.planar = true;
+        l.tileWidth = l.tileHeight = tile;
+        l.rowsPerStrip = 8;
+        l.moreTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(1), uint16_t(1)); };
+        SCOPED_TRACE(testing::Message() << "planes, tiles " << tile);
+        const auto value = [](int s, int x, int y) {
+            return uint32_t(s == 0 ? 30 + (x * 37 + y * 53) % 190 : 70 + (x * 23 + y * 41 + s * 50) % 110);
+        };
+        expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
+            return rgbOfYCbCr(usual, int(value(0, x, y)), int(value(1, x, y)), int(value(2, x, y)));
+        });
+    }
 }
 
 // --- CIE L*a*b* ----------------------------------------------------------------------------
@@ -463,7 +484,9 @@ std::array<double, 3> times(const Matrix& m, const std::array<double, 3>& v)
 // then sRGB's primaries and curve.
 uint32_t srgbOfLab(double l, double a, double b, std::array<double, 2> white)
 {
-    const auto inverse = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+    const auto inverse = [](double t) {
+        return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29);
+    };
     const double fy = (l + 16) / 116;
     const std::array<double, 3> w = whiteOf(white[0], white[1]);
     const std::array<double, 3> xyz{w[0] * inverse(fy + a / 500), inverse(fy), w[2] * inverse(fy - b / 200)};
@@ -539,7 +562,8 @@ TEST(TiffSamplesTest, CieLabOpensWithinALevelOfItsColours)
                             return alphaAt(x, y, bits);
                         }
                     };
-                    const std::array<double, 2> whitePoint = whiteGiven ? std::array<double, 2>{white[0], white[1]} : d65;
+                    const std::array<double, 2> whitePoint =
+                        whiteGiven ? std::array<double, 2>{white[0], white[1]} : d65;
                     expectPixels(tiffwriter::write(l, value), l.width, l.height, 1, [&](int x, int y) {
                         const Lab c = labOf(bits, value(0, x, y), value(1, x, y), value(2, x, y),
                                             withAlpha ? value(3, x, y) : most);
@@ -578,7 +602,8 @@ QImage labColours(const QByteArray& file)
                 const size_t at = size_t(x) * samples + size_t(s);
                 return bits == 8 ? row[at] : reinterpret_cast<const uint16_t*>(row.data())[at];
             };
-            const Lab c = labOf(bits, sample(0), sample(1), sample(2), samples > 3 ? sample(3) : uint32_t(mostOf(bits)));
+            const uint32_t alpha = samples > 3 ? sample(3) : uint32_t(mostOf(bits));
+            const Lab c = labOf(bits, sample(0), sample(1), sample(2), alpha);
             const uint32_t rgb = srgbOfLab(c.l, c.a, c.b, whitePoint);
             out.setPixel(int(x), int(y), overWhite({(rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0,
                                                     (rgb & 255) / 255.0}, c.alpha, false));
@@ -631,7 +656,9 @@ TEST(TiffSamplesTest, FaxPagesOpenHoweverFewBitsARowTakes)
                     l.moreTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING); };
                 SCOPED_TRACE(testing::Message() << "compression " << compression << (twoDimensional ? ", 2-D" : "")
                                                 << (blank ? ", blank" : ", a pattern"));
-                const auto black = [&](int x, int y) { return !blank && ((x / 3 + y / 7) % 5 == 0 || (x * y) % 11 == 0); };
+                const auto black = [&](int x, int y) {
+                    return !blank && ((x / 3 + y / 7) % 5 == 0 || (x * y) % 11 == 0);
+                };
                 const QByteArray file = tiffwriter::write(l, [&](int, int x, int y) { return black(x, y) ? 1u : 0u; });
                 if (blank && compression == COMPRESSION_CCITTFAX4) {
                     EXPECT_LT(file.size(), l.height); // fewer bytes than rows
