@@ -359,8 +359,10 @@ TEST(TiffSamplesTest, APaletteWithoutItsWholeColourMapIsRefused)
             const auto value = [&](int, int x, int y) { return levelAt(0, x, y, bits); };
             const QByteArray whole = tiffwriter::write(l, value, paletteOf(bits));
             ASSERT_TRUE(imagefiles::pictureFromBytes(whole));
-            SCOPED_TRACE("no colour map");
-            expectRefused(tiffwriter::write(l, value));
+            {
+                SCOPED_TRACE("no colour map");
+                expectRefused(tiffwriter::write(l, value));
+            }
             SCOPED_TRACE("a colour map of half the colours");
             expectRefused(tiffwriter::withCount(whole, TIFFTAG_COLORMAP, 3u << (bits - 1)));
         }
