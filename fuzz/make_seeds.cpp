@@ -346,6 +346,9 @@ void pictureQuirkSeeds()
         {"tiff-thin-tile256", layout(PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, 256, {}, 2, 300)},
         {"tiff-rgba-two-extra",
          layout(PHOTOMETRIC_RGB, 8, COMPRESSION_NONE, 0, {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA})},
+        {"tiff-palette4-alpha", layout(PHOTOMETRIC_PALETTE, 4, COMPRESSION_NONE, 0, {EXTRASAMPLE_ASSOCALPHA})},
+        {"tiff-lab16-alpha-tile16",
+         layout(PHOTOMETRIC_CIELAB, 16, COMPRESSION_ADOBE_DEFLATE, 16, {EXTRASAMPLE_UNASSALPHA})},
     };
     std::vector<uint16_t> palette;
     for (int i = 0; i < 256; ++i)
@@ -358,6 +361,19 @@ void pictureQuirkSeeds()
         FUZZ_REQUIRE(!bytes.isEmpty());
         seed("backdrop_picture", QLatin1String(k.name), bytes);
     }
+    // YCbCr in blocks of 4 x 4 on a picture no whole number of blocks, in strips and in
+    // tiles; and an old-style JPEG TIFF.
+    for (int tile : {0, 16}) {
+        tiffwriter::Layout l = layout(PHOTOMETRIC_YCBCR, 8, COMPRESSION_NONE, tile, {}, 21, 13);
+        l.rowsPerStrip = 8;
+        const QByteArray bytes = tiffwriter::writeYCbCr(
+            l, 4, 4, [](int x, int y) { return uint8_t(x * 9 + y * 5); },
+            [](int k, int bx, int by) { return uint8_t(100 + k * 40 + bx * 7 - by * 3); });
+        FUZZ_REQUIRE(!bytes.isEmpty());
+        seed("backdrop_picture", QLatin1String(tile ? "tiff-ycbcr44-tile16" : "tiff-ycbcr44-strips"), bytes);
+    }
+    seed("backdrop_picture", QStringLiteral("tiff-old-style-jpeg"),
+         tiffwriter::oldStyleJpegTiff(24, 17, 2, 2, jpegwriter::write(picturefiles::photo(24, 17))));
 }
 
 // A show saved by File > Save As, and its scenes' blocks on their own. The targets save

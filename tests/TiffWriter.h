@@ -1,13 +1,16 @@
 #pragma once
 // TIFF files of any layout, written with libtiff from samples of one's choosing: grey
-// (either way round), RGB, CMYK or palette, of any whole samples, extra samples of any
-// meaning, contiguous or in planes, in strips or tiles, of any compression libtiff
-// writes; and a JPEG stream of one's own as the one strip of a TIFF.
+// (either way round), RGB, CMYK, CIE L*a*b* or palette, of any whole samples, extra
+// samples of any meaning (or of none the file tells), contiguous or in planes, in strips
+// or tiles, of any compression libtiff writes; YCbCr in blocks of any subsampling; a JPEG
+// stream of one's own as the one strip of a TIFF; old-style JPEG TIFFs put together by
+// hand; and a written file with one entry of its directory changed.
 #include "JpegWriter.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -27,12 +30,15 @@ struct Layout {
     int rowsPerStrip = 0; // 0: libtiff's choice
     uint16_t compression = COMPRESSION_NONE;
     uint16_t orientation = ORIENTATION_TOPLEFT;
+    bool extraSamplesTag = true; // false: the extra samples are written, the tag telling them is not
+    std::function<void(TIFF*)> moreTags; // any other tags, set before the pixels are written
 
     int colours() const
     {
         switch (photometric) {
         case PHOTOMETRIC_RGB:
         case PHOTOMETRIC_YCBCR:
+        case PHOTOMETRIC_CIELAB:
             return 3;
         case PHOTOMETRIC_SEPARATED:
             return 4;
@@ -44,7 +50,7 @@ struct Layout {
 };
 
 // Sample s (of the pixel's, 0 up) at x, y, within the layout's bits; for a palette
-// picture, the index.
+// picture, the index; a signed sample (CIE a* and b*) as its bits in two's complement.
 using Samples = std::function<uint32_t(int s, int x, int y)>;
 
 namespace detail {
@@ -107,7 +113,8 @@ inline QByteArray written(const std::function<bool(TIFF*)>& fill)
 }
 } // namespace detail
 
-// The file's bytes; empty when libtiff refuses to write it.
+// The file's bytes; empty when libtiff refuses to write it. A palette picture without a
+// palette (three 16-bit values an index) has no colour map.
 inline QByteArray write(const Layout& l, const Samples& value, const std::vector<uint16_t>& palette = {})
 {
     return detail::written([&](TIFF* tiff) {
@@ -120,9 +127,11 @@ inline QByteArray write(const Layout& l, const Samples& value, const std::vector
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, l.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, l.orientation);
-    if (!l.extra.empty())
+    if (!l.extra.empty() && l.extraSamplesTag)
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(l.extra.size()), l.extra.data());
-    if (l.photometric == PHOTOMETRIC_PALETTE) {
+    if (l.moreTags)
+        l.moreTags(tiff);
+    if (l.photometric == PHOTOMETRIC_PALETTE && !palette.empty()) {
         const size_t n = size_t(1) << l.bits;
         std::vector<uint16_t> r(n), g(n), b(n);
         for (size_t i = 0; i < n && 3 * i + 2 < palette.size(); ++i) {
@@ -214,6 +223,186 @@ inline QByteArray costlyJpegTiff(int side)
     const QByteArray jpeg = costlyProgressiveJpeg(side);
     const qsizetype least = qsizetype(side) * side * 4 / 2048 + 7000;
     return withJpegStrip(side, side, 4, jpeg + QByteArray(std::max<qsizetype>(least - jpeg.size(), 0), '\0'));
+}
+
+// A YCbCr picture of 8-bit samples, as its file holds it: blocks of `across` x `down`
+// pixels, each block's brightness samples row by row and then its two colour differences,
+// in the layout's strips (of a multiple of `down` rows) or tiles, of its compression.
+// `luma(x, y)` for any pixel of the blocks, those past the picture too; `chroma(k, bx, by)`
+// for block bx, by: k 0 for Cb, 1 for Cr.
+inline QByteArray writeYCbCr(const Layout& l, int across, int down, const std::function<uint8_t(int, int)>& luma,
+                             const std::function<uint8_t(int, int, int)>& chroma)
+{
+    return detail::written([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(l.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(l.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(across), uint16_t(down));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.compression);
+    if (l.moreTags)
+        l.moreTags(tiff);
+    // The blocks of a piece `width` pixels wide whose top left pixel is at left, top.
+    const auto blocks = [&](int left, int top, int width, int rows) {
+        std::vector<uint8_t> out;
+        for (int by = 0; by < (rows + down - 1) / down; ++by)
+            for (int bx = 0; bx < (width + across - 1) / across; ++bx) {
+                for (int dy = 0; dy < down; ++dy)
+                    for (int dx = 0; dx < across; ++dx)
+                        out.push_back(luma(left + bx * across + dx, top + by * down + dy));
+                for (int k = 0; k < 2; ++k)
+                    out.push_back(chroma(k, left / across + bx, top / down + by));
+            }
+        return out;
+    };
+    bool ok = true;
+    if (l.tileWidth > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(l.tileWidth));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(l.tileHeight));
+        for (int top = 0; top < l.height && ok; top += l.tileHeight)
+            for (int left = 0; left < l.width && ok; left += l.tileWidth) {
+                std::vector<uint8_t> tile = blocks(left, top, l.tileWidth, l.tileHeight);
+                ok = TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, uint32_t(left), uint32_t(top), 0, 0), tile.data(),
+                                          tmsize_t(tile.size())) >= 0;
+            }
+    } else {
+        const int rows = l.rowsPerStrip > 0 ? l.rowsPerStrip : l.height;
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(rows));
+        for (int top = 0; top < l.height && ok; top += rows) {
+            std::vector<uint8_t> strip = blocks(0, top, l.width, std::min(rows, l.height - top));
+            ok = TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, uint32_t(top), 0), strip.data(),
+                                       tmsize_t(strip.size())) >= 0;
+        }
+    }
+    return ok;
+    });
+}
+
+// Where the entry for `tag` lies in the first directory of a little-endian TIFF (as
+// libtiff writes them here); -1 when there is none.
+inline qsizetype entryOf(const QByteArray& file, uint16_t tag)
+{
+    const auto u16 = [&](qsizetype at) { return uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8); };
+    const qsizetype directory = qsizetype(qFromLittleEndian<quint32>(file.constData() + 4));
+    for (int i = 0; i < u16(directory); ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        if (u16(entry) == tag)
+            return entry;
+    }
+    return -1;
+}
+
+// The file with the entry for `tag` given another count (of values at the same place).
+inline QByteArray withCount(QByteArray file, uint16_t tag, uint32_t count)
+{
+    const qsizetype entry = entryOf(file, tag);
+    if (entry >= 0)
+        qToLittleEndian<quint32>(count, file.data() + entry + 4);
+    return file;
+}
+
+// The file with the entry for `tag`, of one value, given another value.
+inline QByteArray withValue(QByteArray file, uint16_t tag, uint32_t value)
+{
+    const qsizetype entry = entryOf(file, tag);
+    if (entry >= 0) {
+        const bool shortValue = uint8_t(file[entry + 2]) == TIFF_SHORT;
+        if (shortValue)
+            qToLittleEndian<quint16>(quint16(value), file.data() + entry + 8);
+        else
+            qToLittleEndian<quint32>(value, file.data() + entry + 8);
+    }
+    return file;
+}
+
+// A little-endian TIFF put together by hand: blocks of bytes after the header, then one
+// directory of the entries given (in the order of their tags), whose values are numbers
+// or the places of blocks.
+class HandMadeTiff {
+public:
+    // Puts a block of bytes in the file: where it lies.
+    uint32_t add(const QByteArray& block)
+    {
+        const uint32_t at = uint32_t(bytes_.size());
+        bytes_.append(block);
+        if (bytes_.size() % 2)
+            bytes_.append('\0');
+        return at;
+    }
+    // Short values, in the entry when they fit and in a block of their own else.
+    void shorts(uint16_t tag, const std::vector<uint16_t>& values)
+    {
+        QByteArray block;
+        for (uint16_t v : values)
+            block.append(char(v & 0xFF)).append(char(v >> 8));
+        entry(tag, TIFF_SHORT, uint32_t(values.size()),
+              values.size() <= 2 ? qFromLittleEndian<quint32>((block + QByteArray(4, '\0')).constData()) : add(block));
+    }
+    void longValue(uint16_t tag, uint32_t value) { entry(tag, TIFF_LONG, 1, value); }
+    void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+    {
+        entries_.push_back({tag, type, count, value});
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray out = bytes_;
+        qToLittleEndian<quint32>(quint32(out.size()), out.data() + 4);
+        std::vector<Entry> sorted = entries_;
+        std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+        const auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out.append(char((v >> (8 * i)) & 0xFF));
+        };
+        put(uint32_t(sorted.size()), 2);
+        for (const Entry& e : sorted) {
+            put(e.tag, 2);
+            put(e.type, 2);
+            put(e.count, 4);
+            put(e.value, 4);
+        }
+        put(0, 4);
+        return out;
+    }
+
+private:
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    QByteArray bytes_ = QByteArray("II*\0\0\0\0\0", 8);
+    std::vector<Entry> entries_;
+};
+
+// An old-style JPEG TIFF (compression 6) of 8-bit YCbCr in one strip, as old scanners
+// and cameras wrote them. JPEGInterchangeFormat points at the JPEG stream `interchange`
+// (its tables, frame and scan) unless it is empty; the strip holds `strip`, or that same
+// stream when `strip` is empty. `across` x `down` is the subsampling the tags tell.
+inline QByteArray oldStyleJpegTiff(int width, int height, int across, int down, const QByteArray& interchange,
+                                   const QByteArray& strip = QByteArray(), uint16_t jpegProc = JPEGPROC_BASELINE)
+{
+    HandMadeTiff t;
+    const uint32_t stream = interchange.isEmpty() ? 0 : t.add(interchange);
+    const uint32_t stripAt = strip.isEmpty() ? stream : t.add(strip);
+    t.longValue(TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    t.longValue(TIFFTAG_IMAGELENGTH, uint32_t(height));
+    t.shorts(TIFFTAG_BITSPERSAMPLE, {8, 8, 8});
+    t.shorts(TIFFTAG_COMPRESSION, {COMPRESSION_OJPEG});
+    t.shorts(TIFFTAG_PHOTOMETRIC, {PHOTOMETRIC_YCBCR});
+    t.longValue(TIFFTAG_STRIPOFFSETS, stripAt);
+    t.shorts(TIFFTAG_SAMPLESPERPIXEL, {3});
+    t.longValue(TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    t.longValue(TIFFTAG_STRIPBYTECOUNTS, uint32_t(strip.isEmpty() ? interchange.size() : strip.size()));
+    t.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
+    t.shorts(TIFFTAG_JPEGPROC, {jpegProc});
+    if (!interchange.isEmpty()) {
+        t.longValue(TIFFTAG_JPEGIFOFFSET, stream);
+        t.longValue(TIFFTAG_JPEGIFBYTECOUNT, uint32_t(interchange.size()));
+    }
+    t.shorts(TIFFTAG_YCBCRSUBSAMPLING, {uint16_t(across), uint16_t(down)});
+    return t.bytes();
 }
 
 } // namespace tiffwriter

@@ -489,6 +489,7 @@ public:
         valid_ = r.ok() && width_ > 0 && count_ > 0 && at_ >= 0 && total <= bytes.size() - at_;
     }
     bool valid() const { return valid_; }
+    bool ofShorts() const { return valid_ && width_ == 2; }
     uint32_t count() const { return valid_ ? count_ : 0; }
     // The values' bytes as they lie in the file (an UNDEFINED field's, say).
     QByteArrayView bytes() const { return valid_ ? bytes_.sliced(at_, qsizetype(count_) * width_) : QByteArrayView(); }
@@ -589,20 +590,21 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         return std::nullopt;
 
     enum Tag : uint32_t {
-        imageWidth = 256, imageLength = 257, bitsPerSample = 258, compressionTag = 259, stripOffsets = 273,
-        samplesPerPixel = 277, rowsPerStrip = 278, stripByteCounts = 279, planarConfig = 284, tileWidth = 322,
-        tileLength = 323, tileOffsets = 324, tileByteCounts = 325, jpegTables = 347, jpegProc = 512,
-        jpegInterchange = 513, jpegInterchangeLength = 514
+        imageWidth = 256, imageLength = 257, bitsPerSample = 258, compressionTag = 259, photometricTag = 262,
+        stripOffsets = 273, samplesPerPixel = 277, rowsPerStrip = 278, stripByteCounts = 279, planarConfig = 284,
+        colourMap = 320, tileWidth = 322, tileLength = 323, tileOffsets = 324, tileByteCounts = 325,
+        jpegTables = 347, jpegProc = 512, jpegInterchange = 513, jpegInterchangeLength = 514,
+        ycbcrSubsampling = 530
     };
-    constexpr Tag used[] = {imageWidth,   imageLength,     bitsPerSample, compressionTag, stripOffsets,
-                            samplesPerPixel, rowsPerStrip, stripByteCounts, planarConfig, tileWidth,
-                            tileLength,  tileOffsets,  tileByteCounts, jpegTables, jpegProc, jpegInterchange,
-                            jpegInterchangeLength};
-    std::optional<TiffField> fields[jpegInterchangeLength - imageWidth + 1];
+    constexpr Tag used[] = {imageWidth,   imageLength,     bitsPerSample, compressionTag, photometricTag,
+                            stripOffsets, samplesPerPixel, rowsPerStrip, stripByteCounts, planarConfig, colourMap,
+                            tileWidth,  tileLength,  tileOffsets,  tileByteCounts, jpegTables, jpegProc,
+                            jpegInterchange, jpegInterchangeLength, ycbcrSubsampling};
+    std::optional<TiffField> fields[ycbcrSubsampling - imageWidth + 1];
     for (uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = r.pos() + qsizetype(i) * 12;
         const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
-        if (tag < imageWidth || tag > jpegInterchangeLength)
+        if (tag < imageWidth || tag > ycbcrSubsampling)
             continue;
         // A tag given twice may be read one way here and the other by the decoder.
         if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
@@ -636,6 +638,13 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     // CMYK and alpha of 32 bits a sample, the widest pixel a writer writes.
     if (bitsPerPixel > mostBitsPerPixel)
         return std::nullopt;
+    // A palette picture holds a colour for every index its samples can give, as 16-bit
+    // values of red, green and blue; a map missing or short is no palette to draw by.
+    if (value(photometricTag, 0) == 3) {
+        const qint64 bits = value(bitsPerSample, 1);
+        if (bits > 16 || !field(colourMap) || !field(colourMap)->ofShorts() || field(colourMap)->count() != 3u << bits)
+            return std::nullopt;
+    }
 
     const qint64 planes = planar == 2 ? samples : 1;
     // What the pieces decode to: tiles whole, however far they reach past the picture.
@@ -707,7 +716,18 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
                 return std::nullopt;
         }
     }
-    const qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
+    qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
+    // YCbCr in blocks (but new-style JPEG's, which libjpeg gives as RGB) decodes to each
+    // block's brightness and the two colour differences its pixels share.
+    if (value(photometricTag, 0) == 6 && planar == 1 && compression != 7 && samples == 3) {
+        const qint64 across = field(ycbcrSubsampling) ? (*field(ycbcrSubsampling))[0] : 2;
+        const qint64 down = field(ycbcrSubsampling) && field(ycbcrSubsampling)->count() > 1
+            ? (*field(ycbcrSubsampling))[1] : 2;
+        const auto blockSide = [](qint64 side) { return side == 1 || side == 2 || side == 4; };
+        if (blockSide(across) && blockSide(down))
+            pixelBytes = ((decodedWidth + across - 1) / across) * ((decodedHeight + down - 1) / down)
+                * (across * down + 2) * (bitsPerPixel / 3) / 8;
+    }
     // Fax coding spends at least a bit on a row; the others fill at most so many bytes a byte.
     const bool fax = compression >= 2 && compression <= 4;
     if (fax ? data * 8 < decodedHeight : pixelBytes > data * mostPixelBytesPerByte(compression))

@@ -1,15 +1,18 @@
-// TIFF pictures, through libtiff, which unpacks every compression and layout: grey, RGB
-// and CMYK of any integer samples up to 16 bits, or 32, are drawn here sample by sample,
-// their alpha (the extra sample that says it is alpha) over white; palette, YCbCr and
-// the other colour models libtiff knows come from its own RGBA reading, drawn over
-// white too. Each strip or tile is read and drawn on its own, so that no more than one
-// of them is held beside the picture.
+// TIFF pictures, through libtiff, which unpacks every compression and layout: grey, RGB,
+// CMYK and palette pictures of any integer samples up to 16 bits (or 32, but a palette's),
+// YCbCr in blocks and CIE L*a*b* are drawn here sample by sample, their alpha (the extra
+// sample that says it is alpha, or else the first of no said meaning) over white;
+// new-style JPEG's YCbCr and the other colour models libtiff knows come from its own
+// RGBA reading, drawn over white too. Each strip or tile is read and drawn on its own,
+// so that no more than one of them is held beside the picture.
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -109,7 +112,7 @@ Tiff open(Memory& memory, bool& failed)
 // How the samples of a grey, RGB or CMYK picture lie.
 struct SampleLayout {
     uint32_t width = 0, height = 0;
-    int colours = 1;          // grey, red, green and blue, or cyan, magenta, yellow and black
+    int colours = 1;          // grey, red, green and blue, cyan, magenta, yellow and black, or a palette's index
     bool whiteIsZero = false; // grey of 0 for white
     int bits = 8;             // a sample's: 1 to 16, or 32
     int samples = 1;          // a pixel's, colours, alpha and any others
@@ -133,23 +136,15 @@ bool unsignedSamples(TIFF* tiff)
     return format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
 }
 
-// The layout of a grey, RGB or CMYK picture of whole samples up to 16 bits or of 32; nothing for
-// any other, which libtiff's RGBA reading may take. Alpha is the first extra sample that
-// says it is alpha; when none says so, a first one of unspecified meaning is taken for
-// alpha, as other programs take it.
-std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
+// The layout of a picture of `colours` colour samples (one for a palette's index) and
+// any extra samples, all whole numbers of up to 16 bits or of 32; nothing for any other.
+// Alpha is the first extra sample that says it is alpha; when none says so, a first one
+// of unspecified meaning is taken for alpha, as other programs take it, and so is one the
+// file does not describe at all (no ExtraSamples tag).
+std::optional<SampleLayout> layoutWith(TIFF* tiff, int colours)
 {
     SampleLayout layout;
-    const uint16_t photometric = fieldOr(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF);
-    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
-        layout.colours = 1;
-    else if (photometric == PHOTOMETRIC_RGB)
-        layout.colours = 3;
-    else if (photometric == PHOTOMETRIC_SEPARATED && fieldOr(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK)
-        layout.colours = 4;
-    else
-        return std::nullopt;
-    layout.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    layout.colours = colours;
     layout.samples = fieldOr(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     layout.bits = fieldOr(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     layout.separate = fieldOr(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
@@ -165,11 +160,33 @@ std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
             }
         if (layout.alpha < 0 && extraCount > 0 && extra[0] == EXTRASAMPLE_UNSPECIFIED)
             layout.alpha = layout.colours;
+    } else if (layout.samples > layout.colours) {
+        layout.alpha = layout.colours;
     }
     if (layout.alpha >= layout.samples)
         return std::nullopt;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height);
+    return layout;
+}
+
+// The layout of a grey, RGB or CMYK picture; nothing for any other, which another
+// decoder or libtiff's RGBA reading may take.
+std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
+{
+    const uint16_t photometric = fieldOr(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF);
+    int colours;
+    if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
+        colours = 1;
+    else if (photometric == PHOTOMETRIC_RGB)
+        colours = 3;
+    else if (photometric == PHOTOMETRIC_SEPARATED && fieldOr(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK)
+        colours = 4;
+    else
+        return std::nullopt;
+    std::optional<SampleLayout> layout = layoutWith(tiff, colours);
+    if (layout)
+        layout->whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
     return layout;
 }
 
@@ -376,7 +393,443 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     return out;
 }
 
-// Any other picture libtiff's RGBA reading takes (palette, YCbCr, CIE L*a*b*, ...),
+// One strip or tile as read: the part of the picture it covers, and the bytes of each
+// plane read, `width` pixels a row (a tile's whole width, or the picture's).
+struct Piece {
+    uint32_t top, left, rows, columns, width;
+    const std::vector<std::vector<uint8_t>>& planes;
+};
+
+// Reads every strip or tile of a `width` x `height` picture in turn, of each of its first
+// `planes` planes, and hands it to `draw`. `bytesFor(width, rows)`: the bytes of a piece
+// of so many pixels a row and rows, which a piece read must hold whole. One piece is held
+// at a time. False when a piece is larger than a piece may be or cannot be read whole.
+template <typename BytesFor, typename Draw>
+bool forEachPiece(TIFF* tiff, uint32_t width, uint32_t height, int planes, BytesFor bytesFor, bool& failed,
+                  Draw draw)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    uint32_t pieceWidth = width, pieceHeight = height;
+    if (tiled) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &pieceWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &pieceHeight);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
+        pieceHeight = std::min(pieceHeight, height);
+    }
+    const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
+    if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
+        return false;
+    const qint64 pieceBytes = bytesFor(pieceWidth, pieceHeight);
+    if (pieceBytes <= 0 || pieceBytes * planes > largestPieceBytes)
+        return false;
+    std::vector<std::vector<uint8_t>> piece(size_t(planes), std::vector<uint8_t>(size_t(pieceBytes), 0));
+    for (uint32_t top = 0; top < height; top += pieceHeight) {
+        const uint32_t rows = std::min(pieceHeight, height - top);
+        // A tile holds its whole height; the last strip only the picture's rows.
+        const qint64 needed = tiled ? pieceBytes : bytesFor(pieceWidth, rows);
+        for (uint32_t left = 0; left < width; left += pieceWidth) {
+            for (int p = 0; p < planes; ++p) {
+                const tmsize_t got = tiled
+                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
+                                          tmsize_t(pieceBytes))
+                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
+                                           tmsize_t(pieceBytes));
+                if (failed || got < needed)
+                    return false;
+            }
+            draw(Piece{top, left, rows, std::min(pieceWidth, width - left), pieceWidth, piece});
+        }
+    }
+    return true;
+}
+
+// The bytes of `rows` rows of `width` pixels of a layout's samples: all of them, or one
+// plane's.
+qint64 sampleBytes(const SampleLayout& layout, uint32_t width, uint32_t rows)
+{
+    const int step = layout.separate ? 1 : layout.samples;
+    return (qint64(width) * step * layout.bits + 7) / 8 * rows;
+}
+
+// How many planes hold a layout's colour and alpha: those and the planes before them.
+int planesDrawn(const SampleLayout& layout)
+{
+    return layout.separate ? std::max(layout.colours - 1, layout.alpha) + 1 : 1;
+}
+
+// The colour and alpha samples of one row of a piece, each scaled to 16 bits: colour
+// sample k (or alpha, at k = colours) of pixel x at sample(k)[x * step()].
+class RowSamples {
+public:
+    explicit RowSamples(const SampleLayout& layout) : layout_(layout) {}
+
+    void read(const Piece& piece, uint32_t y)
+    {
+        const qint64 rowBytes = sampleBytes(layout_, piece.width, 1);
+        const int drawn = layout_.colours + (layout_.alpha < 0 ? 0 : 1);
+        if (!layout_.separate) {
+            unpacked_[0].resize(size_t(piece.columns) * size_t(layout_.samples));
+            unpackRow(piece.planes[0].data() + y * rowBytes, layout_.bits, piece.columns * uint32_t(layout_.samples),
+                      false, unpacked_[0].data());
+            for (int k = 0; k < drawn; ++k)
+                sample_[k] = unpacked_[0].data() + (k < layout_.colours ? k : layout_.alpha);
+            return;
+        }
+        for (int k = 0; k < drawn; ++k) {
+            unpacked_[k].resize(piece.columns);
+            unpackRow(piece.planes[size_t(k < layout_.colours ? k : layout_.alpha)].data() + y * rowBytes,
+                      layout_.bits, piece.columns, false, unpacked_[k].data());
+            sample_[k] = unpacked_[k].data();
+        }
+    }
+    const uint16_t* sample(int k) const { return sample_[k]; }
+    int step() const { return layout_.separate ? 1 : layout_.samples; }
+
+private:
+    const SampleLayout& layout_;
+    std::vector<uint16_t> unpacked_[4];
+    const uint16_t* sample_[4] = {};
+};
+
+// Pixels of colours worked out here, red, green, blue and alpha of 16 bits each, drawn
+// over white as a colour picture's samples are.
+class ColourRow {
+public:
+    explicit ColourRow(const SampleLayout& layout) : draw_(rowDrawer<uint16_t>(colourLayout(layout))) {}
+    uint16_t* pixels(uint32_t count)
+    {
+        rgba_.resize(size_t(count) * 4);
+        return rgba_.data();
+    }
+    void draw(uint32_t count, uint32_t* out) const
+    {
+        const uint16_t* sample[5] = {rgba_.data(), rgba_.data() + 1, rgba_.data() + 2, rgba_.data() + 3, nullptr};
+        draw_(sample, 4, count, out);
+    }
+
+private:
+    static SampleLayout colourLayout(SampleLayout layout)
+    {
+        layout.colours = 3;
+        return layout;
+    }
+    RowDrawer16 draw_;
+    std::vector<uint16_t> rgba_;
+};
+
+// A palette picture: each pixel an index into its colour map, drawn over white by its
+// alpha as a colour picture is. A colour map whose every value is below 256 is one of
+// 8-bit values, as old writers wrote them and other readers take them.
+QImage decodePalette(TIFF* tiff, bool& failed)
+{
+    const std::optional<SampleLayout> layout = layoutWith(tiff, 1);
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!layout || layout->bits > 16 || !TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
+        return QImage();
+    const uint32_t most = (1u << layout->bits) - 1;
+    const auto below256 = [](uint16_t v) { return v < 256; };
+    const bool eightBit = std::all_of(red, red + most + 1, below256) && std::all_of(green, green + most + 1, below256)
+        && std::all_of(blue, blue + most + 1, below256);
+    const uint16_t scale = eightBit ? 257 : 1;
+    QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    // Opaque, each index's colour is drawn once, and 8-bit indices are read as they lie.
+    std::vector<uint32_t> drawn;
+    if (layout->alpha < 0)
+        for (uint32_t i = 0; i <= most; ++i)
+            drawn.push_back(0xFF000000u | eightBits<uint16_t>(red[i] * scale) << 16
+                            | eightBits<uint16_t>(green[i] * scale) << 8 | eightBits<uint16_t>(blue[i] * scale));
+    RowSamples samples(*layout);
+    ColourRow colours(*layout);
+    const bool whole = forEachPiece(
+        tiff, layout->width, layout->height, planesDrawn(*layout),
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
+        [&](const Piece& piece) {
+            const size_t step = size_t(samples.step());
+            const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
+            for (uint32_t y = 0; y < piece.rows; ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+                if (!drawn.empty() && layout->bits == 8) {
+                    const uint8_t* index = piece.planes[0].data() + y * rowBytes;
+                    for (uint32_t x = 0; x < piece.columns; ++x)
+                        line[x] = drawn[index[x * step]];
+                    continue;
+                }
+                samples.read(piece, y);
+                // Samples come scaled to 16 bits; rounding gives the index back exactly.
+                const uint16_t *indices = samples.sample(0), *alpha = samples.sample(1);
+                const auto indexAt = [&](uint32_t x) { return (uint32_t(indices[x * step]) * most + 32767) / 65535; };
+                if (!drawn.empty()) {
+                    for (uint32_t x = 0; x < piece.columns; ++x)
+                        line[x] = drawn[indexAt(x)];
+                    continue;
+                }
+                uint16_t* pixel = colours.pixels(piece.columns);
+                for (uint32_t x = 0; x < piece.columns; ++x, pixel += 4) {
+                    const uint32_t index = indexAt(x);
+                    pixel[0] = uint16_t(red[index] * scale);
+                    pixel[1] = uint16_t(green[index] * scale);
+                    pixel[2] = uint16_t(blue[index] * scale);
+                    pixel[3] = alpha[x * step];
+                }
+                colours.draw(piece.columns, line);
+            }
+        });
+    return whole ? out : QImage();
+}
+
+// CIE L*a*b* seen against a white point, as sRGB: the white point's white shown as the
+// display's white (Bradford's adaptation to D65, sRGB's white), then sRGB's primaries and
+// curve, the curve from a table of every 16-bit level of light.
+class LabColours {
+public:
+    // The white point as its chromaticity x, y.
+    LabColours(double x, double y) : curve_(65536), curve8_(65536)
+    {
+        using Matrix = std::array<std::array<double, 3>, 3>;
+        const auto times = [](const Matrix& m, const std::array<double, 3>& v) {
+            std::array<double, 3> out{};
+            for (size_t i = 0; i < 3; ++i)
+                out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+            return out;
+        };
+        const Matrix bradford{{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
+        const Matrix fromBradford{{{0.9869929, -0.1470543, 0.1599627},
+                                   {0.4323053, 0.5183603, 0.0492912},
+                                   {-0.0085287, 0.0400428, 0.9684867}}};
+        const Matrix toLinearSrgb{{{3.2404542, -1.5371385, -0.4985314},
+                                   {-0.9692660, 1.8760108, 0.0415560},
+                                   {0.0556434, -0.2040259, 1.0572252}}};
+        const std::array<double, 3> white{x / y, 1, (1 - x - y) / y};
+        const std::array<double, 3> d65{0.3127 / 0.3290, 1, (1 - 0.3127 - 0.3290) / 0.3290};
+        const std::array<double, 3> source = times(bradford, white), target = times(bradford, d65);
+        // Each of X, Y and Z over the white's (what L*a*b* gives) to linear sRGB.
+        for (size_t k = 0; k < 3; ++k) {
+            std::array<double, 3> unit{};
+            unit[k] = white[k];
+            std::array<double, 3> cone = times(bradford, unit);
+            for (size_t c = 0; c < 3; ++c)
+                cone[c] *= target[c] / source[c];
+            const std::array<double, 3> linear = times(toLinearSrgb, times(fromBradford, cone));
+            for (size_t c = 0; c < 3; ++c)
+                toLinear_[c][k] = linear[c];
+        }
+        for (size_t i = 0; i < curve_.size(); ++i) {
+            const double light = double(i) / 65535;
+            const double shown = light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+            curve_[i] = uint16_t(shown * 65535 + 0.5);
+            curve8_[i] = uint8_t(shown * 255 + 0.5);
+        }
+    }
+
+    // The 16-bit sRGB of L* (0 to 100), a* and b*.
+    void rgb16(double l, double a, double b, uint16_t* out) const
+    {
+        const std::array<size_t, 3> light = lightOf(l, a, b);
+        for (size_t c = 0; c < 3; ++c)
+            out[c] = curve_[light[c]];
+    }
+    // The same as an opaque pixel of 8-bit sRGB.
+    uint32_t rgb32(double l, double a, double b) const
+    {
+        const std::array<size_t, 3> light = lightOf(l, a, b);
+        return 0xFF000000u | uint32_t(curve8_[light[0]]) << 16 | uint32_t(curve8_[light[1]]) << 8 | curve8_[light[2]];
+    }
+
+private:
+    // Each colour's light, of 0 to 65535.
+    std::array<size_t, 3> lightOf(double l, double a, double b) const
+    {
+        const double fy = (l + 16) / 116;
+        const double relative[3] = {inverse(fy + a / 500), inverse(fy), inverse(fy - b / 200)};
+        std::array<size_t, 3> light;
+        for (size_t c = 0; c < 3; ++c) {
+            const double v =
+                toLinear_[c][0] * relative[0] + toLinear_[c][1] * relative[1] + toLinear_[c][2] * relative[2];
+            light[c] = size_t(std::clamp(v, 0.0, 1.0) * 65535 + 0.5);
+        }
+        return light;
+    }
+    static double inverse(double t)
+    {
+        constexpr double edge = 6.0 / 29;
+        return t > edge ? t * t * t : 3 * edge * edge * (t - 4.0 / 29);
+    }
+    std::array<std::array<double, 3>, 3> toLinear_{};
+    std::vector<uint16_t> curve_;
+    std::vector<uint8_t> curve8_;
+};
+
+// A CIE L*a*b* picture of 8 or 16 bits a sample: L* from 0 to 100 over the sample's
+// range, a* and b* signed (in 256ths at 16 bits), against the white point the file gives
+// or else D65; drawn over white by its alpha as a colour picture is.
+QImage decodeLab(TIFF* tiff, bool& failed)
+{
+    const std::optional<SampleLayout> layout = layoutWith(tiff, 3);
+    if (!layout || (layout->bits != 8 && layout->bits != 16))
+        return QImage();
+    double x = 0.3127, y = 0.3290;
+    float* white = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_WHITEPOINT, &white) && white) {
+        x = white[0];
+        y = white[1];
+    }
+    QImage out(int(layout->width), int(layout->height), QImage::Format_RGB32);
+    if (!(std::isfinite(x) && std::isfinite(y) && x > 0 && y > 0 && x + y < 1) || out.isNull())
+        return QImage();
+    const LabColours lab(x, y);
+    const bool sixteen = layout->bits == 16;
+    RowSamples samples(*layout);
+    ColourRow colours(*layout);
+    const bool whole = forEachPiece(
+        tiff, layout->width, layout->height, planesDrawn(*layout),
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
+        [&](const Piece& piece) {
+            const size_t step = size_t(samples.step());
+            for (uint32_t row = 0; row < piece.rows; ++row) {
+                samples.read(piece, row);
+                const uint16_t *l = samples.sample(0), *a = samples.sample(1), *b = samples.sample(2),
+                               *alpha = samples.sample(3);
+                // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
+                const auto signedOf = [&](uint16_t v) {
+                    return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257));
+                };
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left;
+                if (layout->alpha < 0) {
+                    for (uint32_t i = 0; i < piece.columns; ++i) {
+                        const size_t at = i * step;
+                        line[i] = lab.rgb32(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]));
+                    }
+                    continue;
+                }
+                uint16_t* pixel = colours.pixels(piece.columns);
+                for (uint32_t i = 0; i < piece.columns; ++i, pixel += 4) {
+                    const size_t at = i * step;
+                    lab.rgb16(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
+                    pixel[3] = alpha[at];
+                }
+                colours.draw(piece.columns, line);
+            }
+        });
+    return whole ? out : QImage();
+}
+
+// The RGB of an 8-bit brightness and two colour differences, by the share of red, green
+// and blue in the brightness and the reference black and white of each sample that a
+// file gives (by default, those of JPEG's colours): tables of what each sample adds to
+// each colour, in 65536ths of a level.
+class YCbCrColours {
+public:
+    explicit YCbCrColours(TIFF* tiff)
+    {
+        float* luma = nullptr;
+        float* reference = nullptr;
+        if (!TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRCOEFFICIENTS, &luma)
+            || !TIFFGetFieldDefaulted(tiff, TIFFTAG_REFERENCEBLACKWHITE, &reference) || !luma || !reference)
+            return;
+        const double red = luma[0], green = luma[1], blue = luma[2];
+        const double brightnessRange = reference[1] - reference[0], blueRange = reference[3] - reference[2],
+                     redRange = reference[5] - reference[4];
+        if (!(std::isfinite(red) && std::isfinite(green) && std::isfinite(blue) && green != 0
+              && std::isfinite(brightnessRange) && brightnessRange != 0 && std::isfinite(blueRange) && blueRange != 0
+              && std::isfinite(redRange) && redRange != 0 && std::isfinite(reference[0])
+              && std::isfinite(reference[2]) && std::isfinite(reference[4])))
+            return;
+        for (int v = 0; v < 256; ++v) {
+            const double brightness = (v - reference[0]) * 255 / brightnessRange;
+            const double blueDifference = (v - reference[2]) * 127 / blueRange;
+            const double redDifference = (v - reference[4]) * 127 / redRange;
+            // Rounded once, where every colour starts.
+            brightness_[v] = fixed(brightness) + half;
+            greenBrightness_[v] = fixed(brightness * (1 - blue - red) / green) + half;
+            redFromCr_[v] = fixed(redDifference * (2 - 2 * red));
+            blueFromCb_[v] = fixed(blueDifference * (2 - 2 * blue));
+            greenFromCb_[v] = fixed(-blueDifference * (2 - 2 * blue) * blue / green);
+            greenFromCr_[v] = fixed(-redDifference * (2 - 2 * red) * red / green);
+        }
+        valid_ = true;
+    }
+    bool valid() const { return valid_; }
+
+    uint32_t rgb(uint8_t y, uint8_t cb, uint8_t cr) const
+    {
+        return 0xFF000000u | level(brightness_[y] + redFromCr_[cr]) << 16
+            | level(greenBrightness_[y] + greenFromCb_[cb] + greenFromCr_[cr]) << 8
+            | level(brightness_[y] + blueFromCb_[cb]);
+    }
+
+private:
+    static constexpr int32_t half = 1 << 15;
+    // A share of a colour within what three of them can add up to and still fit.
+    static int32_t fixed(double levels) { return int32_t(std::clamp(levels, -4096.0, 4096.0) * 65536); }
+    static uint32_t level(int32_t v) { return v <= 0 ? 0 : std::min<uint32_t>(uint32_t(v) >> 16, 255); }
+
+    bool valid_ = false;
+    std::array<int32_t, 256> brightness_{}, greenBrightness_{}, redFromCr_{}, blueFromCb_{}, greenFromCb_{},
+        greenFromCr_{};
+};
+
+// A YCbCr picture of 8-bit samples not coded as new-style JPEG (whose colours libjpeg
+// gives): each block of `across` x `down` pixels holds their brightness, row by row, then
+// the two colour differences they share; the blocks' pixels past the picture are passed
+// over. In planes, each sample has a plane of its own, of every pixel.
+QImage decodeYCbCr(TIFF* tiff, bool& failed)
+{
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    uint16_t across = 2, down = 2;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    const bool separate = fieldOr(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    const auto blockSide = [](uint16_t side) { return side == 1 || side == 2 || side == 4; };
+    if (fieldOr(tiff, TIFFTAG_BITSPERSAMPLE, 1) != 8 || fieldOr(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) != 3
+        || !blockSide(across) || !blockSide(down) || (separate && (across != 1 || down != 1)))
+        return QImage();
+    const YCbCrColours colours(tiff);
+    QImage out(int(width), int(height), QImage::Format_RGB32);
+    if (!colours.valid() || out.isNull())
+        return QImage();
+    const int unit = across * down + 2;
+    const auto bytesFor = [&](uint32_t pieceWidth, uint32_t rows) {
+        return separate ? qint64(pieceWidth) * rows
+                        : qint64((pieceWidth + across - 1) / across) * ((rows + down - 1) / down) * unit;
+    };
+    const bool whole = forEachPiece(tiff, width, height, separate ? 3 : 1, bytesFor, failed, [&](const Piece& piece) {
+        const auto line = [&](uint32_t y) {
+            return reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+        };
+        if (separate) {
+            for (uint32_t y = 0; y < piece.rows; ++y) {
+                const size_t at = size_t(y) * piece.width;
+                const uint8_t *luma = piece.planes[0].data() + at, *cb = piece.planes[1].data() + at,
+                              *cr = piece.planes[2].data() + at;
+                uint32_t* row = line(y);
+                for (uint32_t x = 0; x < piece.columns; ++x)
+                    row[x] = colours.rgb(luma[x], cb[x], cr[x]);
+            }
+            return;
+        }
+        const uint32_t blocksAcross = (piece.width + across - 1) / across;
+        for (uint32_t top = 0; top < piece.rows; top += down) {
+            const uint8_t* block = piece.planes[0].data() + size_t(top / down) * blocksAcross * size_t(unit);
+            const uint32_t rows = std::min<uint32_t>(down, piece.rows - top);
+            for (uint32_t left = 0; left < piece.columns; left += across, block += unit) {
+                const uint32_t columns = std::min<uint32_t>(across, piece.columns - left);
+                const uint8_t cb = block[unit - 2], cr = block[unit - 1];
+                for (uint32_t dy = 0; dy < rows; ++dy) {
+                    uint32_t* row = line(top + dy) + left;
+                    for (uint32_t dx = 0; dx < columns; ++dx)
+                        row[dx] = colours.rgb(block[dy * across + dx], cb, cr);
+                }
+            }
+        }
+    });
+    return whole ? out : QImage();
+}
+
+// Any other picture libtiff's RGBA reading takes (new-style JPEG's YCbCr, ...),
 // read into the picture's own pixels as libtiff gives them (red in the lowest byte,
 // colour multiplied by alpha) and drawn over white. libtiff reads one strip or tile at a
 // time; the pixels stay as stored, the orientation the file notes left to the caller.
@@ -421,10 +874,19 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
         return QImage();
     const uint16_t compression = fieldOr(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const uint16_t photometric = fieldOr(tiff.get(), TIFFTAG_PHOTOMETRIC, 0xFFFF);
-    // JPEG's YCbCr comes out of libjpeg as RGB only through the RGBA reading.
-    const bool ycbcrJpeg = photometric == PHOTOMETRIC_YCBCR && (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG);
-    const std::optional<SampleLayout> layout = ycbcrJpeg ? std::nullopt : sampleLayoutOf(tiff.get());
-    QImage image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
+    QImage image;
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        image = decodePalette(tiff.get(), failed);
+    } else if (photometric == PHOTOMETRIC_YCBCR) {
+        // New-style JPEG's YCbCr comes out of libjpeg as RGB, through the RGBA reading;
+        // old-style JPEG gives its blocks as they are.
+        image = compression == COMPRESSION_JPEG ? decodeRgba(tiff.get(), expected) : decodeYCbCr(tiff.get(), failed);
+    } else if (photometric == PHOTOMETRIC_CIELAB) {
+        image = decodeLab(tiff.get(), failed);
+    } else {
+        const std::optional<SampleLayout> layout = sampleLayoutOf(tiff.get());
+        image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
+    }
     return failed ? QImage() : image;
 }
 
