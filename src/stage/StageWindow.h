@@ -165,8 +165,9 @@ public:
     // Installs a plain picture of the stage's size in colour c, then renders.
     void installCyc(Color c);
     // Makes pic the installed backdrop, centred and fitted into the view; recomputes the
-    // view but does not render. `b` has no effect. False, and nothing changed, when pic
-    // is null or too large to copy.
+    // view but does not render. `b` has no effect. The stage holds pic itself, and draws
+    // one with a mask over white into a copy of its own. False, and nothing changed, when
+    // pic is null or has a mask and is too large to copy.
     bool dropInstall(const PicturePtr& pic, bool b);
     // Makes pic the custom backdrop (kind 6) and shows it; false, and nothing changed,
     // when it cannot be installed.

@@ -67,14 +67,19 @@ bool StageWindow::dropInstall(const PicturePtr& pic, bool)
 {
     if (!pic)
         return false;
-    // The stage's own 32-bit copy; a picture too large to copy is refused whole.
-    PicturePtr copy = Picture::create(pic->width(), pic->height(), colors::white);
-    if (!copy)
-        return false;
-    copy->drawPicture(*pic, 0, 0);
+    // Nothing draws into an installed picture, so one without a mask is held as it is: a
+    // copy of the largest picture would take its 256 MiB again. One with a mask is drawn
+    // over white once, into a copy of the stage's own; one too large to copy is refused.
+    PicturePtr opaque = pic;
+    if (pic->hasMask()) {
+        opaque = Picture::create(pic->width(), pic->height(), colors::white);
+        if (!opaque)
+            return false;
+        opaque->drawPicture(*pic, 0, 0);
+    }
     ++updating_;
     originalDrop_ = pic;
-    dropPicture_ = std::move(copy);
+    dropPicture_ = std::move(opaque);
     dropCenterX_ = pic->width() / 2;
     dropCenterY_ = pic->height() / 2;
     setDropMag(backdrop::fitMag(pic->width(), pic->height()));

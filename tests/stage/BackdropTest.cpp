@@ -599,6 +599,41 @@ TEST_F(BackdropTest, ADropHoldingAPictureFileTheProgramRefusesChangesNothingWhat
     }
 }
 
+TEST_F(BackdropTest, AnInstalledPictureIsHeldOnceAndLetGoWhenAnotherTakesItsPlace)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString first = writeFile("first.jpg", picturefiles::encode(picturefiles::photo(96, 48), picturefiles::Type::jpeg));
+    const QString second = writeFile("second.jpg", picturefiles::encode(picturefiles::photo(48, 96), picturefiles::Type::jpeg));
+    scripted->openAnswers.push_back(first);
+    ASSERT_TRUE(choose("BackdropImport"));
+    // The view is cut from the picture itself: the stage keeps no copy of it.
+    std::weak_ptr<Picture> held = stage->dropPicture();
+    EXPECT_EQ(stage->originalDrop(), stage->dropPicture());
+    // A scene recorded with it does not keep it once another picture takes its place.
+    recordScene(*stage);
+    ASSERT_TRUE(choose("BackdropBlue"));
+    EXPECT_FALSE(held.expired()); // still the custom backdrop, brought back by Image
+    scripted->openAnswers.push_back(second);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_TRUE(held.expired());
+
+    // A picture with a mask shows over white, from a copy of the stage's own; the
+    // picture dropped keeps its mask.
+    PicturePtr masked = Picture::create(480, 264, Color(0, 0, 200));
+    masked->createMask(0);
+    for (int y = 0; y < 264; ++y)
+        for (int x = 240; x < 480; ++x)
+            masked->mask()->setPixel(x, y, Color(255, 255, 255));
+    DragItem item;
+    item.setPicture(masked);
+    ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), item, QPoint(canvasLeft + 10, canvasTop + 10)));
+    EXPECT_EQ(stage->originalDrop(), masked);
+    EXPECT_NE(stage->dropPicture(), masked);
+    EXPECT_EQ(view(100, 100), 0x0000C8u);
+    EXPECT_EQ(view(300, 100), 0xFFFFFFu);
+    EXPECT_EQ(masked->maskLevel(300, 100), 255);
+}
+
 TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)
 {
     ASSERT_TRUE(choose("BackdropGrey"));
