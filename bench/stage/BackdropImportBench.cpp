@@ -182,11 +182,12 @@ void report(benchmark::State& state, const char* what, const StageWithAModel::Co
     state.counters["kept_MiB"] = c.keptMiB;
     if (drop)
         state.counters["drop_answer_ms"] = c.answerMs;
+    const QString cursor =
+        c.cursorMs < 0 ? QStringLiteral("never") : QStringLiteral("at %1 ms").arg(c.cursorMs, 0, 'f', 1);
     std::printf("Backdrop, %s of an 8192 x 8192 JPEG: window's thread held %.0f ms at most (goal: 500), busy cursor "
                 "%s, whole %.0f ms, processor %.0f ms, peak memory added %.0f MiB (goal: 512), %.0f MiB kept "
                 "(the picture: 256)",
-                what, c.heldMs, c.cursorMs < 0 ? "never" : qPrintable(QStringLiteral("at %1 ms").arg(c.cursorMs, 0, 'f', 1)),
-                c.wholeMs, c.cpuMs, c.peakAddedMiB, c.keptMiB);
+                what, c.heldMs, qPrintable(cursor), c.wholeMs, c.cpuMs, c.peakAddedMiB, c.keptMiB);
     if (drop)
         std::printf(", the drop answered in %.1f ms", c.answerMs);
     std::printf("\n");

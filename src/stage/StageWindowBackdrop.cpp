@@ -6,14 +6,17 @@
 
 #include "platform/DragDrop.h"
 #include "pixels/ImageFiles.h"
+#include "platform/Errors.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
+#include "platform/WorkWait.h"
 #include "stage/Backdrop.h"
 #include "stage/StageHost.h"
 #include "studio/StudioHost.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <optional>
 
 namespace {
@@ -211,19 +214,30 @@ void StageWindow::bindBackdropEvents()
     stageCanvas1_->onMouseUp = [this](int, int) { stageCanvas1_->refresh(); };
 }
 
-PicturePtr StageWindow::openBackdropFile(const QString& path)
-{
-    PicturePtr pic = imagefiles::openPicture(path);
-    if (!pic)
-        services().messageBox(QStringLiteral("Cannot open ") + QFileInfo(path).fileName()
-                              + QStringLiteral(" as a picture."));
-    return pic;
-}
-
 void StageWindow::doImportBackdrop()
 {
     if (const std::optional<QString> path = services().openFile(backdropFileTypes, QStringLiteral("Import Image")))
-        dropHaveCustom(openBackdropFile(*path));
+        importBackdropFile(*path);
+}
+
+void StageWindow::importBackdropFile(const QString& path)
+{
+    droppedFile_.clear();
+    PicturePtr pic;
+    {
+        // A picture of 64 Mi pixels takes seconds to decode: the window's thread waits
+        // for it in its event loop.
+        importing_ = true;
+        const auto imported = qScopeGuard([this] { importing_ = false; });
+        waitForLongTask([&pic, path] { pic = imagefiles::openPicture(path); });
+    }
+    if (pic)
+        dropHaveCustom(pic);
+    else
+        services().messageBox(QStringLiteral("Cannot open ") + QFileInfo(path).fileName()
+                              + QStringLiteral(" as a picture."));
+    if (!droppedFile_.isEmpty())
+        queueDroppedFileImport();
 }
 
 void StageWindow::stageCanvas1_DropObject(DragItem& item)
@@ -234,8 +248,26 @@ void StageWindow::stageCanvas1_DropObject(DragItem& item)
         dropHaveCustom(item.picture());
     } else if (item.hasFiles()) {
         cannotUndo();
-        dropHaveCustom(openBackdropFile(item.file()));
+        // The drop is answered at once, so the program the file came from waits for no
+        // decoding, and a refusal's message opens outside the drop. A later drop before
+        // the import begins takes this one's place.
+        droppedFile_ = item.file();
+        queueDroppedFileImport();
     }
+}
+
+void StageWindow::queueDroppedFileImport()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { importDroppedFile(); }); }, Qt::QueuedConnection);
+}
+
+void StageWindow::importDroppedFile()
+{
+    if (importing_ || isClosing() || droppedFile_.isEmpty())
+        return;
+    const QString path = droppedFile_;
+    importBackdropFile(path);
 }
 
 // --- Pan and zoom ----------------------------------------------------------------------------
