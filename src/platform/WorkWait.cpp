@@ -1,10 +1,36 @@
 #include "platform/WorkWait.h"
 
+#include "platform/Application.h"
 #include "platform/InputHold.h"
 #include "platform/Services.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The application's busy cursor while it lives.
+class BusyCursor {
+public:
+    BusyCursor() : app_(Application::current())
+    {
+        if (app_)
+            app_->showWatch(true);
+    }
+    ~BusyCursor()
+    {
+        if (app_)
+            app_->showWatch(false);
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Application* app_;
+};
+
+} // namespace
 
 void waitForWork(QFuture<void> work)
 {
@@ -19,4 +45,12 @@ void waitForWork(QFuture<void> work)
     if (!work.isFinished())
         loop.exec();
     work.waitForFinished();
+}
+
+void waitForLongTask(const std::function<void()>& work)
+{
+    // The cursor first: the paint and the wait show it.
+    const BusyCursor busy;
+    services().paintBeforeLongTask();
+    waitForWork(QtConcurrent::run(work));
 }

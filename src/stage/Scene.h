@@ -60,9 +60,11 @@ public:
     int getDropCenterY() const { return dropCenterY_; }
     void setDropMag(float m) { dropMag_ = m; }
     float getDropMag() const { return dropMag_; }
-    // The stage's installed backdrop picture itself, shared, never copied or written.
-    void setNegDropPic(PicturePtr p) { negDropPic_ = std::move(p); }
-    const PicturePtr& getNegDropPic() const { return negDropPic_; }
+    // The stage's installed backdrop picture itself, never copied or written; null once
+    // the stage has let it go. Nothing reads it back, so the scene does not keep it: a
+    // picture of 64 Mi pixels would stay for each scene recorded with it.
+    void setNegDropPic(const PicturePtr& p) { negDropPic_ = p; }
+    PicturePtr getNegDropPic() const { return negDropPic_.lock(); }
     // The stage picture (480 x 264) itself, not a copy; null when its file was missing.
     // One read from a show is kept as its file's bytes and decoded when it is asked for.
     void setScenePicture(PicturePtr p) { scenePicture_ = imagefiles::PackedPicture(std::move(p)); }
@@ -94,7 +96,7 @@ private:
     int dropCenterX_ = 0;
     int dropCenterY_ = 0;
     float dropMag_ = 0.0f;
-    PicturePtr negDropPic_;
+    std::weak_ptr<Picture> negDropPic_;
     imagefiles::PackedPicture scenePicture_;
     // Ownership of the copies; theObjects_ links them.
     std::vector<std::unique_ptr<StageModel>> copies_;

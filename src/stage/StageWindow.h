@@ -165,14 +165,21 @@ public:
     // Installs a plain picture of the stage's size in colour c, then renders.
     void installCyc(Color c);
     // Makes pic the installed backdrop, centred and fitted into the view; recomputes the
-    // view but does not render. `b` has no effect. False, and nothing changed, when pic
-    // is null or too large to copy.
+    // view but does not render. `b` has no effect. The stage holds pic itself, and draws
+    // one with a mask over white into a copy of its own. False, and nothing changed, when
+    // pic is null or has a mask and is too large to copy.
     bool dropInstall(const PicturePtr& pic, bool b);
     // Makes pic the custom backdrop (kind 6) and shows it; false, and nothing changed,
     // when it cannot be installed.
     bool dropHaveCustom(const PicturePtr& pic);
-    // Backdrop > Import Image: asks for a picture file and makes it the custom backdrop.
+    // Backdrop > Import Image: asks for a picture file and makes it the custom backdrop,
+    // as importBackdropFile does.
     void doImportBackdrop();
+    // Makes the picture of a file the custom backdrop. The file is decoded on another
+    // thread while the windows go on painting under the busy cursor and the user's input
+    // waits; a file that is no picture is refused with a message after. A dropped file not
+    // yet imported gives way.
+    void importBackdropFile(const QString& path);
     // Magnification of the installed picture, kept within 0.1 to 10.
     void setDropMag(float m);
     // Cuts the visible part of the installed picture into the view.
@@ -428,9 +435,12 @@ private:
 
     // The backdrop's commands, drops and mouse.
     void bindBackdropEvents();
-    // The picture of a file, or null after telling the user it cannot be opened.
-    static PicturePtr openBackdropFile(const QString& path);
     void stageCanvas1_DropObject(DragItem& item);
+    // The file dropped last is imported from the event loop, once the drop has returned;
+    // not while an import is under way (it is taken up when that one ends), nor once the
+    // stage is closing.
+    void queueDroppedFileImport();
+    void importDroppedFile();
     bool stageCanvas1_MouseDown(int x, int y);
     void stageCanvas1_MouseDrag(int x, int y);
     // Frees the models taken away, unless a mouse gesture is under way.
@@ -490,6 +500,8 @@ private:
     // backdrop is that picture, unchanged, since coding it anew loses a little each time.
     QByteArray dropCustomFile_;
     imagefiles::PictureStamp dropCustomFileOf_;
+    QString droppedFile_; // dropped and waiting to be imported; empty when none
+    bool importing_ = false;
     int dropXoffset_ = 0;
     int dropYoffset_ = 0;
     float dropMag_ = 1.0f;

@@ -6,14 +6,17 @@
 
 #include "platform/DragDrop.h"
 #include "pixels/ImageFiles.h"
+#include "platform/Errors.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuNames.h"
 #include "platform/Services.h"
+#include "platform/WorkWait.h"
 #include "stage/Backdrop.h"
 #include "stage/StageHost.h"
 #include "studio/StudioHost.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <optional>
 
 namespace {
@@ -67,14 +70,19 @@ bool StageWindow::dropInstall(const PicturePtr& pic, bool)
 {
     if (!pic)
         return false;
-    // The stage's own 32-bit copy; a picture too large to copy is refused whole.
-    PicturePtr copy = Picture::create(pic->width(), pic->height(), colors::white);
-    if (!copy)
-        return false;
-    copy->drawPicture(*pic, 0, 0);
+    // Nothing draws into an installed picture, so one without a mask is held as it is: a
+    // copy of the largest picture would take its 256 MiB again. One with a mask is drawn
+    // over white once, into a copy of the stage's own; one too large to copy is refused.
+    PicturePtr opaque = pic;
+    if (pic->hasMask()) {
+        opaque = Picture::create(pic->width(), pic->height(), colors::white);
+        if (!opaque)
+            return false;
+        opaque->drawPicture(*pic, 0, 0);
+    }
     ++updating_;
     originalDrop_ = pic;
-    dropPicture_ = std::move(copy);
+    dropPicture_ = std::move(opaque);
     dropCenterX_ = pic->width() / 2;
     dropCenterY_ = pic->height() / 2;
     setDropMag(backdrop::fitMag(pic->width(), pic->height()));
@@ -206,19 +214,30 @@ void StageWindow::bindBackdropEvents()
     stageCanvas1_->onMouseUp = [this](int, int) { stageCanvas1_->refresh(); };
 }
 
-PicturePtr StageWindow::openBackdropFile(const QString& path)
-{
-    PicturePtr pic = imagefiles::openPicture(path);
-    if (!pic)
-        services().messageBox(QStringLiteral("Cannot open ") + QFileInfo(path).fileName()
-                              + QStringLiteral(" as a picture."));
-    return pic;
-}
-
 void StageWindow::doImportBackdrop()
 {
     if (const std::optional<QString> path = services().openFile(backdropFileTypes, QStringLiteral("Import Image")))
-        dropHaveCustom(openBackdropFile(*path));
+        importBackdropFile(*path);
+}
+
+void StageWindow::importBackdropFile(const QString& path)
+{
+    droppedFile_.clear();
+    PicturePtr pic;
+    {
+        // A picture of 64 Mi pixels takes seconds to decode: the window's thread waits
+        // for it in its event loop.
+        importing_ = true;
+        const auto imported = qScopeGuard([this] { importing_ = false; });
+        waitForLongTask([&pic, path] { pic = imagefiles::openPicture(path); });
+    }
+    if (pic)
+        dropHaveCustom(pic);
+    else
+        services().messageBox(QStringLiteral("Cannot open ") + QFileInfo(path).fileName()
+                              + QStringLiteral(" as a picture."));
+    if (!droppedFile_.isEmpty())
+        queueDroppedFileImport();
 }
 
 void StageWindow::stageCanvas1_DropObject(DragItem& item)
@@ -229,8 +248,26 @@ void StageWindow::stageCanvas1_DropObject(DragItem& item)
         dropHaveCustom(item.picture());
     } else if (item.hasFiles()) {
         cannotUndo();
-        dropHaveCustom(openBackdropFile(item.file()));
+        // The drop is answered at once, so the program the file came from waits for no
+        // decoding, and a refusal's message opens outside the drop. A later drop before
+        // the import begins takes this one's place.
+        droppedFile_ = item.file();
+        queueDroppedFileImport();
     }
+}
+
+void StageWindow::queueDroppedFileImport()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { guarded([this] { importDroppedFile(); }); }, Qt::QueuedConnection);
+}
+
+void StageWindow::importDroppedFile()
+{
+    if (importing_ || isClosing() || droppedFile_.isEmpty())
+        return;
+    const QString path = droppedFile_;
+    importBackdropFile(path);
 }
 
 // --- Pan and zoom ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "JpegWriter.h"
 #include "PictureFiles.h"
 #include "QtMessages.h"
+#include "ScriptedQuestions.h"
 #include "platform/MenuNames.h"
 #include "StageFixture.h"
 
@@ -18,7 +19,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
 #include <cmath>
 #include <functional>
 
@@ -70,6 +75,28 @@ protected:
         f.write(bytes);
         return path;
     }
+
+    // A JPEG photo of w x h written into the folder.
+    QString writePhoto(const QString& name, int w, int h)
+    {
+        return writeFile(name, picturefiles::encode(picturefiles::photo(w, h), picturefiles::Type::jpeg));
+    }
+
+    // A file dropped on the stage canvas from another program, as Qt delivers it; whether
+    // the drop was taken.
+    bool dropFileFromOutside(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // Qt delivers a drop only to the widget the drag entered.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageCanvas1(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage->stageCanvas1(), &drop);
+        return drop.isAccepted();
+    }
+    // One turn of the event loop, as the program's own loop takes between two events.
+    static void turnEventLoop() { QCoreApplication::processEvents(); }
 
     // A mouse drag on the stage canvas, in canvas coordinates.
     void pressAt(int x, int y) { testinput::press(*stage, QPoint(canvasLeft + x, canvasTop + y)); }
@@ -540,6 +567,7 @@ TEST_F(BackdropTest, DroppedPicturesAndFilesBecomeTheCustomBackdropAndTagsAddMod
     DragItem file;
     file.setFile(path);
     ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), file, at));
+    turnEventLoop();
     EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 20, 10));
     EXPECT_EQ(stage->dropMag(), 10.0f); // the fit would be 24
 
@@ -597,6 +625,222 @@ TEST_F(BackdropTest, ADropHoldingAPictureFileTheProgramRefusesChangesNothingWhat
         else
             EXPECT_EQ(stage->dropPicture(), installed);
     }
+}
+
+// --- Importing while the windows go on ---------------------------------------------------------
+
+// Holds the threads that work runs on, so that the window's thread is seen waiting for
+// work that has not begun, until released.
+class HeldWorkers {
+public:
+    HeldWorkers() : threads_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { go_.acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads_);
+    }
+    void release()
+    {
+        if (!released_)
+            go_.release();
+        released_ = true;
+    }
+
+private:
+    int threads_;
+    QSemaphore go_;
+    bool released_ = false;
+};
+
+TEST_F(BackdropTest, AnImportDecodesWhileTheWindowsThreadTurnsItsEventLoopUnderTheBusyCursorAndHoldsInput)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writePhoto("photo.jpg", 300, 200);
+    const QString other = writePhoto("other.jpg", 40, 30);
+    const PicturePtr before = stage->dropPicture();
+    int cursorAtPaint = -1;
+    scripted->beforeLongTask = [&] { cursorAtPaint = app->watchDepth(); };
+    // What the window's thread sees on its first turn of the event loop, the decoding not
+    // begun: then the decoding goes on.
+    HeldWorkers workers;
+    struct Turn {
+        bool came = false;
+        int cursor = 0;
+        bool installed = false;
+        bool dropTaken = true;
+    } turn;
+    QTimer firstTurn;
+    firstTurn.setSingleShot(true);
+    QObject::connect(&firstTurn, &QTimer::timeout, [&] {
+        turn.came = true;
+        turn.cursor = app->watchDepth();
+        turn.installed = stage->dropPicture() != before;
+        turn.dropTaken = dropFileFromOutside(other);
+        workers.release();
+    });
+    firstTurn.start(0);
+    scripted->openAnswers.push_back(path);
+    ASSERT_TRUE(choose("BackdropImport"));
+    workers.release();
+
+    EXPECT_EQ(cursorAtPaint, 1); // the cursor came on before the windows painted
+    EXPECT_TRUE(turn.came);
+    EXPECT_EQ(turn.cursor, 1);
+    EXPECT_FALSE(turn.installed);
+    EXPECT_FALSE(turn.dropTaken); // the user's input waits
+    EXPECT_EQ(app->watchDepth(), 0);
+    // Installed with the pixels of the file, and nothing else comes after.
+    turnEventLoop();
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(stage->dropNum(), 6);
+    const PicturePtr expected = imagefiles::openPicture(path);
+    const PicturePtr installed = stage->dropPicture();
+    ASSERT_EQ(installed->bounds(), QRect(0, 0, 300, 200));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(rgb(*installed, x, y), rgb(*expected, x, y)) << x << "," << y;
+}
+
+TEST_F(BackdropTest, ADroppedFileIsAnsweredAtOnceThenImportedOrRefusedFromTheEventLoop)
+{
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 26), false},
+        {"photo.jpg", picturefiles::encode(picturefiles::photo(300, 200), picturefiles::Type::jpeg), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(c.name, c.bytes);
+        scripted->messages.clear();
+        const PicturePtr before = stage->dropPicture();
+        const int kind = stage->dropNum();
+        EXPECT_TRUE(dropFileFromOutside(path));
+        // The drop returned before any decoding, and with nothing said.
+        EXPECT_TRUE(scripted->messages.empty());
+        EXPECT_EQ(stage->dropPicture(), before);
+        turnEventLoop();
+        if (!c.whole) {
+            EXPECT_EQ(scripted->messages, std::vector<QString>{"Cannot open damaged.jpg as a picture."});
+            EXPECT_EQ(stage->dropPicture(), before);
+            EXPECT_EQ(stage->dropNum(), kind);
+            continue;
+        }
+        EXPECT_TRUE(scripted->messages.empty());
+        EXPECT_EQ(stage->dropNum(), 6);
+        const PicturePtr expected = imagefiles::openPicture(path);
+        ASSERT_EQ(stage->dropPicture()->bounds(), expected->bounds());
+        for (int y = 0; y < 200; y += 3)
+            for (int x = 0; x < 300; x += 3)
+                ASSERT_EQ(rgb(*stage->dropPicture(), x, y), rgb(*expected, x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(BackdropTest, WhatComesBetweenADropAndItsImportTakesItsPlace)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    const QString wide = writePhoto("wide.jpg", 96, 48);
+    const QString tall = writePhoto("tall.jpg", 48, 96);
+    const auto installedSize = [&] { return stage->dropPicture()->bounds().size(); };
+
+    // A second drop: the file dropped last is imported, the first never opened.
+    EXPECT_TRUE(dropFileFromOutside(damaged));
+    EXPECT_TRUE(dropFileFromOutside(wide));
+    turnEventLoop();
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(installedSize(), QSize(96, 48));
+
+    // Backdrop > Import Image chosen: its file is imported, and the dropped one gives way,
+    // also while the import waits for its decoding.
+    EXPECT_TRUE(dropFileFromOutside(damaged));
+    scripted->openAnswers.push_back(tall);
+    ASSERT_TRUE(choose("BackdropImport"));
+    turnEventLoop();
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(installedSize(), QSize(48, 96));
+
+    // A drop handed on while an import waits for its decoding (not by a person, whose
+    // input is held) is imported after that one, not inside its wait.
+    HeldWorkers workers;
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] { workers.release(); });
+    bool dropped = false;
+    scripted->beforeLongTask = [&] {
+        if (std::exchange(dropped, true))
+            return;
+        DragItem item;
+        item.setFile(wide);
+        dragdrop::dropOn(stage->stageCanvas1(), item, QPoint(canvasLeft + 10, canvasTop + 10));
+        release.start(0);
+    };
+    scripted->openAnswers.push_back(tall);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_EQ(installedSize(), QSize(48, 96));
+    turnEventLoop();
+    EXPECT_EQ(installedSize(), QSize(96, 48));
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(BackdropTest, AFileDroppedAsTheProgramQuitsIsNotOpened)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    // Nothing to lose: the quit asks nothing (a question would be answered Cancel).
+    recordScene(*stage);
+    stage->scenesSaved();
+    const ScriptedQuestions questions;
+    EXPECT_TRUE(dropFileFromOutside(damaged));
+    choose("FileQuit");
+    EXPECT_EQ(questions.texts(), QStringList());
+    ASSERT_TRUE(app->exited);
+    turnEventLoop();
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(BackdropTest, AnInstalledPictureIsHeldOnceAndLetGoWhenAnotherTakesItsPlace)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString first = writePhoto("first.jpg", 96, 48);
+    const QString second = writePhoto("second.jpg", 48, 96);
+    scripted->openAnswers.push_back(first);
+    ASSERT_TRUE(choose("BackdropImport"));
+    // The view is cut from the picture itself: the stage keeps no copy of it.
+    std::weak_ptr<Picture> held = stage->dropPicture();
+    EXPECT_EQ(stage->originalDrop(), stage->dropPicture());
+    // A scene recorded with it does not keep it once another picture takes its place.
+    recordScene(*stage);
+    ASSERT_TRUE(choose("BackdropBlue"));
+    EXPECT_FALSE(held.expired()); // still the custom backdrop, brought back by Image
+    scripted->openAnswers.push_back(second);
+    ASSERT_TRUE(choose("BackdropImport"));
+    EXPECT_TRUE(held.expired());
+
+    // A picture with a mask shows over white, from a copy of the stage's own; the
+    // picture dropped keeps its mask.
+    PicturePtr masked = Picture::create(480, 264, Color(0, 0, 200));
+    masked->createMask(0);
+    for (int y = 0; y < 264; ++y)
+        for (int x = 240; x < 480; ++x)
+            masked->mask()->setPixel(x, y, Color(255, 255, 255));
+    DragItem item;
+    item.setPicture(masked);
+    ASSERT_TRUE(dragdrop::dropOn(stage->stageCanvas1(), item, QPoint(canvasLeft + 10, canvasTop + 10)));
+    EXPECT_EQ(stage->originalDrop(), masked);
+    EXPECT_NE(stage->dropPicture(), masked);
+    EXPECT_EQ(view(100, 100), 0x0000C8u);
+    EXPECT_EQ(view(300, 100), 0xFFFFFFu);
+    EXPECT_EQ(masked->maskLevel(300, 100), 255);
 }
 
 TEST_F(BackdropTest, APastedPictureShowsWithoutBecomingAKind)

@@ -114,7 +114,7 @@ TEST_F(StageStartUpTest, ThreeStagePicturesAndAWhiteBackdropInstalledAtItsOwnSiz
     EXPECT_EQ(stage->dropMag(), 1.0f);
     EXPECT_EQ(QPoint(stage->dropCenterX(), stage->dropCenterY()), QPoint(240, 132));
     ASSERT_TRUE(stage->originalDrop() && stage->dropPicture());
-    EXPECT_NE(stage->dropPicture(), stage->originalDrop()); // the stage keeps its own copy
+    EXPECT_EQ(stage->dropPicture(), stage->originalDrop()); // held as it is: it has no mask
     EXPECT_EQ(stage->dropPicture()->bounds(), QRect(0, 0, 480, 264));
     // Lit by drop light 3, blue at full, at the top, fading to black at the bottom.
     for (int y = 0; y < 264; y += 11)
