@@ -48,8 +48,9 @@ struct Shape {
     int heldRows = 0;              // the rows each piece holds; 0: all of them
 };
 
-// The picture of one colour (all samples 0: black, or white in CMYK; transparent where
-// there is alpha) in that shape, Deflate compressed.
+// The picture of one colour (all samples 0: black, or white in CMYK, or a palette's
+// first colour, black; transparent where there is alpha) in that shape, Deflate
+// compressed.
 inline QByteArray zeroTiff(const Shape& s)
 {
     const bool tiled = s.tileWidth > 0;
@@ -80,6 +81,8 @@ inline QByteArray zeroTiff(const Shape& s)
     t.shorts(TIFFTAG_PHOTOMETRIC, {s.photometric});
     t.shorts(TIFFTAG_SAMPLESPERPIXEL, {uint16_t(s.samples)});
     t.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
+    if (s.photometric == PHOTOMETRIC_PALETTE)
+        t.shorts(TIFFTAG_COLORMAP, std::vector<uint16_t>(size_t(3) << s.bits, 0)); // all black
     const int colours = s.photometric == PHOTOMETRIC_RGB ? 3 : s.photometric == PHOTOMETRIC_SEPARATED ? 4 : 1;
     if (s.samples > colours)
         t.shorts(TIFFTAG_EXTRASAMPLES, std::vector<uint16_t>(size_t(s.samples - colours), EXTRASAMPLE_UNASSALPHA));

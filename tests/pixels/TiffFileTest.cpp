@@ -513,10 +513,14 @@ TEST(TiffFileTest, APicturesPiecesCostNoMoreToDecodeThanTwiceItsSamples)
         {"2048 x 2048 in one tile of four times its area", {2048, 2048, grey, 2, 8, 4096, 4096}, white},
         {"300 x 10 in 1024 x 1024 tiles holding the picture's rows only", {300, 10, rgb, 3, 8, 1024, 1024, 0, false, 10},
          black},
+        {"300 x 10 palette in 1024 x 1024 tiles holding the picture's rows only",
+         {300, 10, PHOTOMETRIC_PALETTE, 1, 8, 1024, 1024, 0, false, 10}, black},
         {"1 x 300 in strips of one row", {1, 300, rgb, 3, 8, 0, 0, 1}, black},
         {"one pixel in one 2048 x 2048 tile, CMYK and alpha of 32 bits", {1, 1, cmyk, 5, 32, 2048, 2048}, white},
         {"1 x 32768 in 16 tiles of 2048 x 2048 that read one piece", {1, 32768, cmyk, 5, 32, 2048, 2048, 0, true}, {}},
         {"16 x 65535 in 1024 x 1024 tiles", {16, 65535, rgb, 3, 8, 1024, 1024}, {}},
+        {"520 x 65535 in 1024 x 1024 tiles, within twice its samples", {520, 65535, rgb, 3, 8, 1024, 1024}, black},
+        {"300 x 65535 in 1024 x 1024 tiles, 3.4 times its samples", {300, 65535, rgb, 3, 8, 1024, 1024}, {}},
         {"1 x 65535 in strips of one row", {1, 65535, rgb, 3, 8, 0, 0, 1}, {}},
         {"8192 x 8192 in strips of one row that read one piece", {8192, 8192, rgb, 3, 8, 0, 0, 1, true}, {}},
     };
@@ -534,4 +538,19 @@ TEST(TiffFileTest, APicturesPiecesCostNoMoreToDecodeThanTwiceItsSamples)
         for (const QPoint at : {bounds.topLeft(), bounds.center(), bounds.bottomRight()})
             EXPECT_EQ(opened->image().pixel(at), *c.colour) << at.x() << ", " << at.y();
     }
+    // JPEG tiles of a picture 16 rows high and 65535 wide: grey ones are decoded down to
+    // its last row, and open; libtiff's RGBA reading, which takes YCbCr ones, decodes
+    // every tile whole, 64 times the picture.
+    Layout l;
+    l.width = 65535;
+    l.height = 16;
+    l.tileWidth = l.tileHeight = 1024;
+    l.compression = COMPRESSION_JPEG;
+    l.photometric = PHOTOMETRIC_MINISBLACK;
+    const PicturePtr thin = imagefiles::pictureFromBytes(tiffwriter::write(l, [](int, int, int) { return 0u; }));
+    ASSERT_TRUE(thin);
+    EXPECT_EQ(thin->bounds(), QRect(0, 0, 65535, 16));
+    EXPECT_EQ(thin->image().pixel(65534, 15), black);
+    l.photometric = PHOTOMETRIC_YCBCR;
+    EXPECT_FALSE(picturecheck::examine(tiffwriter::write(l, [](int, int, int) { return 0u; })));
 }
