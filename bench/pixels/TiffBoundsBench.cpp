@@ -25,6 +25,8 @@
 //       the most waste the program takes on a picture this large;
 //   (l) 8192 x 8192 CMYK and alpha of 32 bits in strips, no waste: the widest pixel's
 //       own cost;
+//   (x) 4096 x 16384 CMYK and alpha of 32 bits in tiles of 8192 x 16, twice the
+//       picture's width: the widest pixel at the most waste taken;
 // all Deflate at its best ratio. Reports for each whether it opened, its processor time
 // and its peak memory added, and the photo's (goal: at most twice the photo's time;
 // memory within the picture and one piece).
@@ -112,6 +114,9 @@ BENCHMARK_CAPTURE(BM_TiffBounds, r_strips_of_one_row, "r", Shape{1, 65535, rgb, 
 BENCHMARK_CAPTURE(BM_TiffBounds, w_tiles_twice_the_width, "w", Shape{8192, 8192, grey, 2, 8, 16384, 8192, 0, false})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TiffBounds, l_widest_pixel_in_strips, "l", Shape{8192, 8192, cmyk, 5, 32, 0, 0, 16, false})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffBounds, x_widest_pixel_in_tiles_twice_the_width, "x",
+                  Shape{4096, 16384, cmyk, 5, 32, 8192, 16, 0, false})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

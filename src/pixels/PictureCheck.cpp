@@ -521,8 +521,8 @@ constexpr qint64 mostTileArea = 4 * 1024 * 1024;
 constexpr qint64 spareDecodedBytes = 16LL * 1024 * 1024;
 constexpr qint64 bytesAPiece = 1024;
 
-// The bytes of the file that the pieces at `offsets` of `counts` bytes cover, each byte
-// once however many pieces hold it: the data the file gives its pictures.
+// The bytes of the file that pieces (each its offset and its count of bytes) cover, each
+// byte once however many pieces hold it: the data the file gives its picture.
 qint64 bytesCovered(std::vector<std::pair<qint64, qint64>> pieces)
 {
     std::sort(pieces.begin(), pieces.end());
@@ -670,9 +670,9 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     }
 
     const qint64 planes = planar == 2 ? samples : 1;
-    // What the pieces decode to: tiles across their whole width, down to the picture's
-    // last row but where libtiff reads them whole, as its RGBA reading does (new-style
-    // JPEG's YCbCr) and as old-style JPEG is read, on from where the last piece stopped.
+    // What the pieces decode to: tiles across their whole width, and down to the
+    // picture's last row but where they are read whole: by libtiff's RGBA reading (which
+    // takes new-style JPEG's YCbCr), and in old-style JPEG.
     const bool wholeTiles = compression == 6 || (compression == 7 && photometric == 6);
     qint64 decodedWidth = width, decodedHeight = height;
     qint64 pieces;
