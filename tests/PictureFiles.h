@@ -272,8 +272,7 @@ inline QImage seeThroughPhoto(int w, int h)
 }
 
 // A TIFF (of Intel's byte order) of 8-bit colour, w x h, in tiles of tw x th, deflated:
-// every tile's offset names the same few bytes, a tile of black. The decoder decodes
-// each tile whole, however far it reaches past the picture.
+// each tile a few bytes of its own, a tile of black, as writers write them.
 inline QByteArray tiledTiff(int w, int h, int tw, int th)
 {
     const QByteArray tile = qCompress(QByteArray(qsizetype(tw) * th * 3, '\0')).mid(4); // zlib data
@@ -283,10 +282,11 @@ inline QByteArray tiledTiff(int w, int h, int tw, int th)
         for (int i = 0; i < bytes; ++i)
             out.append(char((v >> (8 * i)) & 0xFF));
     };
-    out.append(tile);
+    for (quint32 i = 0; i < tiles; ++i)
+        out.append(tile);
     const quint32 offsets = quint32(out.size());
     for (quint32 i = 0; i < tiles; ++i)
-        put(8, 4);
+        put(8 + i * quint32(tile.size()), 4);
     const quint32 counts = quint32(out.size());
     for (quint32 i = 0; i < tiles; ++i)
         put(quint32(tile.size()), 4);

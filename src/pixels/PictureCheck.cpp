@@ -508,11 +508,33 @@ private:
     bool valid_ = false;
 };
 
-// Reading tiles costs their whole area, however far they reach past the picture: all of
-// them together may cover four times the picture, or as much as the largest picture
-// (a picture a few pixels thin in writers' tiles of up to 1024 x 1024 reaches that far),
-// and one of them, held whole while it is drawn, four times the picture or this much.
+// Tiles are decoded across their whole width, however far they reach past the picture:
+// all of them together may cover four times the picture, or as much as the largest
+// picture, and one of them, held while it is drawn, four times the picture or this much.
 constexpr qint64 mostTileArea = 4 * 1024 * 1024;
+
+// What decoding a file's pieces may cost beyond its picture's own samples, in bytes of
+// samples decoded: as much again, and what a small picture in one writer's tile of up
+// to 1024 x 1024 pixels of 16 bytes needs. Reading a piece costs its codec's setting up
+// besides, counted as this many bytes: a picture of a few pixels a row in strips of one
+// row each costs that and little more.
+constexpr qint64 spareDecodedBytes = 16LL * 1024 * 1024;
+constexpr qint64 bytesAPiece = 1024;
+
+// The bytes of the file that pieces (each its offset and its count of bytes) cover, each
+// byte once however many pieces hold it: the data the file gives its picture.
+qint64 bytesCovered(std::vector<std::pair<qint64, qint64>> pieces)
+{
+    std::sort(pieces.begin(), pieces.end());
+    qint64 covered = 0, end = 0;
+    for (const auto& [offset, count] : pieces) {
+        const qint64 from = std::max(offset, end), to = offset + count;
+        if (to > from)
+            covered += to - from;
+        end = std::max(end, to);
+    }
+    return covered;
+}
 
 // The widest pixel read: five samples (CMYK and alpha) of 32 bits.
 constexpr qint64 mostBitsPerPixel = 5 * 32;
@@ -623,6 +645,7 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     const qint64 samples = value(samplesPerPixel, 1);
     const uint32_t compression = value(compressionTag, 1);
     const uint32_t planar = value(planarConfig, 1);
+    const uint32_t photometric = value(photometricTag, 0);
     if (!sideFits(width) || !sideFits(height) || samples < 1 || samples > 16 || (planar != 1 && planar != 2)
         || !readsCompression(compression))
         return std::nullopt;
@@ -640,14 +663,17 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         return std::nullopt;
     // A palette picture holds a colour for every index its samples can give, as 16-bit
     // values of red, green and blue; a map missing or short is no palette to draw by.
-    if (value(photometricTag, 0) == 3) {
+    if (photometric == 3) {
         const qint64 bits = value(bitsPerSample, 1);
         if (bits > 16 || !field(colourMap) || !field(colourMap)->ofShorts() || field(colourMap)->count() != 3u << bits)
             return std::nullopt;
     }
 
     const qint64 planes = planar == 2 ? samples : 1;
-    // What the pieces decode to: tiles whole, however far they reach past the picture.
+    // What the pieces decode to: tiles across their whole width, and down to the
+    // picture's last row but where they are read whole: by libtiff's RGBA reading (which
+    // takes new-style JPEG's YCbCr), and in old-style JPEG.
+    const bool wholeTiles = compression == 6 || (compression == 7 && photometric == 6);
     qint64 decodedWidth = width, decodedHeight = height;
     qint64 pieces;
     Tag offsetsTag, countsTag;
@@ -663,7 +689,8 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
             || coveredWidth * coveredHeight > most)
             return std::nullopt;
         decodedWidth = coveredWidth;
-        decodedHeight = coveredHeight;
+        if (wholeTiles)
+            decodedHeight = coveredHeight;
         pieces = tilesAcross * tilesDown * planes;
         offsetsTag = tileOffsets;
         countsTag = tileByteCounts;
@@ -678,15 +705,37 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     if (!field(offsetsTag) || !field(countsTag) || field(offsetsTag)->count() < pieces
         || field(countsTag)->count() < pieces)
         return std::nullopt;
-    // Every piece of data lies in the file.
-    qint64 data = 0;
+    // The bytes of samples decoded from `across` x `down` pixels: YCbCr in blocks (but
+    // new-style JPEG's, which libjpeg gives as RGB) decodes to each block's brightness
+    // and the two colour differences its pixels share.
+    const auto sampleBytes = [&](qint64 across, qint64 down) {
+        if (photometric == 6 && planar == 1 && compression != 7 && samples == 3) {
+            const qint64 blockWidth = field(ycbcrSubsampling) ? (*field(ycbcrSubsampling))[0] : 2;
+            const qint64 blockHeight = field(ycbcrSubsampling) && field(ycbcrSubsampling)->count() > 1
+                ? (*field(ycbcrSubsampling))[1] : 2;
+            const auto blockSide = [](qint64 side) { return side == 1 || side == 2 || side == 4; };
+            if (blockSide(blockWidth) && blockSide(blockHeight))
+                return ((across + blockWidth - 1) / blockWidth) * ((down + blockHeight - 1) / blockHeight)
+                    * (blockWidth * blockHeight + 2) * (bitsPerPixel / 3) / 8;
+        }
+        return down * ((across * bitsPerPixel + 7) / 8);
+    };
+    const qint64 pixelBytes = sampleBytes(decodedWidth, decodedHeight);
+    // The decoding costs no more than twice the picture's own samples, and a little.
+    if (pixelBytes + pieces * bytesAPiece > 2 * sampleBytes(width, height) + spareDecodedBytes)
+        return std::nullopt;
+    // Every piece of data lies in the file; a piece that several strips or tiles read,
+    // or that overlaps another, gives its data once.
+    std::vector<std::pair<qint64, qint64>> ranges;
+    ranges.reserve(size_t(pieces));
     for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
         const qint64 offset = (*field(offsetsTag))[i];
         const qint64 count = (*field(countsTag))[i];
         if (offset + count > bytes.size())
             return std::nullopt;
-        data += count;
+        ranges.emplace_back(offset, count);
     }
+    const qint64 data = bytesCovered(std::move(ranges));
     if (compression == 6 || compression == 7) {
         // Every JPEG stream the file holds, its tables and each piece's, is one whose
         // work its data pays for.
@@ -715,18 +764,6 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
             if ((compression == 7 || headed) && !sequentialHuffmanJpeg(piece, compression == 7))
                 return std::nullopt;
         }
-    }
-    qint64 pixelBytes = decodedHeight * ((decodedWidth * bitsPerPixel + 7) / 8);
-    // YCbCr in blocks (but new-style JPEG's, which libjpeg gives as RGB) decodes to each
-    // block's brightness and the two colour differences its pixels share.
-    if (value(photometricTag, 0) == 6 && planar == 1 && compression != 7 && samples == 3) {
-        const qint64 across = field(ycbcrSubsampling) ? (*field(ycbcrSubsampling))[0] : 2;
-        const qint64 down = field(ycbcrSubsampling) && field(ycbcrSubsampling)->count() > 1
-            ? (*field(ycbcrSubsampling))[1] : 2;
-        const auto blockSide = [](qint64 side) { return side == 1 || side == 2 || side == 4; };
-        if (blockSide(across) && blockSide(down))
-            pixelBytes = ((decodedWidth + across - 1) / across) * ((decodedHeight + down - 1) / down)
-                * (across * down + 2) * (bitsPerPixel / 3) / 8;
     }
     // Fax coding spends at least a bit on a row; the others fill at most so many bytes a byte.
     const bool fax = compression >= 2 && compression <= 4;

@@ -8,8 +8,9 @@
 // its format and its size, given only when the file is whole (every part it announces
 // is there, up to its end mark) and its data can fill the size its header claims. A
 // picture refused here costs no decoding: a small file that claims millions of pixels,
-// or a JPEG whose scans alone would cost the decoder more than twice what a photo of its
-// size does (see JpegWork.h), is refused in the time it takes to read its headers.
+// a JPEG whose scans alone would cost the decoder more than twice what a photo of its
+// size does (see JpegWork.h), or a TIFF whose strips or tiles would decode more than
+// twice its picture's samples, is refused in the time it takes to read its headers.
 namespace picturecheck {
 
 enum class Format { jpeg, png, tiff, pict };

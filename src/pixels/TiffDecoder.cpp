@@ -299,6 +299,14 @@ void unpackRow(const uint8_t* in, int bits, uint32_t count, bool invert, uint16_
 // The most bytes of a strip's or tile's samples held at once.
 constexpr qint64 largestPieceBytes = picturecheck::maxPixels * 8;
 
+// Whether a tile is decoded whole. Only down to the picture's last row, but for old-style
+// JPEG, whose decoder is not asked to stop inside a piece: a tile reaching far below the
+// picture costs nothing there.
+bool readsTilesWhole(TIFF* tiff)
+{
+    return fieldOr(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_OJPEG;
+}
+
 // Every strip or tile read and drawn: the planes of a piece, then its pixels row by row.
 QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
 {
@@ -314,9 +322,10 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
     if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
         return QImage();
+    const bool whole = tiled && readsTilesWhole(tiff);
     const int step = layout.separate ? 1 : layout.samples;
     const qint64 rowBytes = (qint64(pieceWidth) * step * layout.bits + 7) / 8;
-    const qint64 pieceBytes = rowBytes * pieceHeight;
+    const qint64 pieceBytes = rowBytes * (whole ? pieceHeight : std::min(pieceHeight, layout.height));
     // Only the planes of colour and alpha are read.
     const int used = layout.separate ? (layout.alpha < 0 ? layout.colours : layout.alpha + 1) : 1;
     if (pieceBytes * used > largestPieceBytes || (!tiled && TIFFStripSize(tiff) > pieceBytes))
@@ -339,13 +348,14 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
         const uint32_t rows = std::min(pieceHeight, layout.height - top);
         for (uint32_t left = 0; left < layout.width; left += pieceWidth) {
             const uint32_t columns = std::min(pieceWidth, layout.width - left);
+            const qint64 needed = whole ? pieceBytes : rowBytes * rows;
             for (int p = 0; p < used; ++p) {
                 const tmsize_t got = tiled
                     ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
-                                          tmsize_t(pieceBytes))
+                                          tmsize_t(needed))
                     : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
                                            tmsize_t(pieceBytes));
-                if (failed || got < (tiled ? pieceBytes : rowBytes * rows))
+                if (failed || got < needed)
                     return QImage();
             }
             for (uint32_t y = 0; y < rows; ++y) {
@@ -420,19 +430,20 @@ bool forEachPiece(TIFF* tiff, uint32_t width, uint32_t height, int planes, Bytes
     const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
     if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
         return false;
-    const qint64 pieceBytes = bytesFor(pieceWidth, pieceHeight);
+    const bool whole = tiled && readsTilesWhole(tiff);
+    const qint64 pieceBytes = bytesFor(pieceWidth, whole ? pieceHeight : std::min(pieceHeight, height));
     if (pieceBytes <= 0 || pieceBytes * planes > largestPieceBytes)
         return false;
     std::vector<std::vector<uint8_t>> piece(size_t(planes), std::vector<uint8_t>(size_t(pieceBytes), 0));
     for (uint32_t top = 0; top < height; top += pieceHeight) {
         const uint32_t rows = std::min(pieceHeight, height - top);
-        // A tile holds its whole height; the last strip only the picture's rows.
-        const qint64 needed = tiled ? pieceBytes : bytesFor(pieceWidth, rows);
+        // Only the picture's rows of a piece are decoded (but of a tile read whole).
+        const qint64 needed = whole ? pieceBytes : bytesFor(pieceWidth, rows);
         for (uint32_t left = 0; left < width; left += pieceWidth) {
             for (int p = 0; p < planes; ++p) {
                 const tmsize_t got = tiled
                     ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
-                                          tmsize_t(pieceBytes))
+                                          tmsize_t(needed))
                     : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
                                            tmsize_t(pieceBytes));
                 if (failed || got < needed)

@@ -970,19 +970,21 @@ TEST(PictureFileTest, HeadersThatClaimMoreThanTheFileHoldsAreRefusedFromTheBytes
 
 TEST(PictureFileTest, TilesThatReachFarPastTheirPictureAreRefusedFromTheHeaders)
 {
-    // Every tile is decoded whole, however far it reaches past the picture: all of them
-    // together may cover four times the picture, or as much as the largest picture. A
-    // picture of 16 x 65535 in tiles of 1024 x 1024 covers that much; in tiles a little
-    // wider it covers more.
-    const std::optional<picturecheck::Layout> thin = picturecheck::examine(tiledTiff(16, 65535, 1024, 1024));
+    // Every tile is decoded across its whole width, however far it reaches past the
+    // picture: all of them together may cover four times the picture, or as much as the
+    // largest picture, and decode twice the picture's samples and 16 MiB. A picture of
+    // 16 x 5000 in tiles of 1024 x 1024 decodes that much; of 16 x 65535, tens of times
+    // its samples; in tiles a little wider it covers more than the largest picture.
+    const std::optional<picturecheck::Layout> thin = picturecheck::examine(tiledTiff(16, 5000, 1024, 1024));
     ASSERT_TRUE(thin);
-    EXPECT_EQ(thin->size, QSize(16, 65535));
+    EXPECT_EQ(thin->size, QSize(16, 5000));
+    EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65535, 1024, 1024)));
     EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65535, 1040, 1024)));
     // A larger picture counts itself: 1536 x 1024 in one tile of four times its height.
     EXPECT_TRUE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4096)));
     EXPECT_FALSE(picturecheck::examine(tiledTiff(1536, 1024, 1536, 4112)));
-    // A 36 KB file of a megapixel in 4095 tiles of 65520 x 16, which took Qt's reader
-    // seconds to decode.
+    // A file of a megapixel in 4095 tiles of 65520 x 16, which took Qt's reader seconds
+    // to decode.
     EXPECT_FALSE(picturecheck::examine(tiledTiff(16, 65520, 65520, 16)));
     // Tiles given a second size, which a decoder might take instead of the first.
     QByteArray twice = tiledTiff(300, 200, 256, 256);

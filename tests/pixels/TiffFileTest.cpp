@@ -2,6 +2,7 @@
 // tiles of any size writers choose, with the pixels their samples say; alpha is the
 // extra sample that says it is alpha; tiles bounded by what reading them costs; and
 // JPEG streams inside TIFF held to what their data pays for.
+#include "CostlyTiffs.h"
 #include "PictureFiles.h"
 #include "TiffWriter.h"
 #include "pixels/ImageFiles.h"
@@ -366,18 +367,21 @@ TEST(TiffFileTest, TiffsOfFloatingPointOrSignedSamplesAreRefused)
 
 TEST(TiffFileTest, WritersTilesOnAnyPictureWithinTheSizeLimitPassAndCostlyTilesAreRefused)
 {
-    // Tiles are decoded whole: all of them together may cover four times the picture or
-    // as much as the largest picture, and each of them four times the picture or 4 Mi
-    // pixels.
+    // Tiles are decoded across their whole width: all of them together may cover four
+    // times the picture or as much as the largest picture, and each of them four times
+    // the picture or 4 Mi pixels; and what they decode, down to the picture's last row,
+    // twice the picture's samples and 16 MiB.
     const auto passes = [](int w, int h, int tw, int th) { return bool(picturecheck::examine(tiledTiff(w, h, tw, th))); };
     for (int tile : {256, 1024}) {
         SCOPED_TRACE(tile);
-        EXPECT_TRUE(passes(10, 30000, tile, tile));
         EXPECT_TRUE(passes(30000, 10, tile, tile));
         EXPECT_TRUE(passes(65535, 16, tile, tile));
-        EXPECT_TRUE(passes(16, 65535, tile, tile));
         EXPECT_TRUE(passes(1, 1, tile, tile));
         EXPECT_TRUE(passes(8192, 8192, tile, tile));
+        // A picture a few pixels wide and tens of thousands high in them decodes tens of
+        // times its own samples.
+        EXPECT_FALSE(passes(10, 30000, tile, tile));
+        EXPECT_FALSE(passes(16, 65535, tile, tile));
     }
     EXPECT_TRUE(passes(16, 4097, 1024, 1024));
     // Past the largest picture's cover: one column of tiles wider than 1024.
@@ -389,7 +393,7 @@ TEST(TiffFileTest, WritersTilesOnAnyPictureWithinTheSizeLimitPassAndCostlyTilesA
     // A larger picture counts itself: 1536 x 1024 in one tile of four times its height.
     EXPECT_TRUE(passes(1536, 1024, 1536, 4096));
     EXPECT_FALSE(passes(1536, 1024, 1536, 4112));
-    // A 36 KB file of a megapixel in 4095 tiles of 65520 x 16.
+    // A file of a megapixel in 4095 tiles of 65520 x 16.
     EXPECT_FALSE(passes(16, 65520, 65520, 16));
     // A thin picture in writers' tiles opens.
     const PicturePtr thin = imagefiles::pictureFromBytes(tiledTiff(16, 5000, 1024, 1024));
@@ -485,3 +489,68 @@ TEST(TiffFileTest, ImageMagicksTiffsOfEveryDepthAndColourOpen)
 }
 
 } // namespace
+
+TEST(TiffFileTest, APicturesPiecesCostNoMoreToDecodeThanTwiceItsSamples)
+{
+    // Tiles are decoded across their whole width but only down to the picture's last
+    // row; all the pieces together may decode twice the picture's samples and 16 MiB,
+    // each piece read counted as 1 KiB more; data that several pieces read counts once.
+    // What is within opens, of one colour here; what is past it is refused from the
+    // headers.
+    using costlytiffs::Shape;
+    constexpr uint16_t grey = PHOTOMETRIC_MINISBLACK, rgb = PHOTOMETRIC_RGB, cmyk = PHOTOMETRIC_SEPARATED;
+    constexpr uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
+    struct Case {
+        const char* name;
+        Shape shape;
+        std::optional<uint32_t> colour; // nothing: refused
+    };
+    const Case cases[] = {
+        {"one pixel in one 256 x 256 tile, CMYK and alpha of 32 bits", {1, 1, cmyk, 5, 32, 256, 256}, white},
+        {"one pixel in one 1024 x 1024 tile, RGB and alpha of 16 bits", {1, 1, rgb, 4, 16, 1024, 1024}, white},
+        {"300 x 10 in 1024 x 1024 tiles", {300, 10, rgb, 3, 8, 1024, 1024}, black},
+        {"one pixel in one 65520 x 16 tile, CMYK and alpha of 32 bits", {1, 1, cmyk, 5, 32, 65520, 16}, white},
+        {"2048 x 2048 in one tile of four times its area", {2048, 2048, grey, 2, 8, 4096, 4096}, white},
+        {"300 x 10 in 1024 x 1024 tiles holding the picture's rows only", {300, 10, rgb, 3, 8, 1024, 1024, 0, false, 10},
+         black},
+        {"300 x 10 palette in 1024 x 1024 tiles holding the picture's rows only",
+         {300, 10, PHOTOMETRIC_PALETTE, 1, 8, 1024, 1024, 0, false, 10}, black},
+        {"1 x 300 in strips of one row", {1, 300, rgb, 3, 8, 0, 0, 1}, black},
+        {"one pixel in one 2048 x 2048 tile, CMYK and alpha of 32 bits", {1, 1, cmyk, 5, 32, 2048, 2048}, white},
+        {"1 x 32768 in 16 tiles of 2048 x 2048 that read one piece", {1, 32768, cmyk, 5, 32, 2048, 2048, 0, true}, {}},
+        {"16 x 65535 in 1024 x 1024 tiles", {16, 65535, rgb, 3, 8, 1024, 1024}, {}},
+        {"520 x 65535 in 1024 x 1024 tiles, within twice its samples", {520, 65535, rgb, 3, 8, 1024, 1024}, black},
+        {"300 x 65535 in 1024 x 1024 tiles, 3.4 times its samples", {300, 65535, rgb, 3, 8, 1024, 1024}, {}},
+        {"1 x 65535 in strips of one row", {1, 65535, rgb, 3, 8, 0, 0, 1}, {}},
+        {"8192 x 8192 in strips of one row that read one piece", {8192, 8192, rgb, 3, 8, 0, 0, 1, true}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = costlytiffs::zeroTiff(c.shape);
+        const std::optional<picturecheck::Layout> layout = picturecheck::examine(file);
+        EXPECT_EQ(bool(layout), bool(c.colour));
+        if (!layout || !c.colour)
+            continue;
+        const PicturePtr opened = imagefiles::pictureFromBytes(file);
+        ASSERT_TRUE(opened);
+        const QRect bounds(0, 0, c.shape.width, c.shape.height);
+        ASSERT_EQ(opened->bounds(), bounds);
+        for (const QPoint at : {bounds.topLeft(), bounds.center(), bounds.bottomRight()})
+            EXPECT_EQ(opened->image().pixel(at), *c.colour) << at.x() << ", " << at.y();
+    }
+    // JPEG tiles of a picture 16 rows high and 65535 wide: grey ones are decoded down to
+    // its last row, and open; libtiff's RGBA reading, which takes YCbCr ones, decodes
+    // every tile whole, 64 times the picture.
+    Layout l;
+    l.width = 65535;
+    l.height = 16;
+    l.tileWidth = l.tileHeight = 1024;
+    l.compression = COMPRESSION_JPEG;
+    l.photometric = PHOTOMETRIC_MINISBLACK;
+    const PicturePtr thin = imagefiles::pictureFromBytes(tiffwriter::write(l, [](int, int, int) { return 0u; }));
+    ASSERT_TRUE(thin);
+    EXPECT_EQ(thin->bounds(), QRect(0, 0, 65535, 16));
+    EXPECT_EQ(thin->image().pixel(65534, 15), black);
+    l.photometric = PHOTOMETRIC_YCBCR;
+    EXPECT_FALSE(picturecheck::examine(tiffwriter::write(l, [](int, int, int) { return 0u; })));
+}
