@@ -19,23 +19,45 @@
 
 namespace {
 
-// The file's bytes, which libtiff reads as a file it cannot write.
+// A file libtiff reads and cannot write: the bytes of one in memory, or an open file read
+// where libtiff asks, never past the size it had when it was opened.
 struct Memory {
     const char* data;
     toff_t size;
     toff_t pos = 0;
+
+    tmsize_t read(void* out, tmsize_t n)
+    {
+        const toff_t count = n > 0 && pos < size ? std::min<toff_t>(toff_t(n), size - pos) : 0;
+        if (count == 0)
+            return 0;
+        std::memcpy(out, data + pos, size_t(count));
+        pos += count;
+        return tmsize_t(count);
+    }
 };
 
-tmsize_t readMemory(thandle_t handle, void* out, tmsize_t n)
+struct OpenFile {
+    const folders::RegularFile& file;
+    toff_t size;
+    toff_t pos = 0;
+
+    tmsize_t read(void* out, tmsize_t n)
+    {
+        if (n <= 0)
+            return 0;
+        const qsizetype got = file.readAt(qint64(pos), static_cast<char*>(out), qsizetype(n));
+        if (got < 0)
+            return -1;
+        pos += toff_t(got);
+        return tmsize_t(got);
+    }
+};
+
+template <typename Source>
+tmsize_t readSource(thandle_t handle, void* out, tmsize_t n)
 {
-    auto* m = static_cast<Memory*>(handle);
-    const toff_t left = m->pos < m->size ? m->size - m->pos : 0;
-    const toff_t count = n > 0 ? std::min<toff_t>(toff_t(n), left) : 0;
-    if (count == 0)
-        return 0;
-    std::memcpy(out, m->data + m->pos, size_t(count));
-    m->pos += count;
-    return tmsize_t(count);
+    return static_cast<Source*>(handle)->read(out, n);
 }
 
 tmsize_t writeNothing(thandle_t, void*, tmsize_t)
@@ -44,12 +66,13 @@ tmsize_t writeNothing(thandle_t, void*, tmsize_t)
 }
 
 // Offsets back from the current place or the end come as unsigned numbers that wrap.
-toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+template <typename Source>
+toff_t seekSource(thandle_t handle, toff_t offset, int whence)
 {
-    auto* m = static_cast<Memory*>(handle);
-    const toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
-    m->pos = base + offset;
-    return m->pos;
+    auto* s = static_cast<Source*>(handle);
+    const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
+    s->pos = base + offset;
+    return s->pos;
 }
 
 int closeNothing(thandle_t)
@@ -57,21 +80,28 @@ int closeNothing(thandle_t)
     return 0;
 }
 
-toff_t sizeOfMemory(thandle_t handle)
+template <typename Source>
+toff_t sizeOfSource(thandle_t handle)
 {
-    return static_cast<Memory*>(handle)->size;
+    return static_cast<Source*>(handle)->size;
 }
 
-// The bytes are mapped as they lie, for libtiff to read strips and tiles in place: it
-// never writes into a mapped file opened for reading. Uncompressed tiles are read this
-// way only: libtiff refuses some that it would read through readMemory ("Invalid tile
-// byte count").
+// The bytes in memory are mapped as they lie, for libtiff to read strips and tiles in
+// place: it never writes into a mapped file opened for reading. Uncompressed tiles are
+// read this way only: libtiff refuses some that it would read through Memory::read
+// ("Invalid tile byte count").
 int mapMemory(thandle_t handle, void** base, toff_t* size)
 {
     auto* m = static_cast<Memory*>(handle);
     *base = const_cast<char*>(m->data);
     *size = m->size;
     return 1;
+}
+
+// An open file is not mapped: one cut short while mapped would end the program.
+int mapNothing(thandle_t, void**, toff_t*)
+{
+    return 0;
 }
 
 void unmapNothing(thandle_t, void*, toff_t) {}
@@ -97,7 +127,8 @@ struct FreeOptions {
 };
 using Tiff = std::unique_ptr<TIFF, CloseTiff>;
 
-Tiff open(Memory& memory, bool& failed)
+template <typename Source>
+Tiff open(Source& source, TIFFMapFileProc map, bool& failed)
 {
     const std::unique_ptr<TIFFOpenOptions, FreeOptions> options(TIFFOpenOptionsAlloc());
     if (!options)
@@ -105,8 +136,8 @@ Tiff open(Memory& memory, bool& failed)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &failed);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(2 * picturecheck::maxPixels * 8));
-    return Tiff(TIFFClientOpenExt("picture", "r", &memory, readMemory, writeNothing, seekMemory, closeNothing,
-                                  sizeOfMemory, mapMemory, unmapNothing, options.get()));
+    return Tiff(TIFFClientOpenExt("picture", "r", &source, readSource<Source>, writeNothing, seekSource<Source>,
+                                  closeNothing, sizeOfSource<Source>, map, unmapNothing, options.get()));
 }
 
 // How the samples of a grey, RGB or CMYK picture lie.
@@ -860,11 +891,11 @@ QImage decodeRgba(TIFF* tiff, QSize expected)
 
 namespace imagefiles {
 
-QImage decodeTiff(QByteArrayView bytes, QSize expected)
+namespace {
+
+// The first picture of a TIFF libtiff has opened, of the size the checks found.
+QImage decodeOpened(const Tiff& tiff, QSize expected, bool& failed)
 {
-    Memory memory{bytes.data(), toff_t(bytes.size())};
-    bool failed = false;
-    const Tiff tiff = open(memory, failed);
     if (!tiff || failed || !unsignedSamples(tiff.get()))
         return QImage();
     uint32_t width = 0, height = 0;
@@ -888,6 +919,24 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
         image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
     }
     return failed ? QImage() : image;
+}
+
+} // namespace
+
+QImage decodeTiff(QByteArrayView bytes, QSize expected)
+{
+    Memory memory{bytes.data(), toff_t(bytes.size())};
+    bool failed = false;
+    const Tiff tiff = open(memory, mapMemory, failed);
+    return decodeOpened(tiff, expected, failed);
+}
+
+QImage decodeTiff(const folders::RegularFile& file, QSize expected)
+{
+    OpenFile reading{file, toff_t(file.size())};
+    bool failed = false;
+    const Tiff tiff = open(reading, mapNothing, failed);
+    return decodeOpened(tiff, expected, failed);
 }
 
 }
