@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -81,7 +80,8 @@ TEST(TiffFileReadingTest, ATiffOpensFromItsFileAsFromItsBytes)
         {"RGB in JPEG strips", layoutOf(PHOTOMETRIC_YCBCR, 8, {}, 0, COMPRESSION_JPEG)},
         {"RGB turned a quarter", layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_LZW, ORIENTATION_RIGHTTOP)},
         {"RGB mirrored, tiles", layoutOf(PHOTOMETRIC_RGB, 8, {}, 16, COMPRESSION_NONE, ORIENTATION_TOPRIGHT)},
-        {"RGB, uncompressed, one tile larger than the picture", layoutOf(PHOTOMETRIC_RGB, 8, {}, 256, COMPRESSION_NONE)},
+        {"RGB, uncompressed, one tile larger than the picture",
+         layoutOf(PHOTOMETRIC_RGB, 8, {}, 256, COMPRESSION_NONE)},
         {"grey 1-bit, uncompressed tiles", layoutOf(PHOTOMETRIC_MINISBLACK, 1, {}, 16, COMPRESSION_NONE)},
         {"CMYK 16-bit, uncompressed tiles in planes",
          layoutOf(PHOTOMETRIC_SEPARATED, 16, {}, 16, COMPRESSION_NONE, ORIENTATION_TOPLEFT, true)},
@@ -131,8 +131,8 @@ QByteArray directoryFirst(const QByteArray& tiff)
     for (int i = 0; i < u16(directory); ++i) {
         const qsizetype entry = directory + 2 + 12 * i;
         const uint32_t type = u16(entry + 2);
-        const qint64 bytes = qint64(u32(entry + 4)) * (type == TIFF_SHORT ? 2 : type == TIFF_LONG || type == TIFF_RATIONAL ? 4 : 1)
-            * (type == TIFF_RATIONAL ? 2 : 1);
+        const qint64 width = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_RATIONAL ? 8 : 1;
+        const qint64 bytes = qint64(u32(entry + 4)) * width;
         const qsizetype moved = entry - stripBytes + 8;
         if (entry == strip)
             qToLittleEndian<quint32>(quint32(8 + rest.size()), out.data() + moved);
@@ -208,7 +208,8 @@ TEST(TiffFileReadingTest, PartsOfATiffFilePastItsEndAreRefusedBeforeDecoding)
         {"its directory's entries running past the end",
          [&](const QByteArray& b) { return withNumber(b, 4, uint32_t(size - 2 - 12 * 3)); }},
         {"its bits a sample past the end", [&](const QByteArray& b) { return withNumber(b, bitsEntry + 8, size - 4); }},
-        {"its strip past the end", [&](const QByteArray& b) { return tiffwriter::withValue(b, TIFFTAG_STRIPOFFSETS, size); }},
+        {"its strip past the end",
+         [&](const QByteArray& b) { return tiffwriter::withValue(b, TIFFTAG_STRIPOFFSETS, size); }},
         {"its strip reaching past the end",
          [&](const QByteArray& b) { return tiffwriter::withValue(b, TIFFTAG_STRIPBYTECOUNTS, size); }},
     };
