@@ -121,20 +121,44 @@ qsizetype RegularFile::read(char* to, qsizetype room)
     }
 }
 
+qsizetype RegularFile::readAt(qint64 offset, char* to, qsizetype length) const
+{
+    if (offset < 0 || length < 0)
+        return -1;
+    // What lies past the size the file was opened at is never read: the file may have
+    // grown, or been written over, since.
+    const qint64 wanted = offset < size_ ? std::min<qint64>(length, size_ - offset) : 0;
+    qsizetype got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(fd_, to + got, size_t(wanted - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    return got;
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 {
     std::optional<RegularFile> file = RegularFile::open(path, maxBytes);
-    if (!file)
-        return std::nullopt;
+    return file ? file->readAll() : std::nullopt;
+}
+
+std::optional<QByteArray> RegularFile::readAll()
+{
     // Room for one byte beyond its size shows that the file ends there; one that goes on
     // takes as much again at each step, up to a byte beyond what is allowed.
-    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
-    QByteArray bytes(qsizetype(std::min(file->size() + 1, limit)), Qt::Uninitialized);
+    const qint64 limit = maxBytes_ < std::numeric_limits<qint64>::max() ? maxBytes_ + 1 : maxBytes_;
+    QByteArray bytes(qsizetype(std::min(size_ + 1, limit)), Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         if (got == bytes.size())
             bytes.resize(qsizetype(std::min<qint64>(qint64(got) * 2, limit)));
-        const qsizetype n = file->read(bytes.data() + got, bytes.size() - got);
+        const qsizetype n = read(bytes.data() + got, bytes.size() - got);
         if (n < 0)
             return std::nullopt;
         if (n == 0)

@@ -50,6 +50,13 @@ public:
     // Reads on into `to`, `room` bytes at most: how many came, 0 at the end, -1 when the
     // file cannot be read or goes on past maxBytes.
     qsizetype read(char* to, qsizetype room);
+    // Reads on to the end, as readRegularFile does.
+    std::optional<QByteArray> readAll();
+    // Reads the `length` bytes at `offset` into `to`, without moving where read() goes on,
+    // and never past the size the file had when it was opened: how many came (fewer when
+    // the file ends before them, as one cut short since ends sooner), -1 when it cannot
+    // be read.
+    qsizetype readAt(qint64 offset, char* to, qsizetype length) const;
 
 private:
     RegularFile(int fd, qint64 size, qint64 maxBytes) : fd_(fd), size_(size), maxBytes_(maxBytes) {}

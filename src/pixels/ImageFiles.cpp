@@ -1,5 +1,6 @@
 #include "pixels/ImageFiles.h"
 
+#include "pixels/ByteSource.h"
 #include "pixels/Folders.h"
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
@@ -80,6 +81,19 @@ QImage scaledTo(QImage image, QSize size)
 
 const QSize anySize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 
+// A decoded picture as it stands when it was taken, scaled to `scaled` when that is
+// valid: transparency is drawn over white here, on the decoding thread; an RGB32
+// picture's alpha is made whole once, as it becomes a Picture.
+QImage finished(QImage image, int turn, QSize scaled)
+{
+    if (image.format() != QImage::Format_RGB32)
+        image = Picture::opaque(std::move(image));
+    image = scaledTo(orientation::upright(std::move(image), turn), scaled);
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
 // The bytes of a picture file decoded as RGB32, on any thread: null when they are not a
 // picture of one of the formats the program opens, damaged, larger than the largest
 // picture, or larger than `largest`. Whether they are a picture, and its size, are
@@ -113,21 +127,48 @@ QImage decodeBytes(const QByteArray& bytes, QSize largest, QSize scaled)
         image = decodePict(bytes, layout->size);
         break;
     }
-    // Transparency is drawn over white here, on the decoding thread; an RGB32 picture's
-    // alpha is made whole once, as it becomes a Picture.
-    if (image.format() != QImage::Format_RGB32)
-        image = Picture::opaque(std::move(image));
-    image = scaledTo(orientation::upright(std::move(image), turn), scaled);
-    if (!image.isNull() && image.format() != QImage::Format_RGB32)
-        image = std::move(image).convertToFormat(QImage::Format_RGB32);
-    return image;
+    return finished(std::move(image), turn, scaled);
+}
+
+// Whether a file starts as a TIFF does.
+bool startsAsTiff(const folders::RegularFile& file)
+{
+    char head[4];
+    const QByteArrayView start(head, std::max<qsizetype>(file.readAt(0, head, 4), 0));
+    return start == QByteArrayView("II*\0", 4) || start == QByteArrayView("MM\0*", 4);
+}
+
+// A TIFF file decoded as decodeBytes decodes one's bytes, but read part by part where
+// they lie: its structure to check it, then each strip or tile as it is decoded.
+QImage decodeTiffFile(const folders::RegularFile& file, QSize largest, QSize scaled)
+{
+    std::optional<picturecheck::Layout> layout;
+    int turn = 1;
+    {
+        // The parts read for the checks go before the pixels come.
+        FileBytes parts(file);
+        layout = picturecheck::examineTiff(parts);
+        turn = orientation::ofTiff(parts);
+    }
+    if (!layout || largerThan(orientation::turnsQuarter(turn) ? layout->size.transposed() : layout->size, largest))
+        return QImage();
+    return finished(decodeTiff(file, layout->size), turn, scaled);
 }
 
 // A picture file decoded as decodeBytes does; null too when the file is not a regular
 // file.
 QImage decodeFile(const QString& path, QSize largest, QSize scaled)
 {
-    const std::optional<QByteArray> bytes = readPictureFile(path);
+    if (path.startsWith(QLatin1Char(':'))) {
+        const std::optional<QByteArray> bytes = readPictureFile(path);
+        return bytes ? decodeBytes(*bytes, largest, scaled) : QImage();
+    }
+    std::optional<folders::RegularFile> file = folders::RegularFile::open(path, maxFileBytes);
+    if (!file)
+        return QImage();
+    if (startsAsTiff(*file))
+        return decodeTiffFile(*file, largest, scaled);
+    const std::optional<QByteArray> bytes = file->readAll();
     return bytes ? decodeBytes(*bytes, largest, scaled) : QImage();
 }
 

@@ -474,37 +474,54 @@ std::optional<QSize> pngSize(QByteArrayView bytes)
 
 namespace {
 
-// One field of a TIFF directory: its values, which lie in the file.
+// One field of a TIFF directory: its values, which lie in the file, read only when a
+// field is used (a directory may name any number of fields of any size).
 class TiffField {
 public:
     TiffField() = default;
-    TiffField(QByteArrayView bytes, bool bigEndian, qsizetype entry) : bytes_(bytes), bigEndian_(bigEndian)
+    // The field of the 12 bytes of `entry`, in a file of `fileSize` bytes.
+    TiffField(QByteArrayView entry, bool bigEndian, qint64 fileSize) : bigEndian_(bigEndian)
     {
-        ByteReader r(bytes, bigEndian, entry + 2);
+        ByteReader r(entry, bigEndian, 2);
         const uint32_t type = r.u16();
         count_ = r.u32();
         width_ = type == 1 || type == 7 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
         const qint64 total = qint64(count_) * width_;
-        at_ = total <= 4 ? r.pos() : qsizetype(r.u32());
-        valid_ = r.ok() && width_ > 0 && count_ > 0 && at_ >= 0 && total <= bytes.size() - at_;
+        if (total <= 4)
+            values_ = entry.sliced(r.pos(), total);
+        else
+            at_ = r.u32();
+        valid_ = r.ok() && width_ > 0 && count_ > 0 && (total <= 4 || total <= fileSize - at_);
+    }
+    // Reads the values that lie elsewhere in the file; false when the field is not valid
+    // or they cannot be read.
+    bool load(ByteSource& file)
+    {
+        if (valid_ && at_ >= 0) {
+            const std::optional<QByteArrayView> values = file.at(at_, qint64(count_) * width_);
+            valid_ = values.has_value();
+            values_ = values.value_or(QByteArrayView());
+            at_ = -1;
+        }
+        return valid_;
     }
     bool valid() const { return valid_; }
     bool ofShorts() const { return valid_ && width_ == 2; }
     uint32_t count() const { return valid_ ? count_ : 0; }
     // The values' bytes as they lie in the file (an UNDEFINED field's, say).
-    QByteArrayView bytes() const { return valid_ ? bytes_.sliced(at_, qsizetype(count_) * width_) : QByteArrayView(); }
+    QByteArrayView bytes() const { return valid_ ? values_ : QByteArrayView(); }
     uint32_t operator[](uint32_t i) const
     {
-        ByteReader r(bytes_, bigEndian_, at_ + qsizetype(i) * width_);
+        ByteReader r(values_, bigEndian_, qsizetype(i) * width_);
         return width_ == 1 ? r.u8() : width_ == 2 ? r.u16() : r.u32();
     }
 
 private:
-    QByteArrayView bytes_;
+    QByteArrayView values_;
     bool bigEndian_ = false;
     uint32_t count_ = 0;
     int width_ = 0;
-    qsizetype at_ = 0;
+    qint64 at_ = -1; // where the values lie, until they are read
     bool valid_ = false;
 };
 
@@ -596,19 +613,25 @@ bool sequentialHuffmanJpeg(QByteArrayView stream, bool needsFrame)
 
 std::optional<QSize> tiffSize(QByteArrayView bytes)
 {
+    MemoryBytes file(bytes);
+    return tiffSize(file);
+}
+
+std::optional<QSize> tiffSize(ByteSource& file)
+{
+    const std::optional<QByteArrayView> header = file.at(0, 8);
     bool bigEndian;
-    if (bytes.startsWith(tiffLittle))
+    if (header && header->startsWith(tiffLittle))
         bigEndian = false;
-    else if (bytes.startsWith(tiffBig))
+    else if (header && header->startsWith(tiffBig))
         bigEndian = true;
     else
         return std::nullopt;
-    ByteReader r(bytes, bigEndian, 4);
-    const qint64 directory = r.u32();
-    if (directory < 8 || !r.seek(directory))
-        return std::nullopt;
-    const uint32_t entries = r.u16();
-    if (!r.ok() || entries == 0 || qint64(entries) * 12 > r.left())
+    const qint64 directory = ByteReader(*header, bigEndian, 4).u32();
+    const std::optional<QByteArrayView> count = directory < 8 ? std::nullopt : file.at(directory, 2);
+    const uint32_t entries = count ? ByteReader(*count, bigEndian).u16() : 0;
+    const std::optional<QByteArrayView> entryBytes = file.at(directory + 2, qint64(entries) * 12);
+    if (entries == 0 || !entryBytes)
         return std::nullopt;
 
     enum Tag : uint32_t {
@@ -624,19 +647,19 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
                             jpegInterchange, jpegInterchangeLength, ycbcrSubsampling};
     std::optional<TiffField> fields[ycbcrSubsampling - imageWidth + 1];
     for (uint32_t i = 0; i < entries; ++i) {
-        const qsizetype entry = r.pos() + qsizetype(i) * 12;
-        const uint32_t tag = ByteReader(bytes, bigEndian, entry).u16();
+        const QByteArrayView entry = entryBytes->sliced(qsizetype(i) * 12, 12);
+        const uint32_t tag = ByteReader(entry, bigEndian).u16();
         if (tag < imageWidth || tag > ycbcrSubsampling)
             continue;
         // A tag given twice may be read one way here and the other by the decoder.
         if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
             return std::nullopt;
-        fields[tag - imageWidth] = TiffField(bytes, bigEndian, entry);
+        fields[tag - imageWidth] = TiffField(entry, bigEndian, file.size());
     }
     const auto field = [&](Tag tag) -> const std::optional<TiffField>& { return fields[tag - imageWidth]; };
     // A tag read here must be readable when present; a missing one takes its default.
     for (Tag tag : used)
-        if (field(tag) && !field(tag)->valid())
+        if (fields[tag - imageWidth] && !fields[tag - imageWidth]->load(file))
             return std::nullopt;
     const auto value = [&](Tag tag, uint32_t fallback) { return field(tag) ? (*field(tag))[0] : fallback; };
 
@@ -731,7 +754,7 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
         const qint64 offset = (*field(offsetsTag))[i];
         const qint64 count = (*field(countsTag))[i];
-        if (offset + count > bytes.size())
+        if (offset + count > file.size())
             return std::nullopt;
         ranges.emplace_back(offset, count);
     }
@@ -746,10 +769,8 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
                 return QByteArrayView();
             if (at == jpegTables)
                 return field(at)->bytes();
-            const qint64 offset = (*field(at))[0], size = field(length) ? (*field(length))[0] : bytes.size() - offset;
-            if (offset < 0 || size < 0 || offset + size > bytes.size())
-                return std::nullopt;
-            return bytes.sliced(offset, size);
+            const qint64 offset = (*field(at))[0], size = field(length) ? (*field(length))[0] : file.size() - offset;
+            return file.at(offset, size);
         };
         for (Tag tables : {jpegTables, jpegInterchange}) {
             const std::optional<QByteArrayView> s = stream(tables, jpegInterchangeLength);
@@ -757,11 +778,13 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
                 return std::nullopt;
         }
         for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
-            const QByteArrayView piece = bytes.sliced((*field(offsetsTag))[i], (*field(countsTag))[i]);
+            const std::optional<QByteArrayView> piece = file.at((*field(offsetsTag))[i], (*field(countsTag))[i]);
+            if (!piece)
+                return std::nullopt;
             // Old-style JPEG may hold bare coded data, which libtiff heads with the frame it
             // reads from the tags: sequential and Huffman coded.
-            const bool headed = piece.startsWith(QByteArrayView("\xFF\xD8", 2));
-            if ((compression == 7 || headed) && !sequentialHuffmanJpeg(piece, compression == 7))
+            const bool headed = piece->startsWith(QByteArrayView("\xFF\xD8", 2));
+            if ((compression == 7 || headed) && !sequentialHuffmanJpeg(*piece, compression == 7))
                 return std::nullopt;
         }
     }
@@ -771,6 +794,17 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
         return std::nullopt;
     return QSize(int(width), int(height));
 }
+
+namespace {
+
+std::optional<Layout> layoutOf(Format format, std::optional<QSize> size)
+{
+    if (!size || size->isEmpty() || qint64(size->width()) * size->height() > maxPixels)
+        return std::nullopt;
+    return Layout{format, *size};
+}
+
+} // namespace
 
 std::optional<Layout> examine(QByteArrayView bytes)
 {
@@ -789,9 +823,12 @@ std::optional<Layout> examine(QByteArrayView bytes)
         format = Format::pict;
         size = pictSize(bytes);
     }
-    if (!size || size->isEmpty() || qint64(size->width()) * size->height() > maxPixels)
-        return std::nullopt;
-    return Layout{format, *size};
+    return layoutOf(format, size);
+}
+
+std::optional<Layout> examineTiff(ByteSource& file)
+{
+    return layoutOf(Format::tiff, tiffSize(file));
 }
 
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "pixels/ByteSource.h"
+
 #include <QByteArrayView>
 #include <QSize>
 #include <optional>
@@ -28,6 +30,9 @@ constexpr int maxSide = 65535;
 // The layout of a JPEG, PNG, TIFF or PICT file (the PICT with its 512-byte file
 // header); nothing for any other file, a damaged one, or one beyond the largest size.
 std::optional<Layout> examine(QByteArrayView bytes);
+// The same for a TIFF whose parts are read as they are needed: its structure, not its
+// pixels' data (but for the JPEG streams it holds, whose headers are checked).
+std::optional<Layout> examineTiff(ByteSource& file);
 
 // Each format on its own: the size the file's header gives, when the file is whole and
 // its data plausible; nothing otherwise. Sides are held to the largest side here, areas
@@ -35,6 +40,7 @@ std::optional<Layout> examine(QByteArrayView bytes);
 std::optional<QSize> jpegSize(QByteArrayView bytes);
 std::optional<QSize> pngSize(QByteArrayView bytes);
 std::optional<QSize> tiffSize(QByteArrayView bytes);
+std::optional<QSize> tiffSize(ByteSource& file);
 std::optional<QSize> pictSize(QByteArrayView bytes);
 
 // The work of decoding a JPEG that jpegSize takes (see JpegWork.h), as far as the file

@@ -3,6 +3,7 @@
 #include "pixels/ByteReader.h"
 
 #include <QTransform>
+#include <algorithm>
 
 namespace orientation {
 
@@ -10,20 +11,27 @@ namespace {
 
 // The Orientation tag of a TIFF structure's first directory: a TIFF file, or the Exif
 // data of a JPEG or PNG, which is laid out as one.
-int tiffOrientation(QByteArrayView tiff)
+int tiffOrientation(ByteSource& tiff)
 {
+    const std::optional<QByteArrayView> header = tiff.at(0, 8);
     bool bigEndian;
-    if (tiff.startsWith(QByteArrayView("MM\0*", 4)))
+    if (header && header->startsWith(QByteArrayView("MM\0*", 4)))
         bigEndian = true;
-    else if (tiff.startsWith(QByteArrayView("II*\0", 4)))
+    else if (header && header->startsWith(QByteArrayView("II*\0", 4)))
         bigEndian = false;
     else
         return 1;
-    ByteReader r(tiff, bigEndian, 4);
-    if (!r.seek(r.u32()))
+    const qint64 directory = ByteReader(*header, bigEndian, 4).u32();
+    const std::optional<QByteArrayView> count = tiff.at(directory, 2);
+    if (!count)
         return 1;
-    const uint32_t entries = r.u16();
-    for (uint32_t i = 0; i < entries && r.ok(); ++i) {
+    // As many entries as the file holds whole.
+    const qint64 entries = std::min<qint64>(ByteReader(*count, bigEndian).u16(), (tiff.size() - directory - 2) / 12);
+    const std::optional<QByteArrayView> entryBytes = tiff.at(directory + 2, std::max<qint64>(entries, 0) * 12);
+    if (!entryBytes)
+        return 1;
+    ByteReader r(*entryBytes, bigEndian);
+    for (qint64 i = 0; i < entries && r.ok(); ++i) {
         const uint32_t tag = r.u16(), type = r.u16(), count = r.u32();
         const uint32_t value = r.u16();
         r.skip(2);
@@ -31,6 +39,12 @@ int tiffOrientation(QByteArrayView tiff)
             return value >= 1 && value <= 8 ? int(value) : 1;
     }
     return 1;
+}
+
+int tiffOrientation(QByteArrayView tiff)
+{
+    MemoryBytes bytes(tiff);
+    return tiffOrientation(bytes);
 }
 
 // A JPEG's first Exif segment, before its first scan.
@@ -92,6 +106,11 @@ int of(QByteArrayView bytes, picturecheck::Format format)
         break;
     }
     return 1;
+}
+
+int ofTiff(ByteSource& file)
+{
+    return tiffOrientation(file);
 }
 
 bool turnsQuarter(int orientation)

@@ -12,6 +12,8 @@ namespace orientation {
 // The orientation a picture file notes: a JPEG in its Exif segment, a PNG in its eXIf
 // chunk, a TIFF in its first directory; 1 when it notes none, or none of 1 to 8.
 int of(QByteArrayView bytes, picturecheck::Format format);
+// The same of a TIFF file whose parts are read as they are needed.
+int ofTiff(ByteSource& file);
 // Whether the orientation turns the picture a quarter, its width becoming its height.
 bool turnsQuarter(int orientation);
 // The stored picture as it was taken; null when memory runs short.

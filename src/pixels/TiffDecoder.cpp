@@ -8,6 +8,7 @@
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
+#include <QtEndian>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -15,27 +16,50 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The file's bytes, which libtiff reads as a file it cannot write.
+// A file libtiff reads and cannot write: the bytes of one in memory, or an open file read
+// where libtiff asks, never past the size it had when it was opened.
 struct Memory {
     const char* data;
     toff_t size;
     toff_t pos = 0;
+
+    tmsize_t read(void* out, tmsize_t n)
+    {
+        const toff_t count = n > 0 && pos < size ? std::min<toff_t>(toff_t(n), size - pos) : 0;
+        if (count == 0)
+            return 0;
+        std::memcpy(out, data + pos, size_t(count));
+        pos += count;
+        return tmsize_t(count);
+    }
 };
 
-tmsize_t readMemory(thandle_t handle, void* out, tmsize_t n)
+struct OpenFile {
+    const folders::RegularFile& file;
+    toff_t size;
+    toff_t pos = 0;
+
+    tmsize_t read(void* out, tmsize_t n)
+    {
+        if (n <= 0)
+            return 0;
+        const qsizetype got = file.readAt(qint64(pos), static_cast<char*>(out), qsizetype(n));
+        if (got < 0)
+            return -1;
+        pos += toff_t(got);
+        return tmsize_t(got);
+    }
+};
+
+template <typename Source>
+tmsize_t readSource(thandle_t handle, void* out, tmsize_t n)
 {
-    auto* m = static_cast<Memory*>(handle);
-    const toff_t left = m->pos < m->size ? m->size - m->pos : 0;
-    const toff_t count = n > 0 ? std::min<toff_t>(toff_t(n), left) : 0;
-    if (count == 0)
-        return 0;
-    std::memcpy(out, m->data + m->pos, size_t(count));
-    m->pos += count;
-    return tmsize_t(count);
+    return static_cast<Source*>(handle)->read(out, n);
 }
 
 tmsize_t writeNothing(thandle_t, void*, tmsize_t)
@@ -44,12 +68,13 @@ tmsize_t writeNothing(thandle_t, void*, tmsize_t)
 }
 
 // Offsets back from the current place or the end come as unsigned numbers that wrap.
-toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+template <typename Source>
+toff_t seekSource(thandle_t handle, toff_t offset, int whence)
 {
-    auto* m = static_cast<Memory*>(handle);
-    const toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
-    m->pos = base + offset;
-    return m->pos;
+    auto* s = static_cast<Source*>(handle);
+    const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
+    s->pos = base + offset;
+    return s->pos;
 }
 
 int closeNothing(thandle_t)
@@ -57,21 +82,28 @@ int closeNothing(thandle_t)
     return 0;
 }
 
-toff_t sizeOfMemory(thandle_t handle)
+template <typename Source>
+toff_t sizeOfSource(thandle_t handle)
 {
-    return static_cast<Memory*>(handle)->size;
+    return static_cast<Source*>(handle)->size;
 }
 
-// The bytes are mapped as they lie, for libtiff to read strips and tiles in place: it
-// never writes into a mapped file opened for reading. Uncompressed tiles are read this
-// way only: libtiff refuses some that it would read through readMemory ("Invalid tile
-// byte count").
+// The bytes in memory are mapped as they lie, for libtiff to read strips and tiles in
+// place: it never writes into a mapped file opened for reading. Uncompressed tiles are
+// read this way only: libtiff refuses some that it would read through Memory::read
+// ("Invalid tile byte count").
 int mapMemory(thandle_t handle, void** base, toff_t* size)
 {
     auto* m = static_cast<Memory*>(handle);
     *base = const_cast<char*>(m->data);
     *size = m->size;
     return 1;
+}
+
+// An open file is not mapped: one cut short while mapped would end the program.
+int mapNothing(thandle_t, void**, toff_t*)
+{
+    return 0;
 }
 
 void unmapNothing(thandle_t, void*, toff_t) {}
@@ -97,7 +129,8 @@ struct FreeOptions {
 };
 using Tiff = std::unique_ptr<TIFF, CloseTiff>;
 
-Tiff open(Memory& memory, bool& failed)
+template <typename Source>
+Tiff open(Source& source, TIFFMapFileProc map, bool& failed)
 {
     const std::unique_ptr<TIFFOpenOptions, FreeOptions> options(TIFFOpenOptionsAlloc());
     if (!options)
@@ -105,8 +138,8 @@ Tiff open(Memory& memory, bool& failed)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &failed);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(2 * picturecheck::maxPixels * 8));
-    return Tiff(TIFFClientOpenExt("picture", "r", &memory, readMemory, writeNothing, seekMemory, closeNothing,
-                                  sizeOfMemory, mapMemory, unmapNothing, options.get()));
+    return Tiff(TIFFClientOpenExt("picture", "r", &source, readSource<Source>, writeNothing, seekSource<Source>,
+                                  closeNothing, sizeOfSource<Source>, map, unmapNothing, options.get()));
 }
 
 // How the samples of a grey, RGB or CMYK picture lie.
@@ -190,14 +223,6 @@ std::optional<SampleLayout> sampleLayoutOf(TIFF* tiff)
     return layout;
 }
 
-// A colour sample c of alpha a, each full at `most`, drawn over white: still at `most`.
-template <bool associated>
-uint32_t overWhite(uint32_t c, uint32_t a, uint32_t most)
-{
-    // 65535 * 65535 + 32767 still fits 32 bits.
-    return associated ? std::min(c, a) + most - a : most - a + (c * a + most / 2) / most;
-}
-
 // A sample full at `most` in 8 bits.
 template <typename Sample>
 uint32_t eightBits(uint32_t v)
@@ -211,57 +236,156 @@ uint32_t eightBits(uint32_t v)
 
 enum class Alpha { none, unassociated, associated };
 
+// A byte for each of 65536 numbers: looked up, it spares the drawing of samples a
+// division a sample.
+using ByteTable = std::array<uint8_t, 65536>;
+
+// Of every 8-bit c and a, at [a * 256 + c].
+template <typename F>
+ByteTable tableOf(F f)
+{
+    ByteTable t{};
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            t[a * 256 + c] = uint8_t(f(c, a));
+    return t;
+}
+
+// What white keeps under ink c and black a.
+const ByteTable& underInk255()
+{
+    static const ByteTable table = tableOf([](uint32_t c, uint32_t a) { return ((255 - c) * (255 - a) + 127) / 255; });
+    return table;
+}
+
+// c of alpha a drawn over white.
+const ByteTable& overWhite255()
+{
+    static const ByteTable table = tableOf([](uint32_t c, uint32_t a) { return 255 - a + (c * a + 127) / 255; });
+    return table;
+}
+
+// Every 16-bit sample in 8 bits.
+const ByteTable& eightBitsOf16()
+{
+    static const ByteTable table = [] {
+        ByteTable t{};
+        for (uint32_t v = 0; v < t.size(); ++v)
+            t[v] = uint8_t(eightBits<uint16_t>(v));
+        return t;
+    }();
+    return table;
+}
+
+// f(0), f(1), ... f(n - 1), written out: a pixel's few samples then stay in registers.
+template <int n, typename F>
+void unrolled(F f)
+{
+    [&]<int... k>(std::integer_sequence<int, k...>) { (f(k), ...); }(std::make_integer_sequence<int, n>());
+}
+
 // A row of `count` pixels drawn over white: each colour sample at sample[k] (k from 0
 // to colours - 1) and its alpha at sample[colours], a pixel `step` samples on. CMYK
 // inks take away from white: cyan from red, magenta from green, yellow from blue, black
-// from all three.
-template <typename Sample, int colours, Alpha alpha>
+// from all three. With `packed` (the step, of colours and alpha or of one more), each
+// sample lies k after the pixel's first: the samples of most files, which are then
+// read from places known here.
+template <typename Sample, int colours, Alpha alpha, int packed>
 void drawRow(const Sample* const sample[5], int step, uint32_t count, uint32_t* out)
 {
     constexpr uint32_t most = (1u << (8 * sizeof(Sample))) - 1;
-    for (uint32_t x = 0; x < count; ++x) {
-        const size_t at = size_t(x) * size_t(step);
+    const Sample* const first = sample[0];
+    const auto at = [&](int k, uint32_t x) -> uint32_t {
+        if constexpr (packed > 0)
+            return first[size_t(x) * packed + size_t(k)];
+        else
+            return sample[k][size_t(x) * size_t(step)];
+    };
+    constexpr bool eight = most == 255;
+    const uint8_t* const under = eight && colours == 4 ? underInk255().data() : nullptr;
+    const uint8_t* const over = eight && alpha == Alpha::unassociated ? overWhite255().data() : nullptr;
+    // c * a / most, rounded: 65535 * 65535 + 32767 still fits 32 bits.
+    const auto times = [](uint32_t c, uint32_t a) { return (c * a + most / 2) / most; };
+    const auto underInk = [&times, under](uint32_t ink, uint32_t black) {
+        if constexpr (eight)
+            return uint32_t(under[black * 256 + ink]);
+        else
+            return times(most - ink, most - black);
+    };
+    const auto overWhite = [&times, over](uint32_t c, uint32_t a) {
+        if constexpr (eight)
+            return uint32_t(over[a * 256 + c]);
+        else
+            return most - a + times(c, a);
+    };
+    const uint8_t* const to8 = eight ? nullptr : eightBitsOf16().data();
+    const auto level = [to8](uint32_t v) {
+        if constexpr (eight)
+            return v;
+        else
+            return uint32_t(to8[v]);
+    };
+    constexpr int drawn = std::min(colours, 3);
+    uint32_t x = 0;
+    if constexpr (eight && colours == 3 && alpha == Alpha::none && packed == 3) {
+        // Red, green and blue read as one number of four bytes, the next pixel's red
+        // dropped: every pixel but the last, whose next byte may lie past the row.
+        for (; x + 1 < count; ++x)
+            out[x] = 0xFF000000u | qFromBigEndian<quint32>(first + size_t(x) * 3) >> 8;
+    }
+    for (; x < count; ++x) {
         uint32_t c[3];
         if constexpr (colours == 4) {
-            const uint32_t white = most - sample[3][at];
-            for (int k = 0; k < 3; ++k)
-                c[k] = ((most - sample[k][at]) * white + most / 2) / most;
+            const uint32_t black = at(3, x);
+            unrolled<3>([&](int k) { c[k] = underInk(at(k, x), black); });
         } else {
-            for (int k = 0; k < colours; ++k)
-                c[k] = sample[k][at];
+            unrolled<colours>([&](int k) { c[k] = at(k, x); });
         }
-        if constexpr (alpha != Alpha::none) {
-            const uint32_t a = sample[colours][at];
-            for (int k = 0; k < std::min(colours, 3); ++k)
-                c[k] = overWhite<alpha == Alpha::associated>(c[k], a, most);
+        // Alpha draws the colour over white, each sample still at `most`.
+        if constexpr (alpha == Alpha::associated) {
+            const uint32_t a = at(colours, x);
+            unrolled<drawn>([&](int k) { c[k] = std::min(c[k], a) + most - a; });
+        } else if constexpr (alpha == Alpha::unassociated) {
+            const uint32_t a = at(colours, x);
+            unrolled<drawn>([&](int k) { c[k] = overWhite(c[k], a); });
         }
         if constexpr (colours == 1)
-            out[x] = 0xFF000000u | eightBits<Sample>(c[0]) * 0x010101u;
+            out[x] = 0xFF000000u | level(c[0]) * 0x010101u;
         else
-            out[x] = 0xFF000000u | eightBits<Sample>(c[0]) << 16 | eightBits<Sample>(c[1]) << 8
-                | eightBits<Sample>(c[2]);
+            out[x] = 0xFF000000u | level(c[0]) << 16 | level(c[1]) << 8 | level(c[2]);
     }
 }
 
 using RowDrawer8 = void (*)(const uint8_t* const[5], int, uint32_t, uint32_t*);
 using RowDrawer16 = void (*)(const uint16_t* const[5], int, uint32_t, uint32_t*);
 
-template <typename Sample, int colours>
-auto rowDrawerOf(Alpha alpha)
+template <typename Sample, int colours, Alpha alpha>
+auto rowDrawerOf(bool packed, int step)
 {
-    return alpha == Alpha::none           ? drawRow<Sample, colours, Alpha::none>
-        : alpha == Alpha::associated      ? drawRow<Sample, colours, Alpha::associated>
-                                          : drawRow<Sample, colours, Alpha::unassociated>;
+    constexpr int drawn = colours + (alpha == Alpha::none ? 0 : 1);
+    return !packed                ? drawRow<Sample, colours, alpha, 0>
+        : step == drawn           ? drawRow<Sample, colours, alpha, drawn>
+        : step == drawn + 1       ? drawRow<Sample, colours, alpha, drawn + 1>
+                                  : drawRow<Sample, colours, alpha, 0>;
 }
 
-// The row drawer for the layout's colours and alpha.
+template <typename Sample, int colours>
+auto rowDrawerOf(Alpha alpha, bool packed, int step)
+{
+    return alpha == Alpha::none           ? rowDrawerOf<Sample, colours, Alpha::none>(packed, step)
+        : alpha == Alpha::associated      ? rowDrawerOf<Sample, colours, Alpha::associated>(packed, step)
+                                          : rowDrawerOf<Sample, colours, Alpha::unassociated>(packed, step);
+}
+
+// The row drawer for the layout's colours and alpha; `packed` when each drawn sample
+// lies k after its pixel's first, a pixel `step` samples on.
 template <typename Sample>
-auto rowDrawer(const SampleLayout& layout)
+auto rowDrawer(const SampleLayout& layout, bool packed, int step)
 {
     const Alpha alpha = layout.alpha < 0 ? Alpha::none : layout.associated ? Alpha::associated : Alpha::unassociated;
-    return layout.colours == 1 ? rowDrawerOf<Sample, 1>(alpha)
-        : layout.colours == 3  ? rowDrawerOf<Sample, 3>(alpha)
-                               : rowDrawerOf<Sample, 4>(alpha);
+    return layout.colours == 1 ? rowDrawerOf<Sample, 1>(alpha, packed, step)
+        : layout.colours == 3  ? rowDrawerOf<Sample, 3>(alpha, packed, step)
+                               : rowDrawerOf<Sample, 4>(alpha, packed, step);
 }
 
 // Samples of any other width, packed first bit first (libtiff has put 32-bit ones in the
@@ -334,8 +458,10 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     if (out.isNull())
         return QImage();
     const bool direct = (layout.bits == 8 || layout.bits == 16) && !layout.whiteIsZero;
-    const auto drawEight = rowDrawer<uint8_t>(layout);
-    const auto drawSixteen = rowDrawer<uint16_t>(layout);
+    // Colour samples first and alpha after them, one after the other in the one plane.
+    const bool packed = !layout.separate && (layout.alpha < 0 || layout.alpha == layout.colours);
+    const auto drawEight = rowDrawer<uint8_t>(layout, packed, step);
+    const auto drawSixteen = rowDrawer<uint16_t>(layout, packed, step);
     // The samples of one row of a piece, each unpacked to 16 bits.
     std::vector<uint16_t> unpacked[5];
     // The samples drawn: the colours, then alpha.
@@ -507,7 +633,7 @@ private:
 // over white as a colour picture's samples are.
 class ColourRow {
 public:
-    explicit ColourRow(const SampleLayout& layout) : draw_(rowDrawer<uint16_t>(colourLayout(layout))) {}
+    explicit ColourRow(const SampleLayout& layout) : draw_(rowDrawer<uint16_t>(colourLayout(layout), true, 4)) {}
     uint16_t* pixels(uint32_t count)
     {
         rgba_.resize(size_t(count) * 4);
@@ -871,11 +997,11 @@ QImage decodeRgba(TIFF* tiff, QSize expected)
 
 namespace imagefiles {
 
-QImage decodeTiff(QByteArrayView bytes, QSize expected)
+namespace {
+
+// The first picture of a TIFF libtiff has opened, of the size the checks found.
+QImage decodeOpened(const Tiff& tiff, QSize expected, bool& failed)
 {
-    Memory memory{bytes.data(), toff_t(bytes.size())};
-    bool failed = false;
-    const Tiff tiff = open(memory, failed);
     if (!tiff || failed || !unsignedSamples(tiff.get()))
         return QImage();
     uint32_t width = 0, height = 0;
@@ -899,6 +1025,24 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
         image = layout ? decodeSamples(tiff.get(), *layout, failed) : decodeRgba(tiff.get(), expected);
     }
     return failed ? QImage() : image;
+}
+
+} // namespace
+
+QImage decodeTiff(QByteArrayView bytes, QSize expected)
+{
+    Memory memory{bytes.data(), toff_t(bytes.size())};
+    bool failed = false;
+    const Tiff tiff = open(memory, mapMemory, failed);
+    return decodeOpened(tiff, expected, failed);
+}
+
+QImage decodeTiff(const folders::RegularFile& file, QSize expected)
+{
+    OpenFile reading{file, toff_t(file.size())};
+    bool failed = false;
+    const Tiff tiff = open(reading, mapNothing, failed);
+    return decodeOpened(tiff, expected, failed);
 }
 
 }

@@ -1,0 +1,239 @@
+// TIFF files opened where they lie on disk, read part by part as they are decoded: the
+// same pictures as from their bytes; a file cut short or written over once it is open
+// refused without reading past the size it had; parts that lie past a file's end
+// refused before any decoding.
+#include "TiffWriter.h"
+#include "pixels/ByteSource.h"
+#include "pixels/Folders.h"
+#include "pixels/ImageFiles.h"
+#include "pixels/PictureCheck.h"
+#include "pixels/PictureDecoders.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using tiffwriter::Layout;
+
+uint32_t patternAt(int s, int x, int y)
+{
+    return uint32_t((x * 7 + y * 3 + s * 50) % 256);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+bool samePixels(const Picture& a, const Picture& b)
+{
+    if (a.bounds() != b.bounds())
+        return false;
+    for (int y = 0; y < a.bounds().height(); ++y)
+        for (int x = 0; x < a.bounds().width(); ++x)
+            if ((a.row(y)[x] & 0xFFFFFFu) != (b.row(y)[x] & 0xFFFFFFu))
+                return false;
+    return true;
+}
+
+struct Kind {
+    const char* name;
+    Layout layout;
+};
+
+Layout layoutOf(uint16_t photometric, int bits, std::vector<uint16_t> extra, int tile, uint16_t compression,
+                uint16_t orientation = ORIENTATION_TOPLEFT, bool planar = false)
+{
+    Layout l;
+    l.width = 61;
+    l.height = 43;
+    l.photometric = photometric;
+    l.bits = bits;
+    l.extra = std::move(extra);
+    l.tileWidth = l.tileHeight = tile;
+    l.rowsPerStrip = tile ? 0 : 8;
+    l.compression = compression;
+    l.orientation = orientation;
+    l.planar = planar;
+    return l;
+}
+
+TEST(TiffFileReadingTest, ATiffOpensFromItsFileAsFromItsBytes)
+{
+    const Kind kinds[] = {
+        {"RGB, LZW strips", layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_LZW)},
+        {"RGBA, LZW strips", layoutOf(PHOTOMETRIC_RGB, 8, {EXTRASAMPLE_UNASSALPHA}, 0, COMPRESSION_LZW)},
+        {"premultiplied RGBA, strips", layoutOf(PHOTOMETRIC_RGB, 8, {EXTRASAMPLE_ASSOCALPHA}, 0, COMPRESSION_NONE)},
+        {"CMYK, uncompressed tiles", layoutOf(PHOTOMETRIC_SEPARATED, 8, {}, 16, COMPRESSION_NONE)},
+        {"CMYK, LZW tiles", layoutOf(PHOTOMETRIC_SEPARATED, 8, {}, 32, COMPRESSION_LZW)},
+        {"RGB 16-bit, Deflate tiles", layoutOf(PHOTOMETRIC_RGB, 16, {}, 16, COMPRESSION_ADOBE_DEFLATE)},
+        {"grey 4-bit, planes of grey and alpha",
+         layoutOf(PHOTOMETRIC_MINISBLACK, 4, {EXTRASAMPLE_UNASSALPHA}, 0, COMPRESSION_NONE, ORIENTATION_TOPLEFT, true)},
+        {"RGB in JPEG strips", layoutOf(PHOTOMETRIC_YCBCR, 8, {}, 0, COMPRESSION_JPEG)},
+        {"RGB turned a quarter", layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_LZW, ORIENTATION_RIGHTTOP)},
+        {"RGB mirrored, tiles", layoutOf(PHOTOMETRIC_RGB, 8, {}, 16, COMPRESSION_NONE, ORIENTATION_TOPRIGHT)},
+        {"RGB, uncompressed, one tile larger than the picture",
+         layoutOf(PHOTOMETRIC_RGB, 8, {}, 256, COMPRESSION_NONE)},
+        {"grey 1-bit, uncompressed tiles", layoutOf(PHOTOMETRIC_MINISBLACK, 1, {}, 16, COMPRESSION_NONE)},
+        {"CMYK 16-bit, uncompressed tiles in planes",
+         layoutOf(PHOTOMETRIC_SEPARATED, 16, {}, 16, COMPRESSION_NONE, ORIENTATION_TOPLEFT, true)},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Layout l = kind.layout;
+        if (l.compression == COMPRESSION_JPEG)
+            l.rowsPerStrip = 16;
+        const QByteArray bytes = tiffwriter::write(l, patternAt);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = dir.filePath(QString::fromLatin1(kind.name) + QStringLiteral(".tif"));
+        writeFile(path, bytes);
+        const PicturePtr fromBytes = imagefiles::pictureFromBytes(bytes);
+        const PicturePtr fromFile = imagefiles::openPicture(path);
+        ASSERT_TRUE(fromBytes);
+        ASSERT_TRUE(fromFile);
+        EXPECT_TRUE(samePixels(*fromFile, *fromBytes));
+    }
+}
+
+// What happens to a file once it has been opened and checked, before it is decoded.
+struct Change {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> to; // the file's bytes after; empty: left as it was
+};
+
+// A little-endian TIFF of one uncompressed strip, as libtiff writes it (the strip after
+// the header, then its directory and the values the directory points to), with the
+// directory and its values moved before the strip: a file cut short then keeps its
+// directory and loses part of its strip.
+QByteArray directoryFirst(const QByteArray& tiff)
+{
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(tiff.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(tiff.constData() + at); };
+    const qsizetype strip = tiffwriter::entryOf(tiff, TIFFTAG_STRIPOFFSETS);
+    const qsizetype count = tiffwriter::entryOf(tiff, TIFFTAG_STRIPBYTECOUNTS);
+    if (strip < 0 || count < 0 || u32(strip + 4) != 1 || u32(strip + 8) != 8)
+        return QByteArray();
+    const qsizetype stripBytes = u32(count + 8);
+    const QByteArray rest = tiff.mid(8 + stripBytes);
+    QByteArray out = tiff.left(8) + rest + tiff.mid(8, stripBytes);
+    const qsizetype directory = u32(4);
+    qToLittleEndian<quint32>(quint32(directory - stripBytes), out.data() + 4);
+    for (int i = 0; i < u16(directory); ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        const uint32_t type = u16(entry + 2);
+        const qint64 width = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_RATIONAL ? 8 : 1;
+        const qint64 bytes = qint64(u32(entry + 4)) * width;
+        const qsizetype moved = entry - stripBytes + 8;
+        if (entry == strip)
+            qToLittleEndian<quint32>(quint32(8 + rest.size()), out.data() + moved);
+        else if (bytes > 4)
+            qToLittleEndian<quint32>(quint32(u32(entry + 8) - stripBytes), out.data() + moved);
+    }
+    return out;
+}
+
+TEST(TiffFileReadingTest, ATiffCutShortOrWrittenOverOnceOpenIsRefused)
+{
+    // Uncompressed, in one strip read as it lies, after the directory: a strip read short
+    // would be drawn from whatever its buffer held.
+    Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_NONE);
+    l.rowsPerStrip = l.height;
+    const QByteArray bytes = directoryFirst(tiffwriter::write(l, patternAt));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(imagefiles::pictureFromBytes(bytes));
+    Layout larger = l;
+    larger.bits = 16;
+    const QByteArray sixteen = tiffwriter::write(larger, [](int s, int x, int y) { return patternAt(s, x, y) * 257; });
+    ASSERT_GT(sixteen.size(), bytes.size());
+    const Change changes[] = {
+        {"left as it was", nullptr},
+        {"cut by a byte", [](const QByteArray& b) { return b.chopped(1); }},
+        {"cut to half", [](const QByteArray& b) { return b.left(b.size() / 2); }},
+        {"cut to its header", [](const QByteArray& b) { return b.left(8); }},
+        {"emptied", [](const QByteArray&) { return QByteArray(); }},
+        // The same picture in 16 bits, its directory past the size the file had when it
+        // was opened.
+        {"written over with a larger file", [&](const QByteArray&) { return sixteen; }},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        writeFile(path, bytes);
+        std::optional<folders::RegularFile> file = folders::RegularFile::open(path);
+        ASSERT_TRUE(file);
+        if (change.to) {
+            QFile over(path);
+            ASSERT_TRUE(over.open(QIODevice::ReadWrite));
+            const QByteArray after = change.to(bytes);
+            ASSERT_TRUE(over.resize(after.size()));
+            ASSERT_EQ(over.write(after), after.size());
+        }
+        const QImage image = imagefiles::decodeTiff(*file, QSize(l.width, l.height));
+        EXPECT_EQ(image.isNull(), change.to != nullptr);
+    }
+}
+
+// The file with the 32-bit number at `at` made `value`.
+QByteArray withNumber(QByteArray file, qsizetype at, uint32_t value)
+{
+    qToLittleEndian<quint32>(value, file.data() + at);
+    return file;
+}
+
+TEST(TiffFileReadingTest, PartsOfATiffFilePastItsEndAreRefusedBeforeDecoding)
+{
+    // One strip, whose place and length lie in its directory's entries.
+    Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_LZW);
+    l.rowsPerStrip = l.height;
+    const QByteArray bytes = tiffwriter::write(l, patternAt);
+    ASSERT_FALSE(bytes.isEmpty());
+    const uint32_t size = uint32_t(bytes.size());
+    const qsizetype directory = qsizetype(qFromLittleEndian<quint32>(bytes.constData() + 4));
+    const qsizetype bitsEntry = tiffwriter::entryOf(bytes, TIFFTAG_BITSPERSAMPLE);
+    ASSERT_GT(bitsEntry, 0);
+    const Change changes[] = {
+        {"its directory past the end", [&](const QByteArray& b) { return withNumber(b, 4, size); }},
+        {"its directory's entries running past the end",
+         [&](const QByteArray& b) { return withNumber(b, 4, uint32_t(size - 2 - 12 * 3)); }},
+        {"its bits a sample past the end", [&](const QByteArray& b) { return withNumber(b, bitsEntry + 8, size - 4); }},
+        {"its strip past the end",
+         [&](const QByteArray& b) { return tiffwriter::withValue(b, TIFFTAG_STRIPOFFSETS, size); }},
+        {"its strip reaching past the end",
+         [&](const QByteArray& b) { return tiffwriter::withValue(b, TIFFTAG_STRIPBYTECOUNTS, size); }},
+    };
+    ASSERT_GT(directory, 8);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    // What the checks make of the file, read part by part.
+    const auto examined = [&path]() -> std::optional<picturecheck::Layout> {
+        std::optional<folders::RegularFile> file = folders::RegularFile::open(path);
+        if (!file)
+            return std::nullopt;
+        FileBytes parts(*file);
+        return picturecheck::examineTiff(parts);
+    };
+    writeFile(path, bytes);
+    ASSERT_TRUE(examined());
+    ASSERT_TRUE(imagefiles::openPicture(path));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        writeFile(path, change.to(bytes));
+        EXPECT_FALSE(examined());
+        EXPECT_FALSE(imagefiles::openPicture(path));
+    }
+}
+
+} // namespace
