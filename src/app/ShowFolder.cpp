@@ -450,16 +450,16 @@ std::optional<EarlierRecord> readRecordIn(int folder, const Name& name, const QB
 
 // Removes a file beside the show or in the pictures folder `pictures` if it is still the
 // very file recorded; a picture only when no show file names it (`named`) and pictures
-// may go. False when one of them stays that is to go.
-bool removeRecorded(int show, int pictures, const std::vector<RecordedFile>& files, const QSet<Name>& named,
-                    bool picturesMayGo)
+// may go. Returns those that are to go but stay.
+std::vector<RecordedFile> removeRecorded(int show, int pictures, const std::vector<RecordedFile>& files,
+                                         const QSet<Name>& named, bool picturesMayGo)
 {
-    bool done = true;
+    std::vector<RecordedFile> left;
     for (const RecordedFile& file : files) {
         if (file.picture && named.contains(file.name))
             continue;
         if (file.picture && !picturesMayGo) {
-            done = false;
+            left.push_back(file);
             continue;
         }
         const int folder = file.picture ? pictures : show;
@@ -467,9 +467,16 @@ bool removeRecorded(int show, int pictures, const std::vector<RecordedFile>& fil
             continue;
         if (!step(QStringLiteral("remove ") + QString::fromLatin1(file.name))
             || ::unlinkat(folder, file.name.constData(), 0) != 0)
-            done = false;
+            left.push_back(file);
     }
-    return done;
+    return left;
+}
+
+void removeRecord(int show, const EarlierRecord& record)
+{
+    if (plainFileIn(show, record.name) == record.identity
+        && step(QStringLiteral("remove ") + QString::fromLatin1(record.name)))
+        ::unlinkat(show, record.name.constData(), 0);
 }
 
 // A file known by the file it is: a name may come to stand for another.
@@ -859,13 +866,21 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
     const QSet<Name> stillNamed = read->copies + picturesNamedBy(showText);
 
     // What earlier saves left to remove goes first, each record once all it names is gone.
+    // What may not go yet passes to this save's record, which then stands for theirs.
+    std::vector<RecordedFile> retired;
+    std::vector<EarlierRecord> superseded;
     if (!read->records.empty()) {
         const Descriptor pictures = openFolderIn(show, read->picturesName, false);
-        for (const EarlierRecord& record : read->records)
-            if (removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo)
-                && plainFileIn(show, record.name) == record.identity
-                && step(QStringLiteral("remove ") + QString::fromLatin1(record.name)))
-                ::unlinkat(show, record.name.constData(), 0);
+        for (EarlierRecord& record : read->records) {
+            const std::vector<RecordedFile> left =
+                removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo);
+            if (left.empty()) {
+                removeRecord(show, record);
+            } else {
+                retired.insert(retired.end(), left.begin(), left.end());
+                superseded.push_back(std::move(record));
+            }
+        }
         read->records.clear();
     }
 
@@ -889,7 +904,6 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
         made.emplace(pictures->get(), *record, failure);
     else
         failure.note();
-    std::vector<RecordedFile> retired;
     const auto recordRetired = [&] {
         if (read->picturesInside)
             if (const Descriptor real = openFolderIn(show, picturesName, false))
@@ -920,6 +934,8 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
     // The new show is whole whatever follows.
     if (step(QStringLiteral("sync show folder")))
         services().syncFolder(show);
+    for (const EarlierRecord& record : superseded)
+        removeRecord(show, record);
     // The record goes once all it names to remove is gone; else a later save finishes.
     // Removing pictures just flushed to the disk can take seconds: the program goes on.
     if (retired.empty())
@@ -928,7 +944,8 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
     record->keep();
     sweeper.run([held, record, retired, stillNamed, picturesName, picturesMayGo] {
         const Descriptor pictures = openFolderIn(held->folder.get(), picturesName, false);
-        if (!retired.empty() && removeRecorded(held->folder.get(), pictures.get(), retired, stillNamed, picturesMayGo))
+        if (!retired.empty()
+            && removeRecorded(held->folder.get(), pictures.get(), retired, stillNamed, picturesMayGo).empty())
             record->remove();
         removeLeftoverStaging(held->folder.get());
     });

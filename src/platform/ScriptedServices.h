@@ -6,9 +6,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <functional>
-#include <cerrno>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>

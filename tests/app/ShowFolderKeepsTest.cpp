@@ -329,6 +329,9 @@ const Case cases[] = {
      },
      .blocked = true,
      .then = [](Driver& d, const Place& p) {
+         // Another save while the cause stays: one record holds what both may not remove.
+         d.save();
+         EXPECT_EQ(hiddenFilesIn(p), QStringList{QStringLiteral(".TVX3Show.tvx.record.1")});
          theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
          EXPECT_EQ(bytesOf(p.inShow(QStringLiteral("letter"))), QByteArray("the user's letter"));
      }},
