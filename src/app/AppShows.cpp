@@ -85,7 +85,7 @@ bool App::doFileSave()
     stage().doSave(out, pictures);
     picturesTaken.clear();
     if (!showfolder::save(*folder, out.bytes(), pictures, showSweeper)) {
-        services().messageBox(cannotSaveMessage);
+        services().messageBox(cannotSaveMessage + showfolder::reasonFor(folder->failure()));
         return false;
     }
     stage().scenesSaved();

@@ -32,9 +32,12 @@ namespace showfolder {
 
 namespace {
 
+// Each step clears errno, so that what a failing call after it leaves there is its own.
 bool step(const QString& what)
 {
-    return services().diskStep(what);
+    const bool go = services().diskStep(what);
+    errno = 0;
+    return go;
 }
 
 bool writeWhole(QFileDevice& file, const QByteArray& bytes)
@@ -79,7 +82,6 @@ QByteArray encoded(const QString& name)
 using Name = QByteArray;
 
 const Name showFileBytes = encoded(showFileName);
-const Name savingBytes = encoded(savingShowFileName);
 
 Descriptor openFolder(const QString& path)
 {
@@ -106,12 +108,6 @@ bool isRealFolderIn(int folder, const Name& name)
 {
     const std::optional<struct stat> status = statusIn(folder, name, false);
     return status && S_ISDIR(status->st_mode);
-}
-
-bool isPlainFileIn(int folder, const Name& name)
-{
-    const std::optional<struct stat> status = statusIn(folder, name, false);
-    return status && S_ISREG(status->st_mode);
 }
 
 // The names of a folder's entries but "." and "..", read through a descriptor of its
@@ -151,11 +147,12 @@ QString pictureNameOf(const Name& name)
 }
 
 // The picture names in a show file's lines, fed to it as they are read: each line that
-// is a picture name, and its mask, in lower case. Lines end at CR or LF as the show
-// reader reads them; a line longer than any file name names nothing.
+// is a picture name, and its mask, as their bytes: File > Open Show opens a picture by
+// its exact name. Lines end at CR or LF as the show reader reads them; a line longer
+// than any file name names nothing.
 class NamedPictures {
 public:
-    explicit NamedPictures(QSet<QString>& names) : names_(names) {}
+    explicit NamedPictures(QSet<Name>& names) : names_(names) {}
 
     void feed(const char* bytes, qsizetype count)
     {
@@ -171,26 +168,24 @@ public:
     }
     void endLine()
     {
-        if (!tooLong_ && !line_.isEmpty()) {
-            const QString name = QString::fromLatin1(line_);
-            for (const QString& named : {name, QLatin1Char('m') + name})
-                if (isPictureName(named))
-                    names_.insert(named.toLower());
-        }
+        if (!tooLong_ && !line_.isEmpty())
+            for (const Name& named : {line_, 'm' + line_})
+                if (isPictureName(QString::fromLatin1(named)))
+                    names_.insert(named);
         line_.clear();
         tooLong_ = false;
     }
 
 private:
     static constexpr qsizetype longestName = 255;
-    QSet<QString>& names_;
+    QSet<Name>& names_;
     QByteArray line_;
     bool tooLong_ = false;
 };
 
-QSet<QString> picturesNamedBy(const QByteArray& showText)
+QSet<Name> picturesNamedBy(const QByteArray& showText)
 {
-    QSet<QString> names;
+    QSet<Name> names;
     NamedPictures lines(names);
     lines.feed(showText.constData(), showText.size());
     lines.endLine();
@@ -202,9 +197,9 @@ struct ShowFileRead {
     enum Kind {
         noShow,     // no show file: nothing, a link leading nowhere, no regular file, too large
         show,       // a show file, with the pictures it names
-        unreadable, // a regular file that may be a show file but cannot be read
+        unreadable, // a file that may be a show file but cannot be read
     } kind = noShow;
-    QSet<QString> names;
+    QSet<Name> names;
 };
 
 // Whether a file's first bytes begin a show file's first line: the line as the show
@@ -227,6 +222,14 @@ bool beginsShowFile(QByteArrayView head)
     return StageWindow::isShowHeader(LineReader(line).readLine());
 }
 
+// A link leading nowhere under the name of a show file (ending in ".tvx", as Open Show
+// lists them) may come to lead to one, a disk not yet mounted, which may name any picture.
+bool mayLeadToAShow(int folder, const Name& name)
+{
+    const std::optional<struct stat> link = statusIn(folder, name, false);
+    return link && S_ISLNK(link->st_mode) && name.toLower().endsWith(".tvx");
+}
+
 // Reads the entry `name` of a folder (through a link when `throughLink`) as a show file.
 // Only a file whose first line is a show file's is read on, in pieces, whatever its size
 // up to the largest show file the program opens.
@@ -234,11 +237,13 @@ ShowFileRead readShowFileIn(int folder, const Name& name, bool throughLink)
 {
     ShowFileRead read;
     const std::optional<struct stat> status = statusIn(folder, name, throughLink);
+    if (!status && mayLeadToAShow(folder, name))
+        read.kind = ShowFileRead::unreadable;
     if (!status || !S_ISREG(status->st_mode) || status->st_size > largestShowFile)
         return read;
     // Opened without waiting, so that a FIFO put in the file's place cannot hold the save.
-    const Descriptor file(::openat(folder, name.constData(),
-                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
+    const Descriptor file(services().openToRead(
+        folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
     struct stat opened {};
     if (!file || ::fstat(file.get(), &opened) != 0) {
         read.kind = ShowFileRead::unreadable;
@@ -320,20 +325,158 @@ void removeLeftoverStaging(int showFolder)
             removeFolder(showFolder, name);
 }
 
-// Removes the plain files of a pictures folder whose picture names are in `names`;
-// false when one of them could not be removed.
-bool removePictures(int pictures, const QSet<QString>& names)
-{
-    bool removed = true;
-    if (names.isEmpty())
-        return removed;
-    for (const Name& name : entriesOf(pictures)) {
-        const QString picture = pictureNameOf(name);
-        if (!picture.isEmpty() && names.contains(picture) && isPlainFileIn(pictures, name))
-            removed = step(QStringLiteral("remove ") + QString::fromLatin1(name))
-                && ::unlinkat(pictures, name.constData(), 0) == 0 && removed;
+// What tells a file on the disk from any other: another file under its name, or the
+// same file written again, differs in one of them.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // in nanoseconds
+
+    static Identity of(const struct stat& status)
+    {
+        return {status.st_dev, status.st_ino, status.st_size,
+                qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
     }
-    return removed;
+    bool operator==(const Identity&) const = default;
+};
+
+// The plain file (not a link) of that name in a folder.
+std::optional<Identity> plainFileIn(int folder, const Name& name)
+{
+    const std::optional<struct stat> status = statusIn(folder, name, false);
+    if (!status || !S_ISREG(status->st_mode))
+        return std::nullopt;
+    return Identity::of(*status);
+}
+
+// A file a save made or is about to remove, as its record holds it: in the pictures
+// folder or beside the show, by its name and what it was on the disk.
+struct RecordedFile {
+    bool picture;
+    Identity identity;
+    Name name;
+};
+
+// A save's record, hidden beside the show, of the files that it made and that it
+// removes: a first line of its own, the show folder it belongs to, then a line for each
+// file. A line is written only once its file is whole, so whatever a save cut short
+// left, a file goes only when it is still the very file recorded.
+const Name recordName = QByteArrayLiteral(".TVX3Show.tvx.record");
+const QByteArray recordFirstLine = QByteArrayLiteral("TVX3 save record 1\n");
+
+QByteArray identityText(const Identity& id)
+{
+    return QByteArray::number(quint64(id.device)) + ' ' + QByteArray::number(quint64(id.inode)) + ' '
+        + QByteArray::number(qint64(id.size)) + ' ' + QByteArray::number(id.modified);
+}
+
+QByteArray recordLine(const RecordedFile& file)
+{
+    return (file.picture ? "p " : "s ") + identityText(file.identity) + ' ' + file.name + '\n';
+}
+
+std::optional<RecordedFile> recordedFile(const QByteArray& line)
+{
+    // Five fields, then the name.
+    QList<QByteArray> fields;
+    qsizetype from = 0;
+    for (int i = 0; i < 5; ++i) {
+        const qsizetype space = line.indexOf(' ', from);
+        if (space < 0)
+            return std::nullopt;
+        fields << line.mid(from, space - from);
+        from = space + 1;
+    }
+    bool ok[4] = {};
+    const RecordedFile file{fields[0] == "p",
+                            {dev_t(fields[1].toULongLong(&ok[0])), ino_t(fields[2].toULongLong(&ok[1])),
+                             off_t(fields[3].toLongLong(&ok[2])), fields[4].toLongLong(&ok[3])},
+                            line.mid(from)};
+    if ((fields[0] != "p" && fields[0] != "s") || !(ok[0] && ok[1] && ok[2] && ok[3])
+        || !folders::isPlainFileName(QString::fromLatin1(file.name)))
+        return std::nullopt;
+    return file;
+}
+
+bool isRecordName(const Name& name)
+{
+    return name == recordName
+        || (name.startsWith(recordName + '.') && name.size() <= recordName.size() + 3
+            && std::all_of(name.begin() + recordName.size() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// A record an earlier save of this folder left: only a plain file whose every line is
+// as a save writes it (but for a last one cut short) counts as one.
+struct EarlierRecord {
+    Name name;
+    Identity identity;
+    std::vector<RecordedFile> files;
+};
+
+std::optional<EarlierRecord> readRecordIn(int folder, const Name& name, const QByteArray& folderLine)
+{
+    const std::optional<Identity> there = plainFileIn(folder, name);
+    if (!there || there->size > largestShowFile)
+        return std::nullopt;
+    const Descriptor file(services().openToRead(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0 || !(Identity::of(opened) == *there))
+        return std::nullopt;
+    QByteArray text;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(file.get(), buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || text.size() + n > there->size)
+            return std::nullopt;
+        text.append(buffer, n);
+    }
+    if (!text.startsWith(recordFirstLine + folderLine))
+        return std::nullopt;
+    EarlierRecord record{name, *there, {}};
+    QList<QByteArray> lines = text.sliced(recordFirstLine.size() + folderLine.size()).split('\n');
+    lines.removeLast(); // what follows the last line end: empty, or a line cut short
+    for (const QByteArray& line : lines) {
+        const std::optional<RecordedFile> recorded = recordedFile(line);
+        if (!recorded)
+            return std::nullopt;
+        record.files.push_back(*recorded);
+    }
+    // The files it names are to be removed: it stays on the disk until they are.
+    services().syncFile(file.get());
+    return record;
+}
+
+// Removes a file beside the show or in the pictures folder `pictures` if it is still the
+// very file recorded; a picture only when no show file names it (`named`) and pictures
+// may go. Returns those that are to go but stay.
+std::vector<RecordedFile> removeRecorded(int show, int pictures, const std::vector<RecordedFile>& files,
+                                         const QSet<Name>& named, bool picturesMayGo)
+{
+    std::vector<RecordedFile> left;
+    for (const RecordedFile& file : files) {
+        if (file.picture && named.contains(file.name))
+            continue;
+        if (file.picture && !picturesMayGo) {
+            left.push_back(file);
+            continue;
+        }
+        const int folder = file.picture ? pictures : show;
+        if (folder < 0 || plainFileIn(folder, file.name) != file.identity)
+            continue;
+        if (!step(QStringLiteral("remove ") + QString::fromLatin1(file.name))
+            || ::unlinkat(folder, file.name.constData(), 0) != 0)
+            left.push_back(file);
+    }
+    return left;
+}
+
+void removeRecord(int show, const EarlierRecord& record)
+{
+    if (plainFileIn(show, record.name) == record.identity
+        && step(QStringLiteral("remove ") + QString::fromLatin1(record.name)))
+        ::unlinkat(show, record.name.constData(), 0);
 }
 
 // A file known by the file it is: a name may come to stand for another.
@@ -363,6 +506,18 @@ struct MadeFile {
         }
         return made;
     }
+    // The same under the first of `name`, then `name` with ".1", ".2" and on, that no
+    // entry of the folder has: a name the program uses may be taken by a file of the
+    // user's, which is left as it is.
+    static std::optional<MadeFile> createFresh(int folder, const QString& name, QFile& file)
+    {
+        for (int n = 0; n < 100; ++n) {
+            const QString fresh = n == 0 ? name : name + QLatin1Char('.') + QString::number(n);
+            if (std::optional<MadeFile> made = create(folder, fresh, file); made || errno != EEXIST)
+                return made;
+        }
+        return std::nullopt;
+    }
     // Takes the file away if its name still stands for it; false when it stays.
     bool remove(int folder) const
     {
@@ -373,11 +528,95 @@ struct MadeFile {
     }
 };
 
+} // namespace
+
+// Why a save failed, when the system said why: the first errno noted, from any thread.
+class SaveFailure {
+public:
+    // Notes errno; false, for the step that failed.
+    bool note()
+    {
+        int none = 0;
+        if (const int error = errno)
+            why_.compare_exchange_strong(none, error);
+        return false;
+    }
+    int why() const { return why_; }
+
+private:
+    std::atomic<int> why_{0};
+};
+
+namespace {
+
+// The record of this save, made before its first file and written to as each file is
+// made, from any thread.
+class NewRecord {
+public:
+    NewRecord(int showFolder, SaveFailure& failure) : folder_(showFolder), failure_(failure) {}
+    ~NewRecord()
+    {
+        if (made_ && !keep_)
+            made_->remove(folder_);
+    }
+
+    bool create(const QByteArray& folderLine)
+    {
+        if (!step(QStringLiteral("write ") + QString::fromLatin1(recordName)))
+            return false;
+        made_ = MadeFile::createFresh(folder_, QString::fromLatin1(recordName), file_);
+        return (made_ || failure_.note()) && append(recordFirstLine + folderLine);
+    }
+    // The file just made and written, as it is on the disk now.
+    bool add(bool picture, int fd, const QString& name)
+    {
+        struct stat status {};
+        return (::fstat(fd, &status) == 0 || failure_.note())
+            && add(RecordedFile{picture, Identity::of(status), encoded(name)});
+    }
+    bool add(const RecordedFile& file) { return append(recordLine(file)); }
+    // On the disk before anything it names may be removed.
+    bool sync()
+    {
+        return step(QStringLiteral("sync ") + QString::fromLatin1(recordName))
+            && (services().syncFile(file_.handle()) || failure_.note());
+    }
+    // Taken away once nothing it names is left to remove.
+    void remove()
+    {
+        file_.close();
+        if (made_)
+            made_->remove(folder_);
+        made_.reset();
+    }
+    // Left where it is: it names files that could not be taken away.
+    void keep() { keep_ = true; }
+
+private:
+    // Each line goes straight to the file: what the program has written there stays,
+    // whenever it ends.
+    bool append(const QByteArray& line)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return (services().writeBytes(file_, line) == line.size() && file_.flush()) || failure_.note();
+    }
+
+    int folder_;
+    SaveFailure& failure_;
+    std::mutex mutex_;
+    QFile file_;
+    std::optional<MadeFile> made_;
+    bool keep_ = false;
+};
+
 // The pictures a save has made so far, from any thread, so that they reach the disk
 // together and a failed save takes them away again.
 class NewPictures {
 public:
-    explicit NewPictures(int folder) : folder_(folder) {}
+    NewPictures(int folder, NewRecord& record, SaveFailure& failure)
+        : folder_(folder), record_(record), failure_(failure)
+    {
+    }
 
     // A new picture, written and on its way to the disk when this returns true; the save
     // flushes it with the others. Never written over a file, nor through a link: a name
@@ -390,9 +629,9 @@ public:
         QFile file;
         const std::optional<MadeFile> made = MadeFile::create(folder_, picture.name, file);
         if (!made)
-            return false;
+            return failure_.note();
         add(*made);
-        if (!writeWhole(file, picture.bytes))
+        if (!(writeWhole(file, picture.bytes) || failure_.note()) || !record_.add(true, file.handle(), picture.name))
             return false;
         // The disk starts on it while the other pictures are encoded, so that the flush
         // finds most of the bytes written. Only a hint: the flush is what counts.
@@ -406,7 +645,7 @@ public:
     {
         std::atomic<bool> synced = true;
         QtConcurrent::blockingMap(made_, [&](const MadeFile& file) {
-            if (synced && !(step(QStringLiteral("sync ") + file.name) && syncFileIn(folder_, file.name)))
+            if (synced && !(step(QStringLiteral("sync ") + file.name) && (syncFileIn(folder_, file.name) || failure_.note())))
                 synced = false;
         });
         return synced;
@@ -429,18 +668,19 @@ private:
     }
 
     int folder_;
+    NewRecord& record_;
+    SaveFailure& failure_;
     std::mutex mutex_;
     std::vector<MadeFile> made_;
 };
 
-// The show file under the program's own hidden name. Written whole and flushed before
-// the first new picture, it records what the save makes: should the program end before
-// the show file is in place, the next save finds there the pictures to clear. Put in
-// place, it changes places with the old show file, which then records in its turn the
-// pictures to clear until they are gone.
+// The new show file, written under a hidden name of its own, then put in place.
 class NewShowFile {
 public:
-    explicit NewShowFile(int showFolder) : folder_(showFolder) {}
+    NewShowFile(int showFolder, NewRecord& record, SaveFailure& failure)
+        : folder_(showFolder), record_(record), failure_(failure)
+    {
+    }
     ~NewShowFile()
     {
         if (made_ && !placed_ && !keep_)
@@ -454,37 +694,44 @@ public:
         if (!step(QStringLiteral("write ") + showFileName))
             return false;
         QFile file;
-        made_ = MadeFile::create(folder_, savingShowFileName, file);
+        made_ = MadeFile::createFresh(folder_, savingShowFileName, file);
         if (!made_)
-            return false;
+            return failure_.note();
         if (const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false); old && S_ISREG(old->st_mode))
             ::fchmod(file.handle(), (old->st_mode & 07777) | S_IRUSR | S_IWUSR);
-        return writeWhole(file, text) && step(QStringLiteral("sync ") + showFileName)
-            && services().syncFile(file.handle());
+        return (writeWhole(file, text) || failure_.note()) && record_.add(false, file.handle(), made_->name)
+            && step(QStringLiteral("sync ") + showFileName) && (services().syncFile(file.handle()) || failure_.note());
+    }
+    // The old show file, a plain file, as it will stand under the hidden name once this
+    // one has taken its place.
+    std::optional<RecordedFile> oldShowFile() const
+    {
+        const std::optional<Identity> old = plainFileIn(folder_, showFileBytes);
+        if (!old)
+            return std::nullopt;
+        return RecordedFile{false, *old, encoded(made_->name)};
     }
     // The one moment at which the new show takes the old one's place. An old show file
-    // (a regular file, not a link) changes places with it; where the folder's file system
-    // cannot do that, it is replaced. Returns the old show file now under the hidden name.
-    std::optional<MadeFile> putInPlace()
+    // (a plain file, not a link) changes places with it; where the folder's file system
+    // cannot do that, it is replaced.
+    bool putInPlace()
     {
         placed_ = false;
         if (!step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place")))
-            return std::nullopt;
-        const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false);
-        if (old && S_ISREG(old->st_mode)
-            && ::renameat2(folder_, savingBytes.constData(), folder_, showFileBytes.constData(), RENAME_EXCHANGE) == 0) {
-            placed_ = true;
-            return MadeFile{savingShowFileName, old->st_dev, old->st_ino};
-        }
-        placed_ = ::renameat(folder_, savingBytes.constData(), folder_, showFileBytes.constData()) == 0;
-        return std::nullopt;
+            return false;
+        const Name name = encoded(made_->name);
+        placed_ = (plainFileIn(folder_, showFileBytes)
+                   && ::renameat2(folder_, name.constData(), folder_, showFileBytes.constData(), RENAME_EXCHANGE) == 0)
+            || ::renameat(folder_, name.constData(), folder_, showFileBytes.constData()) == 0;
+        return placed_ || failure_.note();
     }
-    bool placed() const { return placed_; }
-    // Left where it is: it records pictures that could not be taken away.
+    // Left where it is: its record names pictures that could not be taken away.
     void keep() { keep_ = true; }
 
 private:
     int folder_;
+    NewRecord& record_;
+    SaveFailure& failure_;
     std::optional<MadeFile> made_;
     bool placed_ = false;
     bool keep_ = false;
@@ -498,25 +745,25 @@ using PictureWriter = std::function<bool(NewPictures& pictures)>;
 struct FolderReading::Held {
     QString path;
     Descriptor folder;
+    // The show folder as its records name it.
+    QByteArray folderLine;
     // Another save holds the folder.
     bool lockedOut = false;
     // The pictures folder's name; empty when there is none.
     Name picturesName;
     // It is a real folder of the show folder, not reached through a link.
     bool picturesInside = false;
-    // The picture names of the pictures folder's files.
+    // The picture names, in lower case, of the pictures folder's files.
     QSet<QString> picturesThere;
     // What the show file about to be replaced names.
-    QSet<QString> replaced;
-    // What a save cut short recorded under the hidden name, when it left a regular file there.
-    bool leftover = false;
-    QSet<QString> recorded;
-    // Something not of the program's making stands under the hidden name.
-    bool hiddenNameTaken = false;
+    QSet<Name> replaced;
     // What every other show file of the folder names.
-    QSet<QString> copies;
+    QSet<Name> copies;
     // False when a file that may be a show file could not be read: it may name any picture.
     bool canTell = true;
+    // The records of earlier saves whose files are not all removed yet.
+    std::vector<EarlierRecord> records;
+    SaveFailure failure;
 
     void read();
 };
@@ -529,6 +776,13 @@ void FolderReading::Held::read()
         lockedOut = true;
         return;
     }
+    struct stat folderStatus {};
+    if (::fstat(folder.get(), &folderStatus) != 0) {
+        folder = Descriptor();
+        return;
+    }
+    folderLine = "folder " + QByteArray::number(quint64(folderStatus.st_dev)) + ' '
+        + QByteArray::number(quint64(folderStatus.st_ino)) + '\n';
     const QList<Name> names = entriesOf(folder.get());
     // The pictures folder, its name compared without regard to letter case (the exact name first).
     const Name picturesBytes = encoded(picturesFolderName);
@@ -545,16 +799,21 @@ void FolderReading::Held::read()
                 if (const QString picture = pictureNameOf(name); !picture.isEmpty())
                     picturesThere.insert(picture);
     }
+    // The program's own files beside the show, which the records prove to be its own,
+    // name nothing: a show file a save cut short left is about to go.
+    QSet<Name> own;
+    for (const Name& name : names)
+        if (isRecordName(name))
+            if (std::optional<EarlierRecord> record = readRecordIn(folder.get(), name, folderLine)) {
+                own.insert(name);
+                for (const RecordedFile& file : record->files)
+                    if (!file.picture && plainFileIn(folder.get(), file.name) == file.identity)
+                        own.insert(file.name);
+                records.push_back(std::move(*record));
+            }
     for (const Name& name : names) {
-        if (name == savingBytes) {
-            // Only a regular file there is the program's own; its pictures are its own too.
-            const std::optional<struct stat> status = statusIn(folder.get(), name, false);
-            hiddenNameTaken = !status || !S_ISREG(status->st_mode);
-            leftover = !hiddenNameTaken;
-            if (leftover)
-                recorded = readShowFileIn(folder.get(), name, false).names;
+        if (own.contains(name))
             continue;
-        }
         // A link is read as what it leads to, as File > Open Show reads it.
         ShowFileRead read = readShowFileIn(folder.get(), name, true);
         if (read.kind == ShowFileRead::unreadable)
@@ -573,13 +832,23 @@ FolderReading::FolderReading(const QString& showFolder, Sweeper& sweeper) : held
     held_->folder = openFolder(showFolder);
     if (held_->folder)
         held_->read();
+    else
+        held_->failure.note();
 }
 
 FolderReading::~FolderReading() = default;
 
 QSet<QString> FolderReading::taken() const
 {
-    return held_->picturesThere + held_->replaced + held_->copies + held_->recorded;
+    QSet<QString> taken = held_->picturesThere;
+    for (const Name& name : held_->replaced + held_->copies)
+        taken.insert(QString::fromLatin1(name).toLower());
+    return taken;
+}
+
+int FolderReading::failure() const
+{
+    return held_->failure.why();
 }
 
 namespace {
@@ -587,24 +856,32 @@ namespace {
 bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray& showText, Sweeper& sweeper,
               const PictureWriter& writePictures)
 {
-    if (!read->folder || read->lockedOut || read->hiddenNameTaken)
+    if (!read->folder || read->lockedOut)
         return false;
     const int show = read->folder.get();
-    const QSet<QString> named = picturesNamedBy(showText);
+    SaveFailure& failure = read->failure;
     // Pictures may go only from a real folder of the show folder (one reached through a
     // link may be another show's, or the user's photos), and only those no show file names.
     const bool picturesMayGo = read->canTell && read->picturesInside;
-    const QSet<QString> stillNamed = read->copies + named;
+    const QSet<Name> stillNamed = read->copies + picturesNamedBy(showText);
 
-    // What a save cut short made and recorded goes first, then its record: its name is
-    // where this save's show file is written.
-    if (read->leftover) {
-        if (picturesMayGo)
-            if (const Descriptor pictures = openFolderIn(show, read->picturesName, false))
-                removePictures(pictures.get(), read->recorded - read->replaced - stillNamed);
-        if (!step(QStringLiteral("remove ") + savingShowFileName) || ::unlinkat(show, savingBytes.constData(), 0) != 0)
-            return false;
-        read->leftover = false;
+    // What earlier saves left to remove goes first, each record once all it names is gone.
+    // What may not go yet passes to this save's record, which then stands for theirs.
+    std::vector<RecordedFile> retired;
+    std::vector<EarlierRecord> superseded;
+    if (!read->records.empty()) {
+        const Descriptor pictures = openFolderIn(show, read->picturesName, false);
+        for (EarlierRecord& record : read->records) {
+            const std::vector<RecordedFile> left =
+                removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo);
+            if (left.empty()) {
+                removeRecord(show, record);
+            } else {
+                retired.insert(retired.end(), left.begin(), left.end());
+                superseded.push_back(std::move(record));
+            }
+        }
+        read->records.clear();
     }
 
     Name picturesName = read->picturesName;
@@ -612,27 +889,44 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
     if (makeFolder) {
         picturesName = encoded(picturesFolderName);
         if (!step(QStringLiteral("make ") + picturesFolderName) || ::mkdirat(show, picturesName.constData(), 0777) != 0)
-            return false;
+            return failure.note();
     }
     auto pictures = std::make_shared<Descriptor>(openFolderIn(show, picturesName, true));
 
-    // The show file, flushed, records the pictures before any is made; everything it
+    // The record is on the disk before the show file is put in place, with every file
+    // the save made and the old show's pictures it is to remove; everything the show file
     // names is on the disk before it is in place: a power cut never leaves a show file
     // naming pictures that are not.
-    NewShowFile showFile(show);
+    auto record = std::make_shared<NewRecord>(show, failure);
+    NewShowFile showFile(show, *record, failure);
     std::optional<NewPictures> made;
     if (*pictures)
-        made.emplace(pictures->get());
-    std::optional<MadeFile> oldShowFile;
-    const bool placed = made && showFile.write(showText) && writePictures(*made) && made->syncAll()
-        && step(QStringLiteral("sync ") + picturesFolderName) && services().syncFolder(pictures->get())
+        made.emplace(pictures->get(), *record, failure);
+    else
+        failure.note();
+    const auto recordRetired = [&] {
+        if (read->picturesInside)
+            if (const Descriptor real = openFolderIn(show, picturesName, false))
+                for (const Name& name : read->replaced - stillNamed)
+                    if (const std::optional<Identity> there = plainFileIn(real.get(), name))
+                        retired.push_back({true, *there, name});
+        if (const std::optional<RecordedFile> old = showFile.oldShowFile())
+            retired.push_back(*old);
+        return std::all_of(retired.begin(), retired.end(), [&](const RecordedFile& file) { return record->add(file); });
+    };
+    const bool placed = made && record->create(read->folderLine) && showFile.write(showText) && writePictures(*made)
+        && made->syncAll() && step(QStringLiteral("sync ") + picturesFolderName)
+        && (services().syncFolder(pictures->get()) || failure.note())
         && (!makeFolder
-            || (step(QStringLiteral("sync show folder with ") + picturesFolderName) && services().syncFolder(show)))
-        && ((oldShowFile = showFile.putInPlace()), showFile.placed());
+            || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
+                && (services().syncFolder(show) || failure.note())))
+        && recordRetired() && record->sync() && showFile.putInPlace();
     if (!placed) {
-        // The show file under the hidden name stays while it names a picture that stays.
-        if (made && !made->removeAll())
+        // The record stays while it names a file that stays.
+        if (made && !made->removeAll()) {
             showFile.keep();
+            record->keep();
+        }
         if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName))
             ::unlinkat(show, picturesName.constData(), AT_REMOVEDIR);
         return false;
@@ -640,14 +934,19 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
     // The new show is whole whatever follows.
     if (step(QStringLiteral("sync show folder")))
         services().syncFolder(show);
+    for (const EarlierRecord& record : superseded)
+        removeRecord(show, record);
+    // The record goes once all it names to remove is gone; else a later save finishes.
     // Removing pictures just flushed to the disk can take seconds: the program goes on.
-    const QSet<QString> retired = picturesMayGo ? read->replaced - stillNamed : QSet<QString>();
+    if (retired.empty())
+        record->remove();
     std::shared_ptr<FolderReading::Held> held = read;
-    sweeper.run([held, pictures, retired, oldShowFile] {
-        const bool gone = removePictures(pictures->get(), retired);
-        // The old show file records the pictures until they are gone.
-        if (gone && oldShowFile)
-            oldShowFile->remove(held->folder.get());
+    record->keep();
+    sweeper.run([held, record, retired, stillNamed, picturesName, picturesMayGo] {
+        const Descriptor pictures = openFolderIn(held->folder.get(), picturesName, false);
+        if (!retired.empty()
+            && removeRecorded(held->folder.get(), pictures.get(), retired, stillNamed, picturesMayGo).empty())
+            record->remove();
         removeLeftoverStaging(held->folder.get());
     });
     return true;
@@ -665,6 +964,22 @@ void Sweeper::wait()
     for (QFuture<void>& removal : removals_)
         removal.waitForFinished();
     removals_.clear();
+}
+
+QString reasonFor(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("\rThe disk is full.");
+    case EROFS:
+        return QStringLiteral("\rThe disk can only be read.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("\rYou may not change the show folder.");
+    default:
+        return QString();
+    }
 }
 
 QStringList picturesNamedIn(LineReader lines, const QStringList& held)

@@ -17,8 +17,8 @@ namespace showfolder {
 
 inline const QString showFileName = QStringLiteral("TVX3Show.tvx");
 inline const QString picturesFolderName = QStringLiteral("TVX3Pics");
-// The name the show file is written under before it takes its place: hidden, and the
-// program's own, so that what a save cut short left there can go with the next save.
+// The name the show file is written under before it takes its place: hidden, with ".1",
+// ".2" and on after it when a file of the user's has it.
 inline const QString savingShowFileName = QStringLiteral(".TVX3Show.tvx.saving");
 
 // No show comes near this size: a scene block with ten models, each lit from all 70
@@ -63,6 +63,8 @@ public:
 
     // The names a new picture must not take, as picturesTaken gives them.
     QSet<QString> taken() const;
+    // Why the save failed, where the system said why (an errno value); 0 otherwise.
+    int failure() const;
 
     struct Held;
 
@@ -89,23 +91,30 @@ private:
     std::vector<QFuture<void>> removals_;
 };
 
+// Why a save failed, for its message, where the system said why (an errno value): a
+// line of its own, or nothing.
+QString reasonFor(int error);
+
 // Writes a show into an existing show folder so that, whenever the program ends, the
 // folder holds either the old show whole or the new one whole. The show file is written
-// first under the program's own hidden name and flushed, so that it records every
-// picture the save is about to make; the new pictures, under names no show file of the
-// folder uses and no file of the pictures folder has, are written beside the old ones
-// and flushed to the disk with the folder; the show file then takes the old one's place
-// in one step, the single moment the new show counts, and the old show file stands
-// under the hidden name until its pictures are gone. A save that fails leaves the folder
-// as it was, but for what a save cut short left: the pictures it recorded under the
-// hidden name go first, then that record. Only after the new show is in place does
-// `sweeper` remove the pictures the replaced show file named, and then that file, and
-// staging folders of earlier versions. A picture goes only when no show file of the
-// folder names it, from a pictures folder that is a real folder of the show folder
-// (never through a link), and none when a file that may be a show file cannot be read.
-// One save at a time writes a folder. False when
-// anything could not be written, a picture came without bytes or under a name taken,
-// or something not of the program's making stands under the hidden name.
+// first under a hidden name of its own and flushed; the new pictures, under names no
+// show file of the folder uses and no file of the pictures folder has, are written
+// beside the old ones and flushed to the disk with the folder; the show file then takes
+// the old one's place in one step, the single moment the new show counts. A save that
+// fails leaves the folder as it was.
+//
+// A save removes a file only when it can prove that the file there is the very one a
+// save made or replaced: each save keeps a record, hidden beside the show, of every file
+// it makes (by what identifies it on the disk, taken as soon as it is written) and, on
+// the disk before the show file is put in place, of the replaced show's pictures it is
+// to remove. Only after the new show is in place does `sweeper` remove those pictures,
+// the replaced show file, and staging folders of earlier versions, then the record. A
+// picture goes only when no show file of the folder names it (by its exact name), from
+// a pictures folder that is a real folder of the show folder (never through a link),
+// and none while a file that may be a show file cannot be read: the record then stays
+// and a later save finishes. What a save cut short made goes with the next save.
+// One save at a time writes a folder. False when anything could not be written, or a
+// picture came without bytes or under a name taken.
 bool save(FolderReading& folder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,
           Sweeper& sweeper);
 bool save(FolderReading& folder, const QByteArray& showText,

@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 
@@ -77,6 +78,11 @@ std::unique_ptr<Services> installServices(std::unique_ptr<Services> s)
 bool Services::syncFile(int fd)
 {
     return ::fdatasync(fd) == 0;
+}
+
+int Services::openToRead(int folder, const QByteArray& name, int flags)
+{
+    return ::openat(folder, name.constData(), flags);
 }
 
 bool Services::syncFolder(int fd)

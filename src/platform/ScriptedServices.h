@@ -6,9 +6,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -130,7 +132,8 @@ public:
     bool crossFadeAvailable() override { return crossFade; }
 
     // The bytes the disk still takes before it is full; empty: no limit. A write that
-    // does not fit writes what fits and reports the shortfall, as a full disk does.
+    // does not fit writes what fits and reports the shortfall, with errno saying the disk
+    // is full, as a full disk does.
     // Files may be written from several threads at once.
     std::optional<qint64> diskSpace;
     qint64 writeBytes(QIODevice& file, const QByteArray& bytes) override
@@ -141,6 +144,8 @@ public:
         const qint64 fits = std::min<qint64>(*diskSpace, bytes.size());
         const qint64 written = fits > 0 ? file.write(bytes.constData(), fits) : 0;
         *diskSpace -= std::max<qint64>(written, 0);
+        if (written < bytes.size())
+            errno = ENOSPC;
         return written;
     }
 
@@ -154,12 +159,29 @@ public:
     std::optional<size_t> diskStepFailing;
     std::optional<size_t> diskStepStopping;
     std::optional<QString> diskStepFailingNamed;
+    // From the first step whose name begins with this on, every step fails and changes
+    // nothing, as `diskStepStopping` does.
+    std::optional<QString> diskStepStoppingAt;
     bool diskStep(const QString& what) override
     {
         const std::lock_guard<std::mutex> lock(diskMutex_);
         const size_t n = diskSteps.size();
         diskSteps.push_back(what);
+        if (diskStepStoppingAt && what.startsWith(*diskStepStoppingAt))
+            diskStepStopping = std::min(n, diskStepStopping.value_or(n));
         return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping) && what != diskStepFailingNamed;
+    }
+
+    // The names of the files that cannot be opened for reading, as for a user without
+    // permission to read them.
+    std::set<QByteArray> unreadableNames;
+    int openToRead(int folder, const QByteArray& name, int flags) override
+    {
+        if (unreadableNames.count(name)) {
+            errno = EACCES;
+            return -1;
+        }
+        return Services::openToRead(folder, name, flags);
     }
 
     // The files and folders that saves flushed to the disk, in order, each known by the

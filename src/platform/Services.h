@@ -90,6 +90,10 @@ public:
     // stay); false when the disk fails. Tests see which files a save flushed, and when.
     virtual bool syncFile(int fd);
     virtual bool syncFolder(int fd);
+    // Opens the file `name` of the folder open as `folder` for reading, as ::openat does;
+    // a save reads the files beside the show through it. Tests refuse some, as a user's
+    // permissions would, whoever runs them.
+    virtual int openToRead(int folder, const QByteArray& name, int flags);
     // Each step of saving a show that changes the disk (a folder made, a file written,
     // synced to the disk, put in place or removed) asks here first; false makes the step
     // fail as a failing disk would. The machine always agrees: tests fail a save at any

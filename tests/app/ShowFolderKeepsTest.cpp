@@ -70,6 +70,21 @@ enum class OldPictures {
     stayUnlessReadable,
 };
 
+// What a case does through the program before the save it checks.
+struct Driver {
+    ScriptedServices& scripted;
+    std::function<void(const QString& folder)> saveAs = {}; // File > Save As into that folder
+    std::function<void()> save = {};                        // File > Save of scenes changed
+    // File > Save of scenes changed, the program ending at the first disk step whose
+    // name begins with `step`.
+    std::function<void(const QString& step)> saveEndingAt = {};
+    std::function<void(const QString& showFile)> open = {}; // File > Open Show
+    // What the saves since the case began left in the show folder that no show names:
+    // new files under the program's hidden names, and pictures that neither this show nor
+    // the linked show names, new ones and this show's own.
+    std::function<std::vector<QString>()> leftovers = {};
+};
+
 struct Case {
     const char* name;
     std::function<void(const Place&)> plant;
@@ -80,9 +95,14 @@ struct Case {
     // A show in "outside/linked" whose pictures folder is a link to this show's, saved
     // before this show: its pictures, beside this show's, stay, and it opens whole.
     bool linkedShow = false;
-    // What a save cut short left, which goes with the next save even when that one fails
-    // later: the record of the pictures it made, and those pictures.
-    std::vector<const char*> cutShort = {};
+    // Done through the program before the files are planted; returns what the saves it
+    // made left that goes with the next save, even when that one fails later.
+    std::function<std::vector<QString>(Driver&, const Place&)> before = {};
+    // The save may not remove the old pictures yet: it keeps its record of them, hidden
+    // beside the show, for a later save.
+    bool blocked = false;
+    // After a Save or Save As that worked: what follows, and its checks.
+    std::function<void(Driver&, const Place&)> then = {};
 };
 
 // A name that is no UTF-8 (Latin-1 "café.txt"), which Qt cannot reach to remove.
@@ -90,8 +110,22 @@ const QByteArray latin1Name = QByteArrayLiteral("caf\xE9.txt");
 
 struct RemovesLatin1Name {
     QString folder;
-    ~RemovesLatin1Name() { ::unlink((QFile::encodeName(folder) + '/' + latin1Name).constData()); }
+    ~RemovesLatin1Name()
+    {
+        ::unlink((QFile::encodeName(folder) + '/' + latin1Name).constData());
+        ::unlink((QFile::encodeName(folder) + "/" + stagingName + "/" + latin1Name).constData());
+    }
+    static constexpr const char* stagingName = ".TVX3Pics-saving-Lt1Nm9";
 };
+
+void writeLatin1NamedFile(const QString& folder)
+{
+    const QByteArray latin1 = QFile::encodeName(folder) + '/' + latin1Name;
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "notes", 5), 5);
+    ::close(fd);
+}
 
 // A show file as the user's editor may save it: a byte-order mark, CR LF line ends.
 QByteArray asEditorSavesIt(QByteArray text)
@@ -103,6 +137,48 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The picture names a show file names, with their masks.
+QSet<QString> picturesNamedIn(const QString& showFile)
+{
+    QSet<QString> names;
+    for (const QByteArray& line : bytesOf(showFile).split('\n'))
+        for (const QString& name : {QString::fromUtf8(line), QLatin1Char('m') + QString::fromUtf8(line)})
+            if (showfolder::isPictureName(name))
+                names.insert(name);
+    return names;
+}
+
+QString linkedShowFile(const Place& p)
+{
+    return p.out(QStringLiteral("linked/") + showfolder::showFileName);
+}
+
+// The pictures of the show folder, by name.
+QStringList picturesIn(const Place& p)
+{
+    return QDir(p.inShow(showfolder::picturesFolderName)).entryList(QDir::Files);
+}
+
+// The program's hidden files beside the show.
+QStringList hiddenFilesIn(const Place& p)
+{
+    return QDir(p.show).entryList({QStringLiteral(".TVX3Show.tvx*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Once what kept the old pictures is gone, the next save removes them and its record.
+void theNextSaveFinishesTheRemovals(Driver& d, const Place& p, const std::function<void()>& causeGone)
+{
+    const QStringList kept = picturesIn(p);
+    causeGone();
+    d.save();
+    EXPECT_TRUE(d.scripted.messages.empty());
+    const QSet<QString> named = picturesNamedIn(p.inShow(showfolder::showFileName));
+    for (const QString& name : picturesIn(p))
+        EXPECT_TRUE(named.contains(name)) << name.toStdString() << " is left";
+    EXPECT_EQ(hiddenFilesIn(p), QStringList());
+    EXPECT_FALSE(kept.isEmpty());
 }
 
 const Case cases[] = {
@@ -122,16 +198,16 @@ const Case cases[] = {
          writeFile(QDir(p.inShow(showfolder::savingShowFileName)).filePath(QStringLiteral("inside.txt")),
                    "the user's");
      },
-     true},
+     false},
     {"aLinkUnderTheTemporaryName",
      [](const Place& p) {
          writeFile(p.out(QStringLiteral("target.txt")), "outside");
          makeLink(p.out(QStringLiteral("target.txt")), p.inShow(showfolder::savingShowFileName));
      },
-     true},
+     false},
     {"aLinkLeadingNowhereUnderTheTemporaryName",
      [](const Place& p) { makeLink(p.out(QStringLiteral("nowhere")), p.inShow(showfolder::savingShowFileName)); },
-     true},
+     false},
     {"aLinkUnderTheStagingName",
      [](const Place& p) {
          writeFile(p.out(QStringLiteral("elsewhere/tvxpic000001.jpg")), "a photo");
@@ -219,15 +295,55 @@ const Case cases[] = {
          ASSERT_TRUE(QFile::copy(p.inShow(showfolder::showFileName), p.inShow(QStringLiteral("TVX3Show copy.tvx"))));
      },
      false, OldPictures::stay},
-    {"anUnreadableCopy",
-     [](const Place& p) {
+    // Unreadable also when the tests run as root, who reads anything.
+    {.name = "anUnreadableCopy",
+     .plant = [](const Place& p) {
          ASSERT_TRUE(QFile::copy(p.inShow(showfolder::showFileName), p.inShow(QStringLiteral("backup"))));
-         ASSERT_TRUE(QFile::setPermissions(p.inShow(QStringLiteral("backup")), QFileDevice::Permissions()));
      },
-     false, OldPictures::stay},
-    // No one can open a link that leads nowhere: it names nothing.
-    {"aLinkLeadingNowhereBeside",
-     [](const Place& p) { makeLink(p.out(QStringLiteral("gone.tvx")), p.inShow(QStringLiteral("old.tvx"))); }},
+     .old = OldPictures::stay,
+     .before = [](Driver& d, const Place& p) {
+         d.scripted.unreadableNames.insert("backup");
+         return std::vector<QString>();
+     },
+     .blocked = true,
+     // Readable again, it names the old pictures: they stay, and the record goes.
+     .then = [](Driver& d, const Place& p) {
+         const QStringList there = picturesIn(p);
+         d.scripted.unreadableNames.clear();
+         d.save();
+         EXPECT_TRUE(d.scripted.messages.empty());
+         EXPECT_EQ(hiddenFilesIn(p), QStringList());
+         for (const QString& name : picturesNamedIn(p.inShow(QStringLiteral("backup"))))
+             if (there.contains(name)) {
+                 EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
+             }
+     }},
+    // An unreadable file, then made readable: the pictures the save could not remove go
+    // with the next one.
+    {.name = "removalsBlockedThenTheCauseGone",
+     .plant = [](const Place& p) { writeFile(p.inShow(QStringLiteral("letter")), "the user's letter"); },
+     .old = OldPictures::stay,
+     .before = [](Driver& d, const Place& p) {
+         d.scripted.unreadableNames.insert("letter");
+         return std::vector<QString>();
+     },
+     .blocked = true,
+     .then = [](Driver& d, const Place& p) {
+         // Another save while the cause stays: one record holds what both may not remove.
+         d.save();
+         EXPECT_EQ(hiddenFilesIn(p), QStringList{QStringLiteral(".TVX3Show.tvx.record.1")});
+         theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
+         EXPECT_EQ(bytesOf(p.inShow(QStringLiteral("letter"))), QByteArray("the user's letter"));
+     }},
+    // A link leading nowhere under a show file's name may come to lead to a show (a disk
+    // not mounted yet) that names any picture: it counts as a file that cannot be read.
+    {.name = "aLinkLeadingNowhereNamedLikeAShow",
+     .plant = [](const Place& p) { makeLink(p.out(QStringLiteral("gone.tvx")), p.inShow(QStringLiteral("old.tvx"))); },
+     .old = OldPictures::stay,
+     .blocked = true,
+     .then = [](Driver& d, const Place& p) {
+         theNextSaveFinishesTheRemovals(d, p, [&] { ASSERT_TRUE(QFile::remove(p.inShow(QStringLiteral("old.tvx")))); });
+     }},
     {"aCopyWithAByteOrderMarkAndCrLf",
      [](const Place& p) {
          writeFile(p.inShow(QStringLiteral("TVX3Show backup.tvx")),
@@ -243,33 +359,110 @@ const Case cases[] = {
      }},
     {"aNameNoUtf8AndALinkLeadingNowhere",
      [](const Place& p) {
-         const QByteArray latin1 = QFile::encodeName(p.show) + '/' + latin1Name;
-         const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-         ASSERT_GE(fd, 0);
-         ASSERT_EQ(::write(fd, "notes", 5), 5);
-         ::close(fd);
+         writeLatin1NamedFile(p.show);
          makeLink(p.out(QStringLiteral("gone")), p.inShow(QStringLiteral("gone")));
      }},
-    // As the end of the program leaves a save: its show file, which records the pictures
-    // it made, under the hidden name, and some of those pictures.
-    {"aSaveCutShortBeforeItsShowWasInPlace",
-     [](const Place& p) {
+    // A save that the end of the program cut short as its show file was put in place, and
+    // one cut short as it removed the old pictures: what they left goes with the next save.
+    {.name = "aSaveCutShortBeforeItsShowWasInPlace",
+     .plant = [](const Place&) {},
+     .before = [](Driver& d, const Place&) {
+         d.saveEndingAt(QStringLiteral("put TVX3Show.tvx in place"));
+         return d.leftovers();
+     }},
+    {.name = "aSaveCutShortAmongItsRemovals",
+     .plant = [](const Place&) {},
+     .before = [](Driver& d, const Place&) {
+         d.saveEndingAt(QStringLiteral("remove mtvxpic"));
+         return d.leftovers();
+     }},
+    // A save cut short before its first picture, then the show linked to these pictures
+    // saved: it may take the names the save cut short meant to give its pictures.
+    {.name = "aSaveCutShortThenALinkedShowSaved",
+     .plant = [](const Place&) {},
+     .linkedShow = true,
+     .before = [](Driver& d, const Place& p) {
+         d.saveEndingAt(QStringLiteral("write tvxpic"));
+         d.open(linkedShowFile(p));
+         d.save();
+         d.open(p.inShow(showfolder::showFileName));
+         return d.leftovers();
+     }},
+    // The old pictures removed, the program ending before the save's own hidden files
+    // went; then the linked show saved, taking the names now free.
+    {.name = "aSaveCutShortAfterItsRemovalsThenALinkedShowSaved",
+     .plant = [](const Place&) {},
+     .linkedShow = true,
+     .before = [](Driver& d, const Place& p) {
+         d.saveEndingAt(QStringLiteral("remove .TVX3Show.tvx"));
+         d.open(linkedShowFile(p));
+         d.save();
+         d.open(p.inShow(showfolder::showFileName));
+         return d.leftovers();
+     }},
+    // The hidden files a save cut short left in another show folder, copied here: they
+    // name nothing of this folder's, and stay.
+    {.name = "hiddenFilesCopiedFromAnotherShowFolder",
+     .plant = [](const Place&) {},
+     .linkedShow = true,
+     .before = [](Driver& d, const Place& p) {
+         const QString other = p.out(QStringLiteral("other"));
+         d.saveAs(other);
+         d.saveEndingAt(QStringLiteral("put TVX3Show.tvx in place"));
+         for (const QString& name : QDir(other).entryList(QDir::Files | QDir::Hidden)) {
+             if (name.startsWith(QLatin1Char('.'))) {
+                 EXPECT_TRUE(QFile::copy(QDir(other).filePath(name), p.inShow(name))) << name.toStdString();
+             }
+         }
+         d.open(p.inShow(showfolder::showFileName));
+         return std::vector<QString>();
+     }},
+    // Files of the user's whose names differ from the show's pictures' only in letter case.
+    {.name = "usersFilesInCapitalsBesideThePictures",
+     .plant = [](const Place& p) {
+         for (const QString& name : picturesIn(p))
+             if (!name.startsWith(QLatin1Char('m'))) {
+                 writeFile(p.inShow(QStringLiteral("TVX3Pics/") + name.toUpper()), "the user's");
+                 writeFile(p.inShow(QStringLiteral("TVX3Pics/M") + name.toUpper()), "the user's");
+             }
+     }},
+    {.name = "oldPicturesRenamedToCapitals",
+     .plant = [](const Place& p) {
+         const QDir pictures(p.inShow(showfolder::picturesFolderName));
+         for (const QString& name : picturesIn(p))
+             ASSERT_TRUE(QFile::rename(pictures.filePath(name), pictures.filePath(name.toUpper())));
+     }},
+    // Under the program's hidden name, a show file of the user's that names files of the
+    // user's, and a file that is no show at all: the program never takes them for its own.
+    {.name = "aUsersShowUnderTheHiddenName",
+     .plant = [](const Place& p) {
          writeFile(p.inShow(showfolder::savingShowFileName),
-                   "TVX3 format= 8 1\n1 scenes\ntvxpic000900.jpg\ntvxpic000901.jpg\ntvxpic000002.jpg\n");
-         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000900.jpg")), "made by the save cut short");
-         writeFile(p.inShow(QStringLiteral("TVX3Pics/mtvxpic000900.jpg")), "made by the save cut short");
+                   "TVX3 format= 8 1\n1 scenes\nTVXPIC000900.JPG\ntvxpic000901.jpg\nmtvxpic000902.jpg\n");
+         for (const char* name : {"TVXPIC000900.JPG", "tvxpic000901.jpg", "mtvxpic000902.jpg", "tvxpic000903.jpg"})
+             writeFile(p.inShow(QStringLiteral("TVX3Pics/") + QLatin1String(name)), "the user's photo");
+     }},
+    {.name = "aUsersFileUnderTheHiddenName",
+     .plant = [](const Place& p) { writeFile(p.inShow(showfolder::savingShowFileName), "the user's notes"); }},
+    {.name = "aFifoUnderTheHiddenName",
+     .plant = [](const Place& p) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.inShow(showfolder::savingShowFileName)).constData(), 0644), 0);
+     }},
+    // A link in an old picture's place is left, and what it leads to.
+    {.name = "aLinkInPlaceOfAnOldPicture",
+     .plant = [](const Place& p) {
+         const QString first = picturesIn(p).first();
+         writeFile(p.out(QStringLiteral("photo.jpg")), "a photo");
+         ASSERT_TRUE(QFile::remove(p.inShow(QStringLiteral("TVX3Pics/") + first)));
+         makeLink(p.out(QStringLiteral("photo.jpg")), p.inShow(QStringLiteral("TVX3Pics/") + first));
+     }},
+    // A staging folder of an earlier version holding a name that is no UTF-8 goes whole.
+    {.name = "aStagingFolderHoldingANameNoUtf8",
+     .plant = [](const Place& p) {
+         writeFile(p.inShow(QLatin1String(RemovesLatin1Name::stagingName) + QStringLiteral("/tvxpic000001.jpg")),
+                   "left behind");
+         writeLatin1NamedFile(p.inShow(QLatin1String(RemovesLatin1Name::stagingName)));
      },
-     false, OldPictures::go, "show/TVX3Pics/", {}, false,
-     {"show/.TVX3Show.tvx.saving", "show/TVX3Pics/tvxpic000900.jpg", "show/TVX3Pics/mtvxpic000900.jpg"}},
-    // ... and one cut short after: the old show file, under the hidden name, records the
-    // pictures to clear.
-    {"aSaveCutShortAfterItsShowWasInPlace",
-     [](const Place& p) {
-         writeFile(p.inShow(showfolder::savingShowFileName), "TVX3 format= 8 1\n1 scenes\ntvxpic000800.jpg\n");
-         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000800.jpg")), "the show before's");
-     },
-     false, OldPictures::go, "show/TVX3Pics/", {}, false,
-     {"show/.TVX3Show.tvx.saving", "show/TVX3Pics/tvxpic000800.jpg"}},
+     .goes = {"show/.TVX3Pics-saving-Lt1Nm9/"}},
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -311,8 +504,7 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
         app->showSweeper.wait();
         ASSERT_TRUE(scripted->messages.empty());
-        const QStringList oldPictures = QDir(place.inShow(showfolder::picturesFolderName)).entryList(QDir::Files);
-        ASSERT_GE(oldPictures.size(), 3);
+        ASSERT_GE(picturesIn(place).size(), 3);
 
         if (c.linkedShow) {
             // Saved as a show of its own, then its pictures folder made a link to this
@@ -327,13 +519,61 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
             app->showSweeper.wait();
             ASSERT_TRUE(scripted->messages.empty());
-            ASSERT_GT(QDir(place.inShow(showfolder::picturesFolderName)).entryList(QDir::Files).size(),
-                      oldPictures.size());
+            ASSERT_GT(picturesIn(place).size(), picturesNamedIn(place.inShow(showfolder::showFileName)).size());
             // Back to this show, as the user would come back to it.
             scripted->openAnswers.push_back(place.inShow(showfolder::showFileName));
             ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
             ASSERT_TRUE(scripted->messages.empty());
         }
+        scripted->unreadableNames.clear();
+        const std::map<QString, QByteArray> beforeDriving = contentsOf(top.path());
+        const QSet<QString> ownBeforeDriving = picturesNamedIn(place.inShow(showfolder::showFileName));
+        Driver driver{*scripted};
+        driver.saveAs = [&](const QString& folder) {
+            scripted->saveAnswers.push_back(folder);
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
+            app->showSweeper.wait();
+        };
+        driver.save = [&] {
+            stage->touchScenes();
+            scripted->messages.clear();
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileSave)));
+            app->showSweeper.wait();
+        };
+        driver.saveEndingAt = [&](const QString& step) {
+            scripted->diskStepStoppingAt = step;
+            driver.save();
+            scripted->diskStepStoppingAt.reset();
+            scripted->diskStepStopping.reset();
+        };
+        driver.open = [&](const QString& showFile) {
+            scripted->openAnswers.push_back(showFile);
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
+        };
+        driver.leftovers = [&] {
+            const QSet<QString> named = picturesNamedIn(place.inShow(showfolder::showFileName))
+                + picturesNamedIn(linkedShowFile(place));
+            std::vector<QString> left;
+            for (const auto& [path, bytes] : contentsOf(top.path())) {
+                const bool isNew = !beforeDriving.count(path);
+                if (path.startsWith(QStringLiteral("show/.TVX3Show.tvx")) && isNew)
+                    left.push_back(path);
+                const QString picture = path.section(QLatin1Char('/'), 2);
+                if (path.startsWith(QStringLiteral("show/TVX3Pics/")) && !named.contains(picture)
+                    && (isNew || ownBeforeDriving.contains(picture)))
+                    left.push_back(path);
+            }
+            return left;
+        };
+        std::vector<QString> cutShort;
+        if (c.before)
+            cutShort = c.before(driver, place);
+        // The pictures of the show about to be replaced.
+        QStringList oldPictures;
+        for (const QString& name : picturesNamedIn(place.inShow(showfolder::showFileName)))
+            if (QFile::exists(place.inShow(QStringLiteral("TVX3Pics/") + name)))
+                oldPictures << name;
+        ASSERT_FALSE(oldPictures.isEmpty());
         c.plant(place);
         bool oldGo = c.old == OldPictures::go;
         if (c.old == OldPictures::stayUnlessReadable)
@@ -348,8 +588,8 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Cannot save the show.")});
             EXPECT_TRUE(stage->dirtyScenes());
             std::map<QString, QByteArray> expected = before;
-            for (const char* gone : c.cutShort)
-                expected.erase(QLatin1String(gone));
+            for (const QString& gone : cutShort)
+                expected.erase(gone);
             EXPECT_EQ(changesBetween(expected, after), std::vector<std::string>());
             continue;
         }
@@ -363,13 +603,20 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         ASSERT_TRUE(shown->second.startsWith("TVX3 format= 8 1\n"));
         std::map<QString, QByteArray> expected = before;
         expected[shown->first] = shown->second;
+        // A link put in an old picture's place is no picture of the save's: it stays.
         if (oldGo)
             for (const QString& name : oldPictures)
-                expected.erase(QStringLiteral("show/TVX3Pics/") + name);
+                if (const auto old = expected.find(QStringLiteral("show/TVX3Pics/") + name);
+                    old != expected.end() && !old->second.startsWith("-> "))
+                    expected.erase(old);
         for (const char* goes : c.goes)
             std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(goes)); });
-        for (const char* gone : c.cutShort)
-            expected.erase(QLatin1String(gone));
+        for (const QString& gone : cutShort)
+            expected.erase(gone);
+        // The record of the pictures still to remove, while they may not go.
+        if (c.blocked)
+            for (const QString& name : hiddenFilesIn(place))
+                expected[QStringLiteral("show/") + name] = after.at(QStringLiteral("show/") + name);
         int newPictures = 0;
         for (const QByteArray& line : shown->second.split('\n'))
             for (const QString& name : {QString::fromUtf8(line), QLatin1Char('m') + QString::fromUtf8(line)}) {
@@ -406,7 +653,11 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             EXPECT_TRUE(scripted->messages.empty());
             ASSERT_EQ(stage->sceneList().rowCount(), 1);
             EXPECT_TRUE(stage->sceneList().sceneOfRow(0)->getScenePicture());
+            scripted->openAnswers.push_back(place.inShow(showfolder::showFileName));
+            ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
         }
+        if (c.then)
+            c.then(driver, place);
     }
 }
 

@@ -272,22 +272,23 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNoth
     if (GetParam().shows) {
         ASSERT_TRUE(save(old));
     }
-    // The save cut short: its pictures written, its show file left under the temporary name.
+    // The save cut short as its show file was put in place: its pictures written, its
+    // show file left under the hidden name it was written to.
     const Show cut(3, 40, 'b');
     const QDir folder(dir.path());
-    ASSERT_TRUE(folder.mkpath(showfolder::picturesFolderName));
+    scripted->diskStepStoppingAt = QStringLiteral("put TVX3Show.tvx in place");
+    ASSERT_FALSE(save(cut));
+    scripted->diskStepStoppingAt.reset();
+    scripted->diskStepStopping.reset();
+    ASSERT_TRUE(folder.exists(showfolder::savingShowFileName));
     const QDir pictures(showfolder::findPicturesFolder(dir.path()));
-    for (const Encoded& p : cut.pictures) {
-        QFile f(pictures.filePath(p.name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(p.bytes);
-    }
+    for (const Encoded& p : cut.pictures)
+        ASSERT_EQ(bytesOf(pictures.filePath(p.name)), p.bytes);
     const auto write = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(folder.filePath(showfolder::savingShowFileName), cut.text);
     // The user's own: other files, and show files that name pictures.
     const QStringList usersFiles{"TVX3Show.tvx.bak",  "TVX3Show.tvx.qWeRtY", "TVX3Show.tvx.qWeRt1", ".tvx3show.tvx.saving",
                                  "Other.tvx.saving",  "notes.txt",           "TVX3Pics/photo.jpg",  "TVX3Pics/tvxpic000005.png"};
@@ -314,15 +315,15 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNoth
         found << path;
     EXPECT_EQ(found, expected);
 
-    // What the save cut short made goes first, while its show file still records it;
-    // then that show file, before the new one is written there. The old show's pictures
+    // What the save cut short made goes first, while its record still names it; then
+    // that record, before the new one is written. The old show's pictures
     // go only once the new show is in place, for until then a save that fails leaves the
     // old show whole.
     const std::vector<QString>& steps = scripted->diskSteps;
     const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
     const auto firstWrite = at(QStringLiteral("write ") + showfolder::showFileName);
     const auto commit = at(QStringLiteral("put TVX3Show.tvx in place"));
-    const auto record = at(QStringLiteral("remove ") + showfolder::savingShowFileName);
+    const auto record = at(QStringLiteral("remove .TVX3Show.tvx.record"));
     ASSERT_LT(size_t(commit), steps.size());
     EXPECT_LT(record, firstWrite);
     QStringList removedLate;

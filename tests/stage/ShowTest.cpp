@@ -386,7 +386,7 @@ TEST_F(ShowTest, AFailedSaveLeavesTheOldShowAsItWasAndTheSceneListChanged)
         scripted->diskSpace = space;
         scripted->messages.clear();
         EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
-        EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage});
+        EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage + QStringLiteral("\rThe disk is full.")});
         EXPECT_EQ(contentsOf(folder), before);
         EXPECT_TRUE(stage->dirtyScenes());
     }
