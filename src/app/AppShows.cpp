@@ -17,20 +17,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-// An automatic busy cursor for the whole application.
-class BusyCursor {
-public:
-    explicit BusyCursor(Application& app) : app_(app) { app_.showWatch(true); }
-    ~BusyCursor() { app_.showWatch(false); }
-
-private:
-    Application& app_;
-};
-
-} // namespace
-
 void App::bindShowHandlers()
 {
     bindMenuHandler(menuitem::FileSaveAs, [this] {
@@ -71,7 +57,7 @@ void App::doFileSaveAs()
 
 bool App::doFileSave()
 {
-    BusyCursor busy(*this);
+    const BusyCursor busy;
     // The show folder's files are read once, for the names the new pictures must not
     // take and for what the save may remove, off the window's thread: a large file beside
     // the show takes seconds to read.
@@ -109,7 +95,7 @@ void App::doOpen(bool add)
     }
     // The show is read at one go: the busy cursor shows for all of it, once the windows
     // have drawn again what the dialog covered. Messages come after, without it.
-    std::optional<BusyCursor> busy(std::in_place, *this);
+    std::optional<BusyCursor> busy(std::in_place);
     services().paintBeforeLongTask();
     std::optional<LineReader> in = LineReader::openFile(*chosen, showfolder::largestShowFile);
     if (!in || !StageWindow::isShowHeader(LineReader(*in).readLine())) {

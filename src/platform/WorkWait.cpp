@@ -8,29 +8,17 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
+BusyCursor::BusyCursor() : app_(Application::current())
+{
+    if (app_)
+        app_->showWatch(true);
+}
 
-// The application's busy cursor while it lives.
-class BusyCursor {
-public:
-    BusyCursor() : app_(Application::current())
-    {
-        if (app_)
-            app_->showWatch(true);
-    }
-    ~BusyCursor()
-    {
-        if (app_)
-            app_->showWatch(false);
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    Application* app_;
-};
-
-} // namespace
+BusyCursor::~BusyCursor()
+{
+    if (app_)
+        app_->showWatch(false);
+}
 
 void waitForWork(QFuture<void> work)
 {

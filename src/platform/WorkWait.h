@@ -3,6 +3,20 @@
 
 #include <functional>
 
+class Application;
+
+// The application's busy cursor while it lives.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Application* app_;
+};
+
 // Waits on the main thread for work running on another thread, without freezing the
 // windows: the event loop runs, so they paint and their timers fire, while the user's
 // input is held back (InputHold), until the work is done.
