@@ -431,104 +431,6 @@ bool readsTilesWhole(TIFF* tiff)
     return fieldOr(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_OJPEG;
 }
 
-// Every strip or tile read and drawn: the planes of a piece, then its pixels row by row.
-QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
-{
-    const bool tiled = TIFFIsTiled(tiff);
-    uint32_t pieceWidth = layout.width, pieceHeight = layout.height;
-    if (tiled) {
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &pieceWidth);
-        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &pieceHeight);
-    } else {
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &pieceHeight);
-        pieceHeight = std::min(pieceHeight, layout.height);
-    }
-    const quint64 pieceArea = quint64(pieceWidth) * pieceHeight;
-    if (pieceArea == 0 || pieceArea > quint64(picturecheck::maxPixels) * 4)
-        return QImage();
-    const bool whole = tiled && readsTilesWhole(tiff);
-    const int step = layout.separate ? 1 : layout.samples;
-    const qint64 rowBytes = (qint64(pieceWidth) * step * layout.bits + 7) / 8;
-    const qint64 pieceBytes = rowBytes * (whole ? pieceHeight : std::min(pieceHeight, layout.height));
-    // Only the planes of colour and alpha are read.
-    const int used = layout.separate ? (layout.alpha < 0 ? layout.colours : layout.alpha + 1) : 1;
-    if (pieceBytes * used > largestPieceBytes || (!tiled && TIFFStripSize(tiff) > pieceBytes))
-        return QImage();
-    QImage out(int(layout.width), int(layout.height), QImage::Format_RGB32);
-    if (out.isNull())
-        return QImage();
-    const bool direct = (layout.bits == 8 || layout.bits == 16) && !layout.whiteIsZero;
-    // Colour samples first and alpha after them, one after the other in the one plane.
-    const bool packed = !layout.separate && (layout.alpha < 0 || layout.alpha == layout.colours);
-    const auto drawEight = rowDrawer<uint8_t>(layout, packed, step);
-    const auto drawSixteen = rowDrawer<uint16_t>(layout, packed, step);
-    // The samples of one row of a piece, each unpacked to 16 bits.
-    std::vector<uint16_t> unpacked[5];
-    // The samples drawn: the colours, then alpha.
-    int drawn[5] = {0, 1, 2, 3, 0};
-    drawn[layout.colours] = std::max(layout.alpha, 0);
-    const int drawnCount = layout.colours + (layout.alpha < 0 ? 0 : 1);
-    // One piece for each plane read.
-    std::vector<std::vector<uint8_t>> piece(size_t(used), std::vector<uint8_t>(size_t(pieceBytes), 0));
-    for (uint32_t top = 0; top < layout.height; top += pieceHeight) {
-        const uint32_t rows = std::min(pieceHeight, layout.height - top);
-        for (uint32_t left = 0; left < layout.width; left += pieceWidth) {
-            const uint32_t columns = std::min(pieceWidth, layout.width - left);
-            const qint64 needed = whole ? pieceBytes : rowBytes * rows;
-            for (int p = 0; p < used; ++p) {
-                const tmsize_t got = tiled
-                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
-                                          tmsize_t(needed))
-                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
-                                           tmsize_t(pieceBytes));
-                if (failed || got < needed)
-                    return QImage();
-            }
-            for (uint32_t y = 0; y < rows; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(top + y))) + left;
-                // Where each drawn sample of the row's first pixel lies: in its own
-                // plane, or one after the other in the one plane.
-                if (direct) {
-                    const int sampleBytes = layout.bits / 8;
-                    const uint8_t* first[5] = {};
-                    for (int k = 0; k < drawnCount; ++k)
-                        first[k] = layout.separate ? piece[drawn[k]].data() + y * rowBytes
-                                                   : piece[0].data() + y * rowBytes + drawn[k] * sampleBytes;
-                    if (layout.bits == 16) {
-                        const uint16_t* sample[5];
-                        for (int k = 0; k < 5; ++k)
-                            sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
-                        drawSixteen(sample, step, columns, line);
-                    } else {
-                        drawEight(first, step, columns, line);
-                    }
-                    continue;
-                }
-                const uint16_t* sample[5] = {};
-                if (layout.separate) {
-                    for (int k = 0; k < drawnCount; ++k) {
-                        unpacked[k].resize(columns);
-                        unpackRow(piece[drawn[k]].data() + y * rowBytes, layout.bits, columns,
-                                  layout.whiteIsZero && k == 0, unpacked[k].data());
-                        sample[k] = unpacked[k].data();
-                    }
-                } else {
-                    unpacked[0].resize(size_t(columns) * size_t(step));
-                    unpackRow(piece[0].data() + y * rowBytes, layout.bits, columns * uint32_t(step), false,
-                              unpacked[0].data());
-                    if (layout.whiteIsZero)
-                        for (uint32_t x = 0; x < columns; ++x)
-                            unpacked[0][size_t(x) * size_t(step)] = uint16_t(65535 - unpacked[0][size_t(x) * size_t(step)]);
-                    for (int k = 0; k < drawnCount; ++k)
-                        sample[k] = unpacked[0].data() + drawn[k];
-                }
-                drawSixteen(sample, layout.separate ? 1 : step, columns, line);
-            }
-        }
-    }
-    return out;
-}
-
 // One strip or tile as read: the part of the picture it covers, and the bytes of each
 // plane read, `width` pixels a row (a tile's whole width, or the picture's).
 struct Piece {
@@ -593,6 +495,79 @@ qint64 sampleBytes(const SampleLayout& layout, uint32_t width, uint32_t rows)
 int planesDrawn(const SampleLayout& layout)
 {
     return layout.separate ? std::max(layout.colours - 1, layout.alpha) + 1 : 1;
+}
+
+// Every strip or tile read and drawn: the planes of a piece, then its pixels row by row.
+QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
+{
+    if (!TIFFIsTiled(tiff)) {
+        uint32_t rowsPerStrip = layout.height;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        if (TIFFStripSize(tiff) > sampleBytes(layout, layout.width, std::min(rowsPerStrip, layout.height)))
+            return QImage();
+    }
+    QImage out(int(layout.width), int(layout.height), QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    const int step = layout.separate ? 1 : layout.samples;
+    const bool direct = (layout.bits == 8 || layout.bits == 16) && !layout.whiteIsZero;
+    // Colour samples first and alpha after them, one after the other in the one plane.
+    const bool packed = !layout.separate && (layout.alpha < 0 || layout.alpha == layout.colours);
+    const auto drawEight = rowDrawer<uint8_t>(layout, packed, step);
+    const auto drawSixteen = rowDrawer<uint16_t>(layout, packed, step);
+    // The samples of one row of a piece, each unpacked to 16 bits.
+    std::vector<uint16_t> unpacked[5];
+    // The samples drawn: the colours, then alpha.
+    int drawn[5] = {0, 1, 2, 3, 0};
+    drawn[layout.colours] = std::max(layout.alpha, 0);
+    const int drawnCount = layout.colours + (layout.alpha < 0 ? 0 : 1);
+    const bool whole = forEachPiece(
+        tiff, layout.width, layout.height, planesDrawn(layout),
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(layout, width, rows); }, failed,
+        [&](const Piece& piece) {
+            const qint64 rowBytes = sampleBytes(layout, piece.width, 1);
+            for (uint32_t y = 0; y < piece.rows; ++y) {
+                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+                // Where each drawn sample of the row's first pixel lies: in its own
+                // plane, or one after the other in the one plane.
+                if (direct) {
+                    const int sampleBytes = layout.bits / 8;
+                    const uint8_t* first[5] = {};
+                    for (int k = 0; k < drawnCount; ++k)
+                        first[k] = layout.separate ? piece.planes[drawn[k]].data() + y * rowBytes
+                                                   : piece.planes[0].data() + y * rowBytes + drawn[k] * sampleBytes;
+                    if (layout.bits == 16) {
+                        const uint16_t* sample[5];
+                        for (int k = 0; k < 5; ++k)
+                            sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
+                        drawSixteen(sample, step, piece.columns, line);
+                    } else {
+                        drawEight(first, step, piece.columns, line);
+                    }
+                    continue;
+                }
+                const uint16_t* sample[5] = {};
+                if (layout.separate) {
+                    for (int k = 0; k < drawnCount; ++k) {
+                        unpacked[k].resize(piece.columns);
+                        unpackRow(piece.planes[drawn[k]].data() + y * rowBytes, layout.bits, piece.columns,
+                                  layout.whiteIsZero && k == 0, unpacked[k].data());
+                        sample[k] = unpacked[k].data();
+                    }
+                } else {
+                    unpacked[0].resize(size_t(piece.columns) * size_t(step));
+                    unpackRow(piece.planes[0].data() + y * rowBytes, layout.bits, piece.columns * uint32_t(step), false,
+                              unpacked[0].data());
+                    if (layout.whiteIsZero)
+                        for (uint32_t x = 0; x < piece.columns; ++x)
+                            unpacked[0][size_t(x) * size_t(step)] = uint16_t(65535 - unpacked[0][size_t(x) * size_t(step)]);
+                    for (int k = 0; k < drawnCount; ++k)
+                        sample[k] = unpacked[0].data() + drawn[k];
+                }
+                drawSixteen(sample, layout.separate ? 1 : step, piece.columns, line);
+            }
+        });
+    return whole ? out : QImage();
 }
 
 // The colour and alpha samples of one row of a piece, each scaled to 16 bits: colour

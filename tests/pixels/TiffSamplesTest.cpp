@@ -6,6 +6,7 @@
 // and files whose headers claim more than their data can give, or pixels wider than any
 // writer writes, refused.
 #include "PictureFiles.h"
+#include "PixelsApart.h"
 #include "TiffWriter.h"
 #include "pixels/ImageFiles.h"
 #include "pixels/PictureCheck.h"
@@ -49,27 +50,6 @@ uint32_t overWhite(std::array<double, 3> c, double a, bool premultiplied)
         rgb = rgb << 8 | uint32_t(std::clamp(drawn, 0.0, 1.0) * 255 + 0.5);
     }
     return rgb;
-}
-
-int channelsApart(uint32_t a, uint32_t b)
-{
-    return std::max({std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)), std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)),
-                     std::abs(int(a & 255) - int(b & 255))});
-}
-
-// How many pixels of the picture are further than `within` from what `want(x, y)` gives,
-// the first of them noted.
-template <typename Want>
-int pixelsOff(const Picture& opened, int within, Want want, testing::Message& first)
-{
-    int off = 0;
-    for (int y = 0; y < opened.height(); ++y)
-        for (int x = 0; x < opened.width(); ++x) {
-            const uint32_t ours = opened.row(y)[x] & 0xFFFFFFu, theirs = want(x, y) & 0xFFFFFFu;
-            if (channelsApart(ours, theirs) > within && off++ == 0)
-                first << x << "," << y << ": " << std::hex << ours << ", expected " << theirs << std::dec;
-        }
-    return off;
 }
 
 // The picture opened from `file` is `width` x `height` and within `within` of `want`
