@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
@@ -356,6 +357,9 @@ struct RecordedFile {
     bool picture;
     Identity identity;
     Name name;
+    // A replaced show file that could not be read: kept, with the pictures it names,
+    // until a save can read it.
+    bool unreadShow = false;
 };
 
 // A save's record, hidden beside the show, of the files that it made and that it
@@ -373,7 +377,7 @@ QByteArray identityText(const Identity& id)
 
 QByteArray recordLine(const RecordedFile& file)
 {
-    return (file.picture ? "p " : "s ") + identityText(file.identity) + ' ' + file.name + '\n';
+    return (file.picture ? "p " : file.unreadShow ? "k " : "s ") + identityText(file.identity) + ' ' + file.name + '\n';
 }
 
 std::optional<RecordedFile> recordedFile(const QByteArray& line)
@@ -392,8 +396,8 @@ std::optional<RecordedFile> recordedFile(const QByteArray& line)
     const RecordedFile file{fields[0] == "p",
                             {dev_t(fields[1].toULongLong(&ok[0])), ino_t(fields[2].toULongLong(&ok[1])),
                              off_t(fields[3].toLongLong(&ok[2])), fields[4].toLongLong(&ok[3])},
-                            line.mid(from)};
-    if ((fields[0] != "p" && fields[0] != "s") || !(ok[0] && ok[1] && ok[2] && ok[3])
+                            line.mid(from), fields[0] == "k"};
+    if ((fields[0] != "p" && fields[0] != "s" && fields[0] != "k") || !(ok[0] && ok[1] && ok[2] && ok[3])
         || !folders::isPlainFileName(QString::fromLatin1(file.name)))
         return std::nullopt;
     return file;
@@ -450,9 +454,11 @@ std::optional<EarlierRecord> readRecordIn(int folder, const Name& name, const QB
 
 // Removes a file beside the show or in the pictures folder `pictures` if it is still the
 // very file recorded; a picture only when no show file names it (`named`) and pictures
-// may go. Returns those that are to go but stay.
+// may go; a replaced show file kept unread only once it can be read (`readableShows`,
+// with the pictures each names), after its pictures. Returns those that are to go but stay.
 std::vector<RecordedFile> removeRecorded(int show, int pictures, const std::vector<RecordedFile>& files,
-                                         const QSet<Name>& named, bool picturesMayGo)
+                                         const QSet<Name>& named, bool picturesMayGo,
+                                         const std::map<Name, QSet<Name>>& readableShows = {})
 {
     std::vector<RecordedFile> left;
     for (const RecordedFile& file : files) {
@@ -465,6 +471,21 @@ std::vector<RecordedFile> removeRecorded(int show, int pictures, const std::vect
         const int folder = file.picture ? pictures : show;
         if (folder < 0 || plainFileIn(folder, file.name) != file.identity)
             continue;
+        if (file.unreadShow) {
+            const auto readable = readableShows.find(file.name);
+            if (readable == readableShows.end() || !picturesMayGo || pictures < 0) {
+                left.push_back(file);
+                continue;
+            }
+            std::vector<RecordedFile> itsPictures;
+            for (const Name& name : readable->second)
+                if (const std::optional<Identity> there = plainFileIn(pictures, name))
+                    itsPictures.push_back({true, *there, name});
+            if (!removeRecorded(show, pictures, itsPictures, named, true).empty()) {
+                left.push_back(file);
+                continue;
+            }
+        }
         if (!step(QStringLiteral("remove ") + QString::fromLatin1(file.name))
             || ::unlinkat(folder, file.name.constData(), 0) != 0)
             left.push_back(file);
@@ -761,6 +782,11 @@ struct FolderReading::Held {
     QSet<Name> copies;
     // False when a file that may be a show file could not be read: it may name any picture.
     bool canTell = true;
+    // The show file about to be replaced could not be read: it is kept, with its pictures.
+    bool replacedUnread = false;
+    // Replaced show files earlier saves kept unread that can be read now, with the
+    // pictures each names.
+    std::map<Name, QSet<Name>> readableShows;
     // The records of earlier saves whose files are not all removed yet.
     std::vector<EarlierRecord> records;
     SaveFailure failure;
@@ -807,8 +833,13 @@ void FolderReading::Held::read()
             if (std::optional<EarlierRecord> record = readRecordIn(folder.get(), name, folderLine)) {
                 own.insert(name);
                 for (const RecordedFile& file : record->files)
-                    if (!file.picture && plainFileIn(folder.get(), file.name) == file.identity)
+                    if (!file.picture && plainFileIn(folder.get(), file.name) == file.identity) {
                         own.insert(file.name);
+                        if (file.unreadShow)
+                            if (ShowFileRead kept = readShowFileIn(folder.get(), file.name, false);
+                                kept.kind != ShowFileRead::unreadable)
+                                readableShows[file.name] = kept.names;
+                    }
                 records.push_back(std::move(*record));
             }
     for (const Name& name : names) {
@@ -816,8 +847,10 @@ void FolderReading::Held::read()
             continue;
         // A link is read as what it leads to, as File > Open Show reads it.
         ShowFileRead read = readShowFileIn(folder.get(), name, true);
-        if (read.kind == ShowFileRead::unreadable)
+        if (read.kind == ShowFileRead::unreadable) {
             canTell = false;
+            replacedUnread = replacedUnread || name == showFileBytes;
+        }
         (name == showFileBytes ? replaced : copies).unite(read.names);
     }
 }
@@ -873,7 +906,8 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
         const Descriptor pictures = openFolderIn(show, read->picturesName, false);
         for (EarlierRecord& record : read->records) {
             const std::vector<RecordedFile> left =
-                removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo);
+                removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo,
+                               read->readableShows);
             if (left.empty()) {
                 removeRecord(show, record);
             } else {
@@ -910,8 +944,10 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
                 for (const Name& name : read->replaced - stillNamed)
                     if (const std::optional<Identity> there = plainFileIn(real.get(), name))
                         retired.push_back({true, *there, name});
-        if (const std::optional<RecordedFile> old = showFile.oldShowFile())
+        if (std::optional<RecordedFile> old = showFile.oldShowFile()) {
+            old->unreadShow = read->replacedUnread;
             retired.push_back(*old);
+        }
         return std::all_of(retired.begin(), retired.end(), [&](const RecordedFile& file) { return record->add(file); });
     };
     const bool placed = made && record->create(read->folderLine) && showFile.write(showText) && writePictures(*made)

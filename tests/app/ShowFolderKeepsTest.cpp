@@ -335,6 +335,33 @@ const Case cases[] = {
          theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
          EXPECT_EQ(bytesOf(p.inShow(QStringLiteral("letter"))), QByteArray("the user's letter"));
      }},
+    // The show file replaced cannot be read, so what it names is not known: it is kept,
+    // hidden, with its pictures, until a save can read it; then they go.
+    {.name = "anUnreadableOldShowFileThenMadeReadable",
+     .plant = [](const Place&) {},
+     .old = OldPictures::stay,
+     .before = [](Driver& d, const Place&) {
+         d.scripted.unreadableNames.insert(showfolder::showFileName.toUtf8());
+         return std::vector<QString>();
+     },
+     .blocked = true,
+     .then = [](Driver& d, const Place& p) {
+         QStringList kept = hiddenFilesIn(p);
+         kept.removeIf([](const QString& name) { return name.contains(QLatin1String(".record")); });
+         ASSERT_EQ(kept.size(), 1);
+         EXPECT_EQ(picturesNamedIn(p.inShow(kept[0])).isEmpty(), false);
+         // Still unreadable under its hidden name: it stays, and so do its pictures.
+         const QStringList there = picturesIn(p);
+         d.scripted.unreadableNames = {kept[0].toUtf8()};
+         d.save();
+         EXPECT_TRUE(d.scripted.messages.empty());
+         EXPECT_TRUE(hiddenFilesIn(p).contains(kept[0]));
+         for (const QString& name : picturesNamedIn(p.inShow(kept[0])))
+             if (there.contains(name)) {
+                 EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
+             }
+         theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
+     }},
     // A link leading nowhere under a show file's name may come to lead to a show (a disk
     // not mounted yet) that names any picture: it counts as a file that cannot be read.
     {.name = "aLinkLeadingNowhereNamedLikeAShow",
@@ -613,8 +640,9 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(goes)); });
         for (const QString& gone : cutShort)
             expected.erase(gone);
-        // The record of the pictures still to remove, while they may not go.
-        if (c.blocked)
+        // The record of the pictures still to remove, while they may not go, and an old
+        // show file that could not be read, kept with them.
+        if (c.blocked || (c.old == OldPictures::stayUnlessReadable && !oldGo))
             for (const QString& name : hiddenFilesIn(place))
                 expected[QStringLiteral("show/") + name] = after.at(QStringLiteral("show/") + name);
         int newPictures = 0;
