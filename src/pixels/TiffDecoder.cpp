@@ -497,6 +497,15 @@ int planesDrawn(const SampleLayout& layout)
     return layout.separate ? std::max(layout.colours - 1, layout.alpha) + 1 : 1;
 }
 
+// Every strip or tile of a layout's colour and alpha planes, as forEachPiece hands them.
+template <typename Draw>
+bool forEachPieceOf(TIFF* tiff, const SampleLayout& layout, bool& failed, Draw draw)
+{
+    return forEachPiece(
+        tiff, layout.width, layout.height, planesDrawn(layout),
+        [&](uint32_t width, uint32_t rows) { return sampleBytes(layout, width, rows); }, failed, draw);
+}
+
 // Every strip or tile read and drawn: the planes of a piece, then its pixels row by row.
 QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
 {
@@ -521,52 +530,49 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
     int drawn[5] = {0, 1, 2, 3, 0};
     drawn[layout.colours] = std::max(layout.alpha, 0);
     const int drawnCount = layout.colours + (layout.alpha < 0 ? 0 : 1);
-    const bool whole = forEachPiece(
-        tiff, layout.width, layout.height, planesDrawn(layout),
-        [&](uint32_t width, uint32_t rows) { return sampleBytes(layout, width, rows); }, failed,
-        [&](const Piece& piece) {
-            const qint64 rowBytes = sampleBytes(layout, piece.width, 1);
-            for (uint32_t y = 0; y < piece.rows; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
-                // Where each drawn sample of the row's first pixel lies: in its own
-                // plane, or one after the other in the one plane.
-                if (direct) {
-                    const int sampleBytes = layout.bits / 8;
-                    const uint8_t* first[5] = {};
-                    for (int k = 0; k < drawnCount; ++k)
-                        first[k] = layout.separate ? piece.planes[drawn[k]].data() + y * rowBytes
-                                                   : piece.planes[0].data() + y * rowBytes + drawn[k] * sampleBytes;
-                    if (layout.bits == 16) {
-                        const uint16_t* sample[5];
-                        for (int k = 0; k < 5; ++k)
-                            sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
-                        drawSixteen(sample, step, piece.columns, line);
-                    } else {
-                        drawEight(first, step, piece.columns, line);
-                    }
-                    continue;
-                }
-                const uint16_t* sample[5] = {};
-                if (layout.separate) {
-                    for (int k = 0; k < drawnCount; ++k) {
-                        unpacked[k].resize(piece.columns);
-                        unpackRow(piece.planes[drawn[k]].data() + y * rowBytes, layout.bits, piece.columns,
-                                  layout.whiteIsZero && k == 0, unpacked[k].data());
-                        sample[k] = unpacked[k].data();
-                    }
+    const bool whole = forEachPieceOf(tiff, layout, failed, [&](const Piece& piece) {
+        const qint64 rowBytes = sampleBytes(layout, piece.width, 1);
+        for (uint32_t y = 0; y < piece.rows; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+            // Where each drawn sample of the row's first pixel lies: in its own
+            // plane, or one after the other in the one plane.
+            if (direct) {
+                const int sampleBytes = layout.bits / 8;
+                const uint8_t* first[5] = {};
+                for (int k = 0; k < drawnCount; ++k)
+                    first[k] = layout.separate ? piece.planes[drawn[k]].data() + y * rowBytes
+                                               : piece.planes[0].data() + y * rowBytes + drawn[k] * sampleBytes;
+                if (layout.bits == 16) {
+                    const uint16_t* sample[5];
+                    for (int k = 0; k < 5; ++k)
+                        sample[k] = reinterpret_cast<const uint16_t*>(first[k]);
+                    drawSixteen(sample, step, piece.columns, line);
                 } else {
-                    unpacked[0].resize(size_t(piece.columns) * size_t(step));
-                    unpackRow(piece.planes[0].data() + y * rowBytes, layout.bits, piece.columns * uint32_t(step), false,
-                              unpacked[0].data());
-                    if (layout.whiteIsZero)
-                        for (uint32_t x = 0; x < piece.columns; ++x)
-                            unpacked[0][size_t(x) * size_t(step)] = uint16_t(65535 - unpacked[0][size_t(x) * size_t(step)]);
-                    for (int k = 0; k < drawnCount; ++k)
-                        sample[k] = unpacked[0].data() + drawn[k];
+                    drawEight(first, step, piece.columns, line);
                 }
-                drawSixteen(sample, layout.separate ? 1 : step, piece.columns, line);
+                continue;
             }
-        });
+            const uint16_t* sample[5] = {};
+            if (layout.separate) {
+                for (int k = 0; k < drawnCount; ++k) {
+                    unpacked[k].resize(piece.columns);
+                    unpackRow(piece.planes[drawn[k]].data() + y * rowBytes, layout.bits, piece.columns,
+                              layout.whiteIsZero && k == 0, unpacked[k].data());
+                    sample[k] = unpacked[k].data();
+                }
+            } else {
+                unpacked[0].resize(size_t(piece.columns) * size_t(step));
+                unpackRow(piece.planes[0].data() + y * rowBytes, layout.bits, piece.columns * uint32_t(step), false,
+                          unpacked[0].data());
+                if (layout.whiteIsZero)
+                    for (uint32_t x = 0; x < piece.columns; ++x)
+                        unpacked[0][size_t(x) * size_t(step)] = uint16_t(65535 - unpacked[0][size_t(x) * size_t(step)]);
+                for (int k = 0; k < drawnCount; ++k)
+                    sample[k] = unpacked[0].data() + drawn[k];
+            }
+            drawSixteen(sample, layout.separate ? 1 : step, piece.columns, line);
+        }
+    });
     return whole ? out : QImage();
 }
 
@@ -655,40 +661,37 @@ QImage decodePalette(TIFF* tiff, bool& failed)
                             | eightBits<uint16_t>(green[i] * scale) << 8 | eightBits<uint16_t>(blue[i] * scale));
     RowSamples samples(*layout);
     ColourRow colours(*layout);
-    const bool whole = forEachPiece(
-        tiff, layout->width, layout->height, planesDrawn(*layout),
-        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
-        [&](const Piece& piece) {
-            const size_t step = size_t(samples.step());
-            const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
-            for (uint32_t y = 0; y < piece.rows; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
-                if (!drawn.empty() && layout->bits == 8) {
-                    const uint8_t* index = piece.planes[0].data() + y * rowBytes;
-                    for (uint32_t x = 0; x < piece.columns; ++x)
-                        line[x] = drawn[index[x * step]];
-                    continue;
-                }
-                samples.read(piece, y);
-                // Samples come scaled to 16 bits; rounding gives the index back exactly.
-                const uint16_t *indices = samples.sample(0), *alpha = samples.sample(1);
-                const auto indexAt = [&](uint32_t x) { return (uint32_t(indices[x * step]) * most + 32767) / 65535; };
-                if (!drawn.empty()) {
-                    for (uint32_t x = 0; x < piece.columns; ++x)
-                        line[x] = drawn[indexAt(x)];
-                    continue;
-                }
-                uint16_t* pixel = colours.pixels(piece.columns);
-                for (uint32_t x = 0; x < piece.columns; ++x, pixel += 4) {
-                    const uint32_t index = indexAt(x);
-                    pixel[0] = uint16_t(red[index] * scale);
-                    pixel[1] = uint16_t(green[index] * scale);
-                    pixel[2] = uint16_t(blue[index] * scale);
-                    pixel[3] = alpha[x * step];
-                }
-                colours.draw(piece.columns, line);
+    const bool whole = forEachPieceOf(tiff, *layout, failed, [&](const Piece& piece) {
+        const size_t step = size_t(samples.step());
+        const qint64 rowBytes = sampleBytes(*layout, piece.width, 1);
+        for (uint32_t y = 0; y < piece.rows; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
+            if (!drawn.empty() && layout->bits == 8) {
+                const uint8_t* index = piece.planes[0].data() + y * rowBytes;
+                for (uint32_t x = 0; x < piece.columns; ++x)
+                    line[x] = drawn[index[x * step]];
+                continue;
             }
-        });
+            samples.read(piece, y);
+            // Samples come scaled to 16 bits; rounding gives the index back exactly.
+            const uint16_t *indices = samples.sample(0), *alpha = samples.sample(1);
+            const auto indexAt = [&](uint32_t x) { return (uint32_t(indices[x * step]) * most + 32767) / 65535; };
+            if (!drawn.empty()) {
+                for (uint32_t x = 0; x < piece.columns; ++x)
+                    line[x] = drawn[indexAt(x)];
+                continue;
+            }
+            uint16_t* pixel = colours.pixels(piece.columns);
+            for (uint32_t x = 0; x < piece.columns; ++x, pixel += 4) {
+                const uint32_t index = indexAt(x);
+                pixel[0] = uint16_t(red[index] * scale);
+                pixel[1] = uint16_t(green[index] * scale);
+                pixel[2] = uint16_t(blue[index] * scale);
+                pixel[3] = alpha[x * step];
+            }
+            colours.draw(piece.columns, line);
+        }
+    });
     return whole ? out : QImage();
 }
 
@@ -795,36 +798,33 @@ QImage decodeLab(TIFF* tiff, bool& failed)
     const bool sixteen = layout->bits == 16;
     RowSamples samples(*layout);
     ColourRow colours(*layout);
-    const bool whole = forEachPiece(
-        tiff, layout->width, layout->height, planesDrawn(*layout),
-        [&](uint32_t width, uint32_t rows) { return sampleBytes(*layout, width, rows); }, failed,
-        [&](const Piece& piece) {
-            const size_t step = size_t(samples.step());
-            for (uint32_t row = 0; row < piece.rows; ++row) {
-                samples.read(piece, row);
-                const uint16_t *l = samples.sample(0), *a = samples.sample(1), *b = samples.sample(2),
-                               *alpha = samples.sample(3);
-                // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
-                const auto signedOf = [&](uint16_t v) {
-                    return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257));
-                };
-                auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left;
-                if (layout->alpha < 0) {
-                    for (uint32_t i = 0; i < piece.columns; ++i) {
-                        const size_t at = i * step;
-                        line[i] = lab.rgb32(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]));
-                    }
-                    continue;
-                }
-                uint16_t* pixel = colours.pixels(piece.columns);
-                for (uint32_t i = 0; i < piece.columns; ++i, pixel += 4) {
+    const bool whole = forEachPieceOf(tiff, *layout, failed, [&](const Piece& piece) {
+        const size_t step = size_t(samples.step());
+        for (uint32_t row = 0; row < piece.rows; ++row) {
+            samples.read(piece, row);
+            const uint16_t *l = samples.sample(0), *a = samples.sample(1), *b = samples.sample(2),
+                           *alpha = samples.sample(3);
+            // Samples come scaled to 16 bits: an 8-bit one 257 times its own.
+            const auto signedOf = [&](uint16_t v) {
+                return sixteen ? int16_t(v) / 256.0 : double(int8_t(v / 257));
+            };
+            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + row))) + piece.left;
+            if (layout->alpha < 0) {
+                for (uint32_t i = 0; i < piece.columns; ++i) {
                     const size_t at = i * step;
-                    lab.rgb16(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
-                    pixel[3] = alpha[at];
+                    line[i] = lab.rgb32(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]));
                 }
-                colours.draw(piece.columns, line);
+                continue;
             }
-        });
+            uint16_t* pixel = colours.pixels(piece.columns);
+            for (uint32_t i = 0; i < piece.columns; ++i, pixel += 4) {
+                const size_t at = i * step;
+                lab.rgb16(l[at] * (100.0 / 65535), signedOf(a[at]), signedOf(b[at]), pixel);
+                pixel[3] = alpha[at];
+            }
+            colours.draw(piece.columns, line);
+        }
+    });
     return whole ? out : QImage();
 }
 
