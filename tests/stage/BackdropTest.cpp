@@ -748,7 +748,7 @@ TEST_F(BackdropTest, ADroppedFileIsAnsweredAtOnceThenImportedOrRefusedFromTheEve
 TEST_F(BackdropTest, WhatComesBetweenADropAndItsImportTakesItsPlace)
 {
     ASSERT_TRUE(dir.isValid());
-    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
     const QString wide = writePhoto("wide.jpg", 96, 48);
     const QString tall = writePhoto("tall.jpg", 48, 96);
     const auto installedSize = [&] { return stage->dropPicture()->bounds().size(); };
@@ -795,7 +795,7 @@ TEST_F(BackdropTest, WhatComesBetweenADropAndItsImportTakesItsPlace)
 TEST_F(BackdropTest, AFileDroppedAsTheProgramQuitsIsNotOpened)
 {
     ASSERT_TRUE(dir.isValid());
-    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    const QString damaged = writeFile("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
     // Nothing to lose: the quit asks nothing (a question would be answered Cancel).
     recordScene(*stage);
     stage->scenesSaved();
