@@ -405,4 +405,18 @@ inline QByteArray oldStyleJpegTiff(int width, int height, int across, int down, 
     return t.bytes();
 }
 
+// libtiff's own RGBA reading of a `width` x `height` TIFF file: the yardstick the
+// program's TIFF reading is measured against. False when libtiff cannot read it.
+inline bool readByLibtiff(const QString& path, uint32_t width, uint32_t height)
+{
+    const detail::Quiet quiet;
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tiff)
+        return false;
+    std::vector<uint32_t> raster(size_t(width) * height);
+    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tiff);
+    return read;
+}
+
 } // namespace tiffwriter

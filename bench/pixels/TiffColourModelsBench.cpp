@@ -49,19 +49,6 @@ struct ColourModelTiffs {
     QByteArray palette8, ycbcr22, lab8;
 };
 
-// libtiff's RGBA reading of a file, from a file of its own.
-bool readByLibtiff(const QString& path)
-{
-    const tiffwriter::detail::Quiet quiet;
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
-    if (!tiff)
-        return false;
-    std::vector<uint32_t> raster(size_t(width) * height);
-    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
-    TIFFClose(tiff);
-    return read;
-}
-
 void measure(benchmark::State& state, const QByteArray& bytes)
 {
     QTemporaryFile file;
@@ -74,7 +61,7 @@ void measure(benchmark::State& state, const QByteArray& bytes)
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             o = std::min(o, secondsOf([&] { benchmark::DoNotOptimize(imagefiles::pictureFromBytes(bytes)); }));
-            l = std::min(l, secondsOf([&] { benchmark::DoNotOptimize(readByLibtiff(file.fileName())); }));
+            l = std::min(l, secondsOf([&] { benchmark::DoNotOptimize(tiffwriter::readByLibtiff(file.fileName(), width, height)); }));
         }
     }
     state.counters["open_ms"] = o * 1000;

@@ -73,18 +73,6 @@ private:
     QTemporaryDir dir_;
 };
 
-bool readByLibtiff(const QString& path)
-{
-    const tiffwriter::detail::Quiet quiet;
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
-    if (!tiff)
-        return false;
-    std::vector<uint32_t> raster(size_t(width) * height);
-    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
-    TIFFClose(tiff);
-    return read;
-}
-
 void measure(benchmark::State& state, QString TiffFiles::*kind)
 {
     const QString path = benchFixture<TiffFiles>().*kind;
@@ -99,7 +87,7 @@ void measure(benchmark::State& state, QString TiffFiles::*kind)
         // Interleaved, so that a change of load on the machine touches all alike.
         for (int round = 0; round < rounds; ++round) {
             o = std::min(o, processCpuSecondsOf([&] { benchmark::DoNotOptimize(imagefiles::openPicture(path)); }));
-            l = std::min(l, processCpuSecondsOf([&] { benchmark::DoNotOptimize(readByLibtiff(path)); }));
+            l = std::min(l, processCpuSecondsOf([&] { benchmark::DoNotOptimize(tiffwriter::readByLibtiff(path, width, height)); }));
             if (qtReads)
                 q = std::min(q, processCpuSecondsOf([&] { benchmark::DoNotOptimize(QImageReader(path).read()); }));
         }
