@@ -83,6 +83,9 @@ public:
     // While a show is saved: the picture names (in lower case) that the show folder's
     // show files or pictures hold, which the new pictures do not take.
     QSet<QString> picturesTaken;
+    // The show files File > Open Show and Add Show did not read whole: a save that
+    // replaces one keeps it beside the new show, with the scenes it was not read for.
+    std::vector<showfolder::Identity> showFilesReadInPart;
     // The stage's lighting clipboard (Model > Copy Lighting / Paste Lighting).
     std::shared_ptr<LightingSnapshot> lightingClipboard;
     // The hidden studio window that lights the built-in face for every face view.
@@ -246,6 +249,9 @@ public:
     // file becomes the show folder; its scenes replace the scene list, or follow it.
     void doOpen(bool add);
     static inline const QString cannotSaveMessage = QStringLiteral("Cannot save the show.");
+    static inline const QString keptReadInPartMessage =
+        QStringLiteral("The show file was not read whole when it was opened: it is kept beside the new one as "
+                       "\"%1\".");
     static inline const QString noPicturesFolderMessage =
         QStringLiteral("Cannot find TVX3pics folder with show file.");
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -45,12 +46,16 @@ void App::doFileSaveAs()
     if (!chosen)
         return;
     // A folder that exists already is saved into; a file of that name makes the save fail.
+    const int made = showfolder::makeFolder(*chosen);
+    if (made != 0 && made != EEXIST) {
+        services().messageBox(cannotSaveMessage + showfolder::reasonFor(made));
+        return;
+    }
     const QString previous = showFolder;
-    const bool made = QDir().mkdir(*chosen);
     showFolder = QFileInfo(*chosen).absoluteFilePath();
     if (!doFileSave()) {
         showFolder = previous;
-        if (made)
+        if (made == 0)
             QDir().rmdir(*chosen);
     }
 }
@@ -62,8 +67,9 @@ bool App::doFileSave()
     // take and for what the save may remove, off the window's thread: a large file beside
     // the show takes seconds to read.
     std::unique_ptr<showfolder::FolderReading> folder;
-    waitForWork(QtConcurrent::run(
-        [&] { folder = std::make_unique<showfolder::FolderReading>(showFolder, showSweeper); }));
+    waitForWork(QtConcurrent::run([&] {
+        folder = std::make_unique<showfolder::FolderReading>(showFolder, showSweeper, showFilesReadInPart);
+    }));
     pictureFileNum = 0;
     picturesTaken = folder->taken();
     TextWriter out;
@@ -75,6 +81,8 @@ bool App::doFileSave()
         return false;
     }
     stage().scenesSaved();
+    if (const QString kept = folder->keptAs(); !kept.isEmpty())
+        services().messageBox(keptReadInPartMessage.arg(kept));
     return true;
 }
 
@@ -104,6 +112,7 @@ void App::doOpen(bool add)
         return;
     }
     showFolder = folderOfShow;
+    const std::optional<showfolder::Identity> opened = showfolder::identityOf(*chosen);
 
     imagefiles::PictureFolder folder(pictures);
     // Ahead only what a scene or a model may be: the custom backdrop, of any size, is
@@ -119,6 +128,8 @@ void App::doOpen(bool add)
     // The Quick Colors of the show are shown in every window at once.
     specialColorChanged();
     busy.reset();
+    if ((!read.read || read.sceneListFull) && opened)
+        showFilesReadInPart.push_back(*opened);
     if (!read.read)
         services().messageBox(StageModelRecord::readErrorMessage);
     if (read.sceneListFull)

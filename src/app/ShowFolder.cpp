@@ -1,5 +1,6 @@
 #include "app/ShowFolder.h"
 
+#include "app/SaveRecord.h"
 #include "pixels/Folders.h"
 #include "pixels/TextFile.h"
 #include "platform/Services.h"
@@ -15,12 +16,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
@@ -33,110 +32,17 @@ namespace showfolder {
 
 namespace {
 
-// Each step clears errno, so that what a failing call after it leaves there is its own.
-bool step(const QString& what)
-{
-    const bool go = services().diskStep(what);
-    errno = 0;
-    return go;
-}
-
 bool writeWhole(QFileDevice& file, const QByteArray& bytes)
 {
     return services().writeBytes(file, bytes) == bytes.size() && file.flush();
 }
 
-// A descriptor that closes itself. Everything a save reads, writes or removes is
-// reached from the descriptor of its folder, so a folder that is renamed or replaced by
-// a link while the save runs never leads it elsewhere.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
-QByteArray encoded(const QString& name)
-{
-    return QFile::encodeName(name);
-}
-
-// Names on the disk are taken as their bytes: a name that is no UTF-8 decodes to a
-// string that would not lead back to it.
-using Name = QByteArray;
-
 const Name showFileBytes = encoded(showFileName);
 
-Descriptor openFolder(const QString& path)
-{
-    return Descriptor(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// A folder inside another; through a link only when `throughLink`.
-Descriptor openFolderIn(int folder, const Name& name, bool throughLink)
-{
-    return Descriptor(
-        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
-}
-
-// What an entry of a folder is: the entry itself, or with `throughLink` what it leads to.
-std::optional<struct stat> statusIn(int folder, const Name& name, bool throughLink)
-{
-    struct stat status {};
-    if (::fstatat(folder, name.constData(), &status, throughLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    return status;
-}
-
-bool isRealFolderIn(int folder, const Name& name)
-{
-    const std::optional<struct stat> status = statusIn(folder, name, false);
-    return status && S_ISDIR(status->st_mode);
-}
-
-// The names of a folder's entries but "." and "..", read through a descriptor of its
-// own so that no other reader's place in the folder moves.
-QList<Name> entriesOf(int folder)
-{
-    QList<Name> names;
-    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0)
-        return names;
-    DIR* dir = ::fdopendir(own);
-    if (!dir) {
-        ::close(own);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const Name name(entry->d_name);
-        if (name != "." && name != "..")
-            names << name;
-    }
-    ::closedir(dir);
-    return names;
-}
-
 // A file's bytes and size on the disk, the file named in a folder.
-bool syncFileIn(int folder, const QString& name)
+bool syncFileIn(int folder, const Name& name)
 {
-    const Descriptor file(::openat(folder, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     return file && services().syncFile(file.get());
 }
 
@@ -285,350 +191,15 @@ ShowFileRead readShowFileIn(int folder, const Name& name, bool throughLink)
     return read;
 }
 
-// Staging folders that saves of earlier versions of the program made beside the pictures
-// folder (the prefix and six letters or digits) and left when the program ended in the
-// middle of one.
-const QByteArray stagingPrefix = QByteArrayLiteral(".TVX3Pics-saving-");
-
-bool isStagingName(const Name& name)
+// Removes a file a record proves the save's own, if it is still that very file.
+void removeIfStill(int folder, const RecordedFile& file, SaveFailure& failure)
 {
-    return name.size() == stagingPrefix.size() + 6 && name.startsWith(stagingPrefix)
-        && std::all_of(name.begin() + stagingPrefix.size(), name.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
-}
-
-// Removes a real folder and what it holds, taking links away as links and following
-// none. Those folders held pictures and one folder of them; anything deeper is left,
-// and with it the folders above it.
-void removeFolder(int parent, const Name& name, int depth = 0)
-{
-    constexpr int deepest = 4;
-    const Descriptor folder = openFolderIn(parent, name, false);
-    if (!folder)
+    if (folder < 0)
         return;
-    for (const Name& entry : entriesOf(folder.get())) {
-        if (isRealFolderIn(folder.get(), entry)) {
-            if (depth < deepest)
-                removeFolder(folder.get(), entry, depth + 1);
-        } else {
-            ::unlinkat(folder.get(), entry.constData(), 0);
-        }
-    }
-    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+    const std::optional<PlainFile> there = plainFileIn(folder, file.name);
+    if (there && file.isFile(*there) && step(QStringLiteral("remove ") + QString::fromLatin1(file.name), failure))
+        ::unlinkat(folder, file.name.constData(), 0);
 }
-
-void removeLeftoverStaging(int showFolder)
-{
-    for (const Name& name : entriesOf(showFolder))
-        if (isStagingName(name) && isRealFolderIn(showFolder, name)
-            && step(QStringLiteral("remove ") + QString::fromLatin1(name)))
-            removeFolder(showFolder, name);
-}
-
-// What tells a file on the disk from any other: another file under its name, or the
-// same file written again, differs in one of them.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modified = 0; // in nanoseconds
-
-    static Identity of(const struct stat& status)
-    {
-        return {status.st_dev, status.st_ino, status.st_size,
-                qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-    }
-    bool operator==(const Identity&) const = default;
-};
-
-// The plain file (not a link) of that name in a folder.
-std::optional<Identity> plainFileIn(int folder, const Name& name)
-{
-    const std::optional<struct stat> status = statusIn(folder, name, false);
-    if (!status || !S_ISREG(status->st_mode))
-        return std::nullopt;
-    return Identity::of(*status);
-}
-
-// A file a save made or is about to remove, as its record holds it: in the pictures
-// folder or beside the show, by its name and what it was on the disk.
-struct RecordedFile {
-    bool picture;
-    Identity identity;
-    Name name;
-    // A replaced show file that could not be read: kept, with the pictures it names,
-    // until a save can read it.
-    bool unreadShow = false;
-};
-
-// A save's record, hidden beside the show, of the files that it made and that it
-// removes: a first line of its own, the show folder it belongs to, then a line for each
-// file. A line is written only once its file is whole, so whatever a save cut short
-// left, a file goes only when it is still the very file recorded.
-const Name recordName = QByteArrayLiteral(".TVX3Show.tvx.record");
-const QByteArray recordFirstLine = QByteArrayLiteral("TVX3 save record 1\n");
-
-QByteArray identityText(const Identity& id)
-{
-    return QByteArray::number(quint64(id.device)) + ' ' + QByteArray::number(quint64(id.inode)) + ' '
-        + QByteArray::number(qint64(id.size)) + ' ' + QByteArray::number(id.modified);
-}
-
-QByteArray recordLine(const RecordedFile& file)
-{
-    return (file.picture ? "p " : file.unreadShow ? "k " : "s ") + identityText(file.identity) + ' ' + file.name + '\n';
-}
-
-std::optional<RecordedFile> recordedFile(const QByteArray& line)
-{
-    // Five fields, then the name.
-    QList<QByteArray> fields;
-    qsizetype from = 0;
-    for (int i = 0; i < 5; ++i) {
-        const qsizetype space = line.indexOf(' ', from);
-        if (space < 0)
-            return std::nullopt;
-        fields << line.mid(from, space - from);
-        from = space + 1;
-    }
-    bool ok[4] = {};
-    const RecordedFile file{fields[0] == "p",
-                            {dev_t(fields[1].toULongLong(&ok[0])), ino_t(fields[2].toULongLong(&ok[1])),
-                             off_t(fields[3].toLongLong(&ok[2])), fields[4].toLongLong(&ok[3])},
-                            line.mid(from), fields[0] == "k"};
-    if ((fields[0] != "p" && fields[0] != "s" && fields[0] != "k") || !(ok[0] && ok[1] && ok[2] && ok[3])
-        || !folders::isPlainFileName(QString::fromLatin1(file.name)))
-        return std::nullopt;
-    return file;
-}
-
-bool isRecordName(const Name& name)
-{
-    return name == recordName
-        || (name.startsWith(recordName + '.') && name.size() <= recordName.size() + 3
-            && std::all_of(name.begin() + recordName.size() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }));
-}
-
-// A record an earlier save of this folder left: only a plain file whose every line is
-// as a save writes it (but for a last one cut short) counts as one.
-struct EarlierRecord {
-    Name name;
-    Identity identity;
-    std::vector<RecordedFile> files;
-};
-
-std::optional<EarlierRecord> readRecordIn(int folder, const Name& name, const QByteArray& folderLine)
-{
-    const std::optional<Identity> there = plainFileIn(folder, name);
-    if (!there || there->size > largestShowFile)
-        return std::nullopt;
-    const Descriptor file(services().openToRead(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat opened {};
-    if (!file || ::fstat(file.get(), &opened) != 0 || !(Identity::of(opened) == *there))
-        return std::nullopt;
-    QByteArray text;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(file.get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || text.size() + n > there->size)
-            return std::nullopt;
-        text.append(buffer, n);
-    }
-    if (!text.startsWith(recordFirstLine + folderLine))
-        return std::nullopt;
-    EarlierRecord record{name, *there, {}};
-    QList<QByteArray> lines = text.sliced(recordFirstLine.size() + folderLine.size()).split('\n');
-    lines.removeLast(); // what follows the last line end: empty, or a line cut short
-    for (const QByteArray& line : lines) {
-        const std::optional<RecordedFile> recorded = recordedFile(line);
-        if (!recorded)
-            return std::nullopt;
-        record.files.push_back(*recorded);
-    }
-    // The files it names are to be removed: it stays on the disk until they are.
-    services().syncFile(file.get());
-    return record;
-}
-
-// Removes a file beside the show or in the pictures folder `pictures` if it is still the
-// very file recorded; a picture only when no show file names it (`named`) and pictures
-// may go; a replaced show file kept unread only once it can be read (`readableShows`,
-// with the pictures each names), after its pictures. Returns those that are to go but stay.
-std::vector<RecordedFile> removeRecorded(int show, int pictures, const std::vector<RecordedFile>& files,
-                                         const QSet<Name>& named, bool picturesMayGo,
-                                         const std::map<Name, QSet<Name>>& readableShows = {})
-{
-    std::vector<RecordedFile> left;
-    for (const RecordedFile& file : files) {
-        if (file.picture && named.contains(file.name))
-            continue;
-        if (file.picture && !picturesMayGo) {
-            left.push_back(file);
-            continue;
-        }
-        const int folder = file.picture ? pictures : show;
-        if (folder < 0 || plainFileIn(folder, file.name) != file.identity)
-            continue;
-        if (file.unreadShow) {
-            const auto readable = readableShows.find(file.name);
-            if (readable == readableShows.end() || !picturesMayGo || pictures < 0) {
-                left.push_back(file);
-                continue;
-            }
-            std::vector<RecordedFile> itsPictures;
-            for (const Name& name : readable->second)
-                if (const std::optional<Identity> there = plainFileIn(pictures, name))
-                    itsPictures.push_back({true, *there, name});
-            if (!removeRecorded(show, pictures, itsPictures, named, true).empty()) {
-                left.push_back(file);
-                continue;
-            }
-        }
-        if (!step(QStringLiteral("remove ") + QString::fromLatin1(file.name))
-            || ::unlinkat(folder, file.name.constData(), 0) != 0)
-            left.push_back(file);
-    }
-    return left;
-}
-
-void removeRecord(int show, const EarlierRecord& record)
-{
-    if (plainFileIn(show, record.name) == record.identity
-        && step(QStringLiteral("remove ") + QString::fromLatin1(record.name)))
-        ::unlinkat(show, record.name.constData(), 0);
-}
-
-// A file known by the file it is: a name may come to stand for another.
-struct MadeFile {
-    QString name;
-    dev_t device;
-    ino_t inode;
-
-    // A new file made in a folder and opened into `file` for writing: never over a file
-    // there, nor through a link.
-    static std::optional<MadeFile> create(int folder, const QString& name, QFile& file)
-    {
-        const int fd = ::openat(folder, encoded(name).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return std::nullopt;
-        struct stat status {};
-        if (::fstat(fd, &status) != 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        const MadeFile made{name, status.st_dev, status.st_ino};
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            made.remove(folder);
-            return std::nullopt;
-        }
-        return made;
-    }
-    // The same under the first of `name`, then `name` with ".1", ".2" and on, that no
-    // entry of the folder has: a name the program uses may be taken by a file of the
-    // user's, which is left as it is.
-    static std::optional<MadeFile> createFresh(int folder, const QString& name, QFile& file)
-    {
-        for (int n = 0; n < 100; ++n) {
-            const QString fresh = n == 0 ? name : name + QLatin1Char('.') + QString::number(n);
-            if (std::optional<MadeFile> made = create(folder, fresh, file); made || errno != EEXIST)
-                return made;
-        }
-        return std::nullopt;
-    }
-    // Takes the file away if its name still stands for it; false when it stays.
-    bool remove(int folder) const
-    {
-        const std::optional<struct stat> status = statusIn(folder, encoded(name), false);
-        if (!status || status->st_dev != device || status->st_ino != inode)
-            return true;
-        return step(QStringLiteral("remove ") + name) && ::unlinkat(folder, encoded(name).constData(), 0) == 0;
-    }
-};
-
-} // namespace
-
-// Why a save failed, when the system said why: the first errno noted, from any thread.
-class SaveFailure {
-public:
-    // Notes errno; false, for the step that failed.
-    bool note()
-    {
-        int none = 0;
-        if (const int error = errno)
-            why_.compare_exchange_strong(none, error);
-        return false;
-    }
-    int why() const { return why_; }
-
-private:
-    std::atomic<int> why_{0};
-};
-
-namespace {
-
-// The record of this save, made before its first file and written to as each file is
-// made, from any thread.
-class NewRecord {
-public:
-    NewRecord(int showFolder, SaveFailure& failure) : folder_(showFolder), failure_(failure) {}
-    ~NewRecord()
-    {
-        if (made_ && !keep_)
-            made_->remove(folder_);
-    }
-
-    bool create(const QByteArray& folderLine)
-    {
-        if (!step(QStringLiteral("write ") + QString::fromLatin1(recordName)))
-            return false;
-        made_ = MadeFile::createFresh(folder_, QString::fromLatin1(recordName), file_);
-        return (made_ || failure_.note()) && append(recordFirstLine + folderLine);
-    }
-    // The file just made and written, as it is on the disk now.
-    bool add(bool picture, int fd, const QString& name)
-    {
-        struct stat status {};
-        return (::fstat(fd, &status) == 0 || failure_.note())
-            && add(RecordedFile{picture, Identity::of(status), encoded(name)});
-    }
-    bool add(const RecordedFile& file) { return append(recordLine(file)); }
-    // On the disk before anything it names may be removed.
-    bool sync()
-    {
-        return step(QStringLiteral("sync ") + QString::fromLatin1(recordName))
-            && (services().syncFile(file_.handle()) || failure_.note());
-    }
-    // Taken away once nothing it names is left to remove.
-    void remove()
-    {
-        file_.close();
-        if (made_)
-            made_->remove(folder_);
-        made_.reset();
-    }
-    // Left where it is: it names files that could not be taken away.
-    void keep() { keep_ = true; }
-
-private:
-    // Each line goes straight to the file: what the program has written there stays,
-    // whenever it ends.
-    bool append(const QByteArray& line)
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return (services().writeBytes(file_, line) == line.size() && file_.flush()) || failure_.note();
-    }
-
-    int folder_;
-    SaveFailure& failure_;
-    std::mutex mutex_;
-    QFile file_;
-    std::optional<MadeFile> made_;
-    bool keep_ = false;
-};
 
 // The pictures a save has made so far, from any thread, so that they reach the disk
 // together and a failed save takes them away again.
@@ -639,26 +210,23 @@ public:
     {
     }
 
-    // A new picture, written and on its way to the disk when this returns true; the save
-    // flushes it with the others. Never written over a file, nor through a link: a name
-    // taken may be a picture of the old show.
+    // A new picture, written, recorded and on its way to the disk when this returns
+    // true; the save flushes it with the others. Never written over a file, nor through
+    // a link: a name taken may be a picture of the old show.
     bool write(const imagefiles::JpegBatch::Encoded& picture)
     {
-        if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name)
-            || !step(QStringLiteral("write ") + picture.name))
+        if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name))
             return false;
-        QFile file;
-        const std::optional<MadeFile> made = MadeFile::create(folder_, picture.name, file);
-        if (!made)
-            return failure_.note();
-        add(*made);
-        if (!(writeWhole(file, picture.bytes) || failure_.note()) || !record_.add(true, file.handle(), picture.name))
-            return false;
-        // The disk starts on it while the other pictures are encoded, so that the flush
-        // finds most of the bytes written. Only a hint: the flush is what counts.
-        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        file.close();
-        return file.error() == QFileDevice::NoError;
+        const auto fill = [&](QFile& file) {
+            if (!step(QStringLiteral("write ") + picture.name, failure_) || !(writeWhole(file, picture.bytes) || failure_.note()))
+                return false;
+            // The disk starts on it while the other pictures are encoded, so that the
+            // flush finds most of the bytes written. Only a hint: the flush is what counts.
+            ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            return true;
+        };
+        return record_.make(folder_, RecordedFile::Kind::picture, FreshNames(encoded(picture.name)), fill,
+                            [this](const MadeFile& made) { add(made); });
     }
     // Every picture's bytes and size on the disk. Flushed only once all are written, all
     // at once: a flush among the writing holds up the making of every other file.
@@ -666,7 +234,9 @@ public:
     {
         std::atomic<bool> synced = true;
         QtConcurrent::blockingMap(made_, [&](const MadeFile& file) {
-            if (synced && !(step(QStringLiteral("sync ") + file.name) && (syncFileIn(folder_, file.name) || failure_.note())))
+            if (synced
+                && !(step(QStringLiteral("sync ") + QString::fromLatin1(file.name), failure_)
+                     && (syncFileIn(folder_, file.name) || failure_.note())))
                 synced = false;
         });
         return synced;
@@ -676,7 +246,7 @@ public:
     {
         bool removed = true;
         for (const MadeFile& file : made_)
-            removed = file.remove(folder_) && removed;
+            removed = file.remove(folder_, failure_) && removed;
         made_.clear();
         return removed;
     }
@@ -702,52 +272,42 @@ public:
         : folder_(showFolder), record_(record), failure_(failure)
     {
     }
-    ~NewShowFile()
-    {
-        if (made_ && !placed_ && !keep_)
-            made_->remove(folder_);
-    }
 
     // Written and flushed to the disk, with the show file's permissions when it has one,
     // and always readable and writable by its owner.
-    bool write(const QByteArray& text)
+    bool write(const QByteArray& text, const QSet<Name>& entries)
     {
-        if (!step(QStringLiteral("write ") + showFileName))
-            return false;
-        QFile file;
-        made_ = MadeFile::createFresh(folder_, savingShowFileName, file);
-        if (!made_)
-            return failure_.note();
-        if (const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false); old && S_ISREG(old->st_mode))
-            ::fchmod(file.handle(), (old->st_mode & 07777) | S_IRUSR | S_IWUSR);
-        return (writeWhole(file, text) || failure_.note()) && record_.add(false, file.handle(), made_->name)
-            && step(QStringLiteral("sync ") + showFileName) && (services().syncFile(file.handle()) || failure_.note());
+        const auto fill = [&](QFile& file) {
+            if (!step(QStringLiteral("write ") + showFileName, failure_))
+                return false;
+            if (const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false); old && S_ISREG(old->st_mode))
+                ::fchmod(file.handle(), (old->st_mode & 07777) | S_IRUSR | S_IWUSR);
+            return (writeWhole(file, text) || failure_.note()) && step(QStringLiteral("sync ") + showFileName, failure_)
+                && (services().syncFile(file.handle()) || failure_.note());
+        };
+        return record_.make(folder_, RecordedFile::Kind::showText, savingShowNames(entries), fill,
+                            [this](const MadeFile& made) { made_ = made; });
     }
-    // The old show file, a plain file, as it will stand under the hidden name once this
-    // one has taken its place.
-    std::optional<RecordedFile> oldShowFile() const
+    // The name it is written under, until it takes the show file's place.
+    const Name& hiddenName() const { return made_->name; }
+    // The one moment at which the new show takes the old one's place. With `keepOld`, an
+    // old show file (a plain file, not a link) changes places with it and stays under its
+    // hidden name; where the folder's file system cannot do that, it is replaced.
+    bool putInPlace(bool keepOld)
     {
-        const std::optional<Identity> old = plainFileIn(folder_, showFileBytes);
-        if (!old)
-            return std::nullopt;
-        return RecordedFile{false, *old, encoded(made_->name)};
-    }
-    // The one moment at which the new show takes the old one's place. An old show file
-    // (a plain file, not a link) changes places with it; where the folder's file system
-    // cannot do that, it is replaced.
-    bool putInPlace()
-    {
-        placed_ = false;
-        if (!step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place")))
+        if (!step(QStringLiteral("put ") + showFileName + QStringLiteral(" in place"), failure_))
             return false;
-        const Name name = encoded(made_->name);
-        placed_ = (plainFileIn(folder_, showFileBytes)
+        const Name& name = made_->name;
+        placed_ = (keepOld && plainFileIn(folder_, showFileBytes)
                    && ::renameat2(folder_, name.constData(), folder_, showFileBytes.constData(), RENAME_EXCHANGE) == 0)
             || ::renameat(folder_, name.constData(), folder_, showFileBytes.constData()) == 0;
         return placed_ || failure_.note();
     }
-    // Left where it is: its record names pictures that could not be taken away.
-    void keep() { keep_ = true; }
+    // Taken away, unless it is in place; false when it stays.
+    bool remove()
+    {
+        return placed_ || !made_ || made_->remove(folder_, failure_);
+    }
 
 private:
     int folder_;
@@ -755,7 +315,59 @@ private:
     SaveFailure& failure_;
     std::optional<MadeFile> made_;
     bool placed_ = false;
-    bool keep_ = false;
+};
+
+// A show file the program did not read whole when it opened it, kept beside the new one
+// under a name of its own: the scenes it was not read for, and the pictures it names,
+// stay the user's.
+class KeptShowFile {
+public:
+    KeptShowFile(int showFolder, SaveFailure& failure) : folder_(showFolder), failure_(failure) {}
+
+    bool make(const QSet<Name>& entries)
+    {
+        if (!step(QStringLiteral("keep ") + showFileName, failure_))
+            return false;
+        const Descriptor old(services().openToRead(folder_, showFileBytes, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (!old || ::fstat(old.get(), &status) != 0)
+            return failure_.note();
+        const FreshNames names(keptName(1), [](int n) { return keptName(n + 1); }, entries);
+        NewFile file(folder_);
+        if (!file.open(names))
+            return failure_.note();
+        made_ = file.made();
+        ::fchmod(file.file().handle(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR);
+        char buffer[1 << 16];
+        for (ssize_t n; (n = ::read(old.get(), buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || !writeWhole(file.file(), QByteArray::fromRawData(buffer, n)))
+                return failure_.note();
+        }
+        if (!(services().syncFile(file.file().handle()) || failure_.note())
+            || !(file.giveName(names, [](const Name&) { return true; }) || failure_.note()))
+            return false;
+        made_ = file.made();
+        return true;
+    }
+    QString name() const { return made_ ? QFile::decodeName(made_->name) : QString(); }
+    // A failed save takes it away again.
+    void remove()
+    {
+        if (made_)
+            made_->remove(folder_, failure_);
+    }
+
+private:
+    static Name keptName(int n)
+    {
+        return encoded(QStringLiteral("TVX3Show (read in part%1).tvx").arg(n == 1 ? QString() : QStringLiteral(" %1").arg(n)));
+    }
+
+    int folder_;
+    SaveFailure& failure_;
+    std::optional<MadeFile> made_;
 };
 
 // Writes the pictures of a save; false on failure.
@@ -770,6 +382,8 @@ struct FolderReading::Held {
     QByteArray folderLine;
     // Another save holds the folder.
     bool lockedOut = false;
+    // The names of the show folder's entries.
+    QSet<Name> entries;
     // The pictures folder's name; empty when there is none.
     Name picturesName;
     // It is a real folder of the show folder, not reached through a link.
@@ -782,12 +396,18 @@ struct FolderReading::Held {
     QSet<Name> copies;
     // False when a file that may be a show file could not be read: it may name any picture.
     bool canTell = true;
-    // The show file about to be replaced could not be read: it is kept, with its pictures.
+    // The show file about to be replaced could not be read: it is kept, hidden.
     bool replacedUnread = false;
-    // Replaced show files earlier saves kept unread that can be read now, with the
-    // pictures each names.
-    std::map<Name, QSet<Name>> readableShows;
-    // The records of earlier saves whose files are not all removed yet.
+    // The show file about to be replaced was not read whole when it was opened: it is kept
+    // beside the new one, and `keptAs` says under which name.
+    std::vector<Identity> readInPart;
+    bool keepReplaced = false;
+    QString keptAs;
+    // The files earlier saves made that their records prove are still there, and the
+    // replaced show files kept hidden that can be read now.
+    std::vector<RecordedFile> proven;
+    QSet<Name> readableKept;
+    // The records of earlier saves, which the new record stands for once it is in place.
     std::vector<EarlierRecord> records;
     SaveFailure failure;
 
@@ -804,13 +424,15 @@ void FolderReading::Held::read()
     }
     struct stat folderStatus {};
     if (::fstat(folder.get(), &folderStatus) != 0) {
+        failure.note();
         folder = Descriptor();
         return;
     }
-    folderLine = "folder " + QByteArray::number(quint64(folderStatus.st_dev)) + ' '
-        + QByteArray::number(quint64(folderStatus.st_ino)) + '\n';
+    folderLine = folderLineOf(folderStatus);
     const QList<Name> names = entriesOf(folder.get());
-    // The pictures folder, its name compared without regard to letter case (the exact name first).
+    entries = QSet<Name>(names.begin(), names.end());
+    // The pictures folder, its name compared without regard to letter case (the exact
+    // name first), as File > Open Show finds it.
     const Name picturesBytes = encoded(picturesFolderName);
     for (const Name& name : names) {
         const std::optional<struct stat> status = statusIn(folder.get(), name, true);
@@ -818,30 +440,45 @@ void FolderReading::Held::read()
             && (picturesName.isEmpty() || name == picturesBytes))
             picturesName = name;
     }
+    Descriptor pictures;
     if (!picturesName.isEmpty()) {
         picturesInside = isRealFolderIn(folder.get(), picturesName);
-        if (const Descriptor pictures = openFolderIn(folder.get(), picturesName, true))
+        pictures = openFolderIn(folder.get(), picturesName, true);
+        if (pictures)
             for (const Name& name : entriesOf(pictures.get()))
                 if (const QString picture = pictureNameOf(name); !picture.isEmpty())
                     picturesThere.insert(picture);
     }
-    // The program's own files beside the show, which the records prove to be its own,
-    // name nothing: a show file a save cut short left is about to go.
+    // What the records of earlier saves prove: the program's own files beside the show,
+    // which name nothing (a show file a save cut short left is about to go), and the
+    // pictures earlier saves made.
+    Proofs proofs;
     QSet<Name> own;
     for (const Name& name : names)
         if (isRecordName(name))
-            if (std::optional<EarlierRecord> record = readRecordIn(folder.get(), name, folderLine)) {
+            if (std::optional<EarlierRecord> record = EarlierRecord::readIn(folder.get(), name, folderLine)) {
                 own.insert(name);
                 for (const RecordedFile& file : record->files)
-                    if (!file.picture && plainFileIn(folder.get(), file.name) == file.identity) {
-                        own.insert(file.name);
-                        if (file.unreadShow)
-                            if (ShowFileRead kept = readShowFileIn(folder.get(), file.name, false);
-                                kept.kind != ShowFileRead::unreadable)
-                                readableShows[file.name] = kept.names;
-                    }
+                    proofs.add(file);
                 records.push_back(std::move(*record));
             }
+    proofs.forEachName([&](RecordedFile::Kind kind, const Name& name) {
+        const bool picture = kind == RecordedFile::Kind::picture;
+        const std::optional<RecordedFile> file = proofs.of(kind, picture ? pictures.get() : folder.get(), name);
+        if (!file)
+            return;
+        proven.push_back(*file);
+        if (picture)
+            return;
+        own.insert(name);
+        // A replaced show file kept because it could not be read still may name any picture.
+        if (kind == RecordedFile::Kind::keptShow) {
+            if (readShowFileIn(folder.get(), name, false).kind == ShowFileRead::unreadable)
+                canTell = false;
+            else
+                readableKept.insert(name);
+        }
+    });
     for (const Name& name : names) {
         if (own.contains(name))
             continue;
@@ -853,13 +490,17 @@ void FolderReading::Held::read()
         }
         (name == showFileBytes ? replaced : copies).unite(read.names);
     }
+    if (const std::optional<PlainFile> show = plainFileIn(folder.get(), showFileBytes))
+        keepReplaced = std::find(readInPart.begin(), readInPart.end(), show->identity) != readInPart.end();
 }
 
-FolderReading::FolderReading(const QString& showFolder, Sweeper& sweeper) : held_(std::make_shared<Held>())
+FolderReading::FolderReading(const QString& showFolder, Sweeper& sweeper, std::vector<Identity> readInPart)
+    : held_(std::make_shared<Held>())
 {
     // An earlier save may still be removing its old pictures, holding the folder.
     sweeper.wait();
     held_->path = showFolder;
+    held_->readInPart = std::move(readInPart);
     if (showFolder.isEmpty())
         return;
     held_->folder = openFolder(showFolder);
@@ -884,7 +525,36 @@ int FolderReading::failure() const
     return held_->failure.why();
 }
 
+QString FolderReading::keptAs() const
+{
+    return held_->keptAs;
+}
+
 namespace {
+
+// After the new show is in place: the files earlier saves made that no show file names
+// now, each while it is still the very file recorded, then the earlier records, for
+// which the new record stands.
+void removeOldFiles(const FolderReading::Held& read, const QSet<Name>& stillNamed, const Name& picturesName)
+{
+    SaveFailure ignored;
+    const int show = read.folder.get();
+    // Pictures go only from a real folder of the show folder (one reached through a link
+    // may be another show's, or the user's photos), and none while a file that may be a
+    // show file cannot be read.
+    const bool picturesMayGo = read.canTell && read.picturesInside;
+    const Descriptor pictures = openFolderIn(show, picturesName, false);
+    for (const RecordedFile& file : read.proven)
+        if (file.kind == RecordedFile::Kind::picture && picturesMayGo && !stillNamed.contains(file.name))
+            removeIfStill(pictures.get(), file, ignored);
+    // A replaced show file kept unread goes once it can be read, after the pictures.
+    for (const RecordedFile& file : read.proven)
+        if (file.kind == RecordedFile::Kind::showText
+            || (file.kind == RecordedFile::Kind::keptShow && picturesMayGo && read.readableKept.contains(file.name)))
+            removeIfStill(show, file, ignored);
+    for (const EarlierRecord& record : read.records)
+        record.remove(show, ignored);
+}
 
 bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray& showText, Sweeper& sweeper,
               const PictureWriter& writePictures)
@@ -893,98 +563,63 @@ bool saveWith(const std::shared_ptr<FolderReading::Held>& read, const QByteArray
         return false;
     const int show = read->folder.get();
     SaveFailure& failure = read->failure;
-    // Pictures may go only from a real folder of the show folder (one reached through a
-    // link may be another show's, or the user's photos), and only those no show file names.
-    const bool picturesMayGo = read->canTell && read->picturesInside;
-    const QSet<Name> stillNamed = read->copies + picturesNamedBy(showText);
-
-    // What earlier saves left to remove goes first, each record once all it names is gone.
-    // What may not go yet passes to this save's record, which then stands for theirs.
-    std::vector<RecordedFile> retired;
-    std::vector<EarlierRecord> superseded;
-    if (!read->records.empty()) {
-        const Descriptor pictures = openFolderIn(show, read->picturesName, false);
-        for (EarlierRecord& record : read->records) {
-            const std::vector<RecordedFile> left =
-                removeRecorded(show, pictures.get(), record.files, read->replaced + stillNamed, picturesMayGo,
-                               read->readableShows);
-            if (left.empty()) {
-                removeRecord(show, record);
-            } else {
-                retired.insert(retired.end(), left.begin(), left.end());
-                superseded.push_back(std::move(record));
-            }
-        }
-        read->records.clear();
-    }
 
     Name picturesName = read->picturesName;
     const bool makeFolder = picturesName.isEmpty();
     if (makeFolder) {
         picturesName = encoded(picturesFolderName);
-        if (!step(QStringLiteral("make ") + picturesFolderName) || ::mkdirat(show, picturesName.constData(), 0777) != 0)
+        if (!step(QStringLiteral("make ") + picturesFolderName, failure)
+            || ::mkdirat(show, picturesName.constData(), 0777) != 0)
             return failure.note();
     }
-    auto pictures = std::make_shared<Descriptor>(openFolderIn(show, picturesName, true));
+    const Descriptor pictures = openFolderIn(show, picturesName, true);
 
     // The record is on the disk before the show file is put in place, with every file
-    // the save made and the old show's pictures it is to remove; everything the show file
-    // names is on the disk before it is in place: a power cut never leaves a show file
-    // naming pictures that are not.
-    auto record = std::make_shared<NewRecord>(show, failure);
-    NewShowFile showFile(show, *record, failure);
-    std::optional<NewPictures> made;
-    if (*pictures)
-        made.emplace(pictures->get(), *record, failure);
-    else
-        failure.note();
-    const auto recordRetired = [&] {
-        if (read->picturesInside)
-            if (const Descriptor real = openFolderIn(show, picturesName, false))
-                for (const Name& name : read->replaced - stillNamed)
-                    if (const std::optional<Identity> there = plainFileIn(real.get(), name))
-                        retired.push_back({true, *there, name});
-        if (std::optional<RecordedFile> old = showFile.oldShowFile()) {
-            old->unreadShow = read->replacedUnread;
-            retired.push_back(*old);
-        }
-        return std::all_of(retired.begin(), retired.end(), [&](const RecordedFile& file) { return record->add(file); });
+    // the save made and every file earlier saves made that is still there; everything
+    // the show file names is on the disk before it is in place: a power cut never leaves
+    // a show file naming pictures that are not.
+    NewRecord record(show, failure);
+    NewShowFile showFile(show, record, failure);
+    NewPictures made(pictures.get(), record, failure);
+    KeptShowFile kept(show, failure);
+    // A replaced show file that cannot be read changes places with the new one and is
+    // kept under its hidden name, recorded as such.
+    const auto recordUnreadShow = [&] {
+        const std::optional<PlainFile> old = plainFileIn(show, showFileBytes);
+        return !read->replacedUnread || !old
+            || record.add(RecordedFile::wholeFile(RecordedFile::Kind::keptShow, *old, showFile.hiddenName()));
     };
-    const bool placed = made && record->create(read->folderLine) && showFile.write(showText) && writePictures(*made)
-        && made->syncAll() && step(QStringLiteral("sync ") + picturesFolderName)
-        && (services().syncFolder(pictures->get()) || failure.note())
+    const bool placed = (pictures || failure.note()) && record.create(read->folderLine, read->proven, read->entries)
+        && showFile.write(showText, read->entries) && writePictures(made) && made.syncAll()
+        && step(QStringLiteral("sync ") + picturesFolderName, failure)
+        && (services().syncFolder(pictures.get()) || failure.note())
         && (!makeFolder
-            || (step(QStringLiteral("sync show folder with ") + picturesFolderName)
+            || (step(QStringLiteral("sync show folder with ") + picturesFolderName, failure)
                 && (services().syncFolder(show) || failure.note())))
-        && recordRetired() && record->sync() && showFile.putInPlace();
+        && (!read->keepReplaced || kept.make(read->entries)) && recordUnreadShow() && record.sync()
+        && showFile.putInPlace(read->replacedUnread);
     if (!placed) {
         // The record stays while it names a file that stays.
-        if (made && !made->removeAll()) {
-            showFile.keep();
-            record->keep();
-        }
-        if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName))
+        kept.remove();
+        const bool allGone = made.removeAll() && showFile.remove();
+        if (allGone)
+            record.remove();
+        if (makeFolder && step(QStringLiteral("remove ") + picturesFolderName, failure))
             ::unlinkat(show, picturesName.constData(), AT_REMOVEDIR);
         return false;
     }
     // The new show is whole whatever follows.
-    if (step(QStringLiteral("sync show folder")))
+    if (step(QStringLiteral("sync show folder"), failure))
         services().syncFolder(show);
-    for (const EarlierRecord& record : superseded)
-        removeRecord(show, record);
-    // The record goes once all it names to remove is gone; else a later save finishes.
-    // Removing pictures just flushed to the disk can take seconds: the program goes on.
-    if (retired.empty())
-        record->remove();
+    read->keptAs = kept.name();
+    // What no show file names now: the pictures the replaced show named (but for one
+    // kept beside it), those of saves cut short, and the hidden files those left. Removing
+    // pictures just flushed to the disk can take seconds: the program goes on.
+    QSet<Name> stillNamed = read->copies + picturesNamedBy(showText);
+    if (read->keepReplaced)
+        stillNamed += read->replaced;
     std::shared_ptr<FolderReading::Held> held = read;
-    record->keep();
-    sweeper.run([held, record, retired, stillNamed, picturesName, picturesMayGo] {
-        const Descriptor pictures = openFolderIn(held->folder.get(), picturesName, false);
-        if (!retired.empty()
-            && removeRecorded(held->folder.get(), pictures.get(), retired, stillNamed, picturesMayGo).empty())
-            record->remove();
-        removeLeftoverStaging(held->folder.get());
-    });
+    sweeper.run([held, stillNamed, picturesName] { removeOldFiles(*held, stillNamed, picturesName); });
     return true;
 }
 
@@ -1055,6 +690,23 @@ QStringList picturesNamedIn(LineReader lines, const QStringList& held)
             take(mask);
     }
     return names;
+}
+
+int makeFolder(const QString& path)
+{
+    SaveFailure failure;
+    if (!step(QStringLiteral("make ") + QFileInfo(path).fileName(), failure)
+        || ::mkdir(encoded(path).constData(), 0777) != 0)
+        return errno ? errno : EIO;
+    return 0;
+}
+
+std::optional<Identity> identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(encoded(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Identity::of(status);
 }
 
 QString findPicturesFolder(const QString& showFolder)

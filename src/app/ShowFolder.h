@@ -1,4 +1,5 @@
 #pragma once
+#include "app/FolderDisk.h"
 #include "pixels/ImageFiles.h"
 
 #include <QByteArray>
@@ -20,6 +21,9 @@ inline const QString picturesFolderName = QStringLiteral("TVX3Pics");
 // The name the show file is written under before it takes its place: hidden, with ".1",
 // ".2" and on after it when a file of the user's has it.
 inline const QString savingShowFileName = QStringLiteral(".TVX3Show.tvx.saving");
+// The record a save keeps beside the show of the files it made, with ".1" and on after
+// it when a file has it.
+inline const QString recordFileName = QStringLiteral(".TVX3Show.tvx.record");
 
 // No show comes near this size: a scene block with ten models, each lit from all 70
 // positions, takes about 30 KB, so even 10,000 such scenes fill less than a third of
@@ -55,8 +59,9 @@ class Sweeper;
 class FolderReading {
 public:
     // Reads the show folder's files, on any thread, once the removals of the save before
-    // (those of `sweeper`) are done.
-    FolderReading(const QString& showFolder, Sweeper& sweeper);
+    // (those of `sweeper`) are done. A show file in place that is one of `readInPart`,
+    // files File > Open Show or Add Show did not read whole, is kept beside the new one.
+    FolderReading(const QString& showFolder, Sweeper& sweeper, std::vector<Identity> readInPart = {});
     ~FolderReading();
     FolderReading(const FolderReading&) = delete;
     FolderReading& operator=(const FolderReading&) = delete;
@@ -65,6 +70,9 @@ public:
     QSet<QString> taken() const;
     // Why the save failed, where the system said why (an errno value); 0 otherwise.
     int failure() const;
+    // After a save: the name under which the show file it replaced, one not read whole,
+    // is kept beside the new one; empty when none was.
+    QString keptAs() const;
 
     struct Held;
 
@@ -95,6 +103,12 @@ private:
 // line of its own, or nothing.
 QString reasonFor(int error);
 
+// Makes the folder a show is saved into: 0 when it made it, EEXIST when something has
+// its name already, else why it could not.
+int makeFolder(const QString& path);
+// What the file at `path` (or what a link there leads to) is on the disk.
+std::optional<Identity> identityOf(const QString& path);
+
 // Writes a show into an existing show folder so that, whenever the program ends, the
 // folder holds either the old show whole or the new one whole. The show file is written
 // first under a hidden name of its own and flushed; the new pictures, under names no
@@ -103,16 +117,16 @@ QString reasonFor(int error);
 // the old one's place in one step, the single moment the new show counts. A save that
 // fails leaves the folder as it was.
 //
-// A save removes a file only when it can prove that the file there is the very one a
-// save made or replaced: each save keeps a record, hidden beside the show, of every file
-// it makes (by what identifies it on the disk, taken as soon as it is written) and, on
-// the disk before the show file is put in place, of the replaced show's pictures it is
-// to remove. Only after the new show is in place does `sweeper` remove those pictures,
-// the replaced show file, and staging folders of earlier versions, then the record. A
-// picture goes only when no show file of the folder names it (by its exact name), from
-// a pictures folder that is a real folder of the show folder (never through a link),
-// and none while a file that may be a show file cannot be read: the record then stays
-// and a later save finishes. What a save cut short made goes with the next save.
+// A save removes a file only when a record that a save wrote as it made the file proves
+// that the file there is that very one. Each save keeps a record, hidden beside the
+// show, of every file it makes (by what identifies it on the disk: where the file system
+// can make a file without a name, taken once it is whole and before it has its name;
+// elsewhere as soon as it exists, then once whole) and of every file earlier records
+// proved that is still there, which it then stands for. Only after the new show is in
+// place does `sweeper` remove the files earlier saves made that no show file names now
+// (the old show's pictures, and what a save cut short left), then the earlier records.
+// A picture goes only from a pictures folder that is a real folder of the show folder
+// (never through a link), and none while a file that may be a show file cannot be read.
 // One save at a time writes a folder. False when anything could not be written, or a
 // picture came without bytes or under a name taken.
 bool save(FolderReading& folder, const QByteArray& showText, const imagefiles::JpegBatch& pictures,

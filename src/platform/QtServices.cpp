@@ -85,6 +85,16 @@ int Services::openToRead(int folder, const QByteArray& name, int flags)
     return ::openat(folder, name.constData(), flags);
 }
 
+int Services::openNameless(int folder)
+{
+    // A nameless file is named through the path the kernel gives its descriptor.
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
 bool Services::syncFolder(int fd)
 {
     // Some file systems keep nothing of a folder to sync, and say so.

@@ -162,6 +162,8 @@ public:
     // From the first step whose name begins with this on, every step fails and changes
     // nothing, as `diskStepStopping` does.
     std::optional<QString> diskStepStoppingAt;
+    // Why a step fails, as errno says it for the step: none by default.
+    int diskStepError = 0;
     bool diskStep(const QString& what) override
     {
         const std::lock_guard<std::mutex> lock(diskMutex_);
@@ -169,7 +171,22 @@ public:
         diskSteps.push_back(what);
         if (diskStepStoppingAt && what.startsWith(*diskStepStoppingAt))
             diskStepStopping = std::min(n, diskStepStopping.value_or(n));
-        return n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping) && what != diskStepFailingNamed;
+        const bool go =
+            n != diskStepFailing && !(diskStepStopping && n >= *diskStepStopping) && what != diskStepFailingNamed;
+        if (!go)
+            errno = diskStepError;
+        return go;
+    }
+
+    // Nameless files refused, as by file systems that cannot make them.
+    bool namelessFilesRefused = false;
+    int openNameless(int folder) override
+    {
+        if (namelessFilesRefused) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return Services::openNameless(folder);
     }
 
     // The names of the files that cannot be opened for reading, as for a user without

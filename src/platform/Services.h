@@ -94,6 +94,11 @@ public:
     // a save reads the files beside the show through it. Tests refuse some, as a user's
     // permissions would, whoever runs them.
     virtual int openToRead(int folder, const QByteArray& name, int flags);
+    // Opens a new file without a name in the folder open as `folder`, for writing, as
+    // ::openat with O_TMPFILE does; -1 with errno EOPNOTSUPP where the file system or the
+    // system cannot make one that the program can then name. Tests refuse it, as such
+    // file systems do.
+    virtual int openNameless(int folder);
     // Each step of saving a show that changes the disk (a folder made, a file written,
     // synced to the disk, put in place or removed) asks here first; false makes the step
     // fail as a failing disk would. The machine always agrees: tests fail a save at any

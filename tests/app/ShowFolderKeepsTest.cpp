@@ -8,6 +8,7 @@
 // place, and the test folder (the show folder and a folder outside it) is checked byte
 // for byte.
 #include "FolderContents.h"
+#include "SaveRecords.h"
 #include "stage/StageFixture.h"
 
 #include "app/ShowFolder.h"
@@ -96,7 +97,7 @@ struct Case {
     // before this show: its pictures, beside this show's, stay, and it opens whole.
     bool linkedShow = false;
     // Done through the program before the files are planted; returns what the saves it
-    // made left that goes with the next save, even when that one fails later.
+    // made left that goes with the next save that works.
     std::function<std::vector<QString>(Driver&, const Place&)> before = {};
     // The save may not remove the old pictures yet: it keeps its record of them, hidden
     // beside the show, for a later save.
@@ -167,6 +168,26 @@ QStringList hiddenFilesIn(const Place& p)
     return QDir(p.show).entryList({QStringLiteral(".TVX3Show.tvx*")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// The same, each record as "(record)": one stays beside every saved show.
+QStringList hiddenFilesNamingRecords(const Place& p)
+{
+    QStringList names = hiddenFilesIn(p);
+    for (QString& name : names)
+        if (isRecordPath(name))
+            name = QStringLiteral("(record)");
+    return names;
+}
+
+// The first lines of a record the program writes in this show folder.
+QByteArray recordStartIn(const Place& p)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(p.show).constData(), &status) != 0)
+        return QByteArray("(no folder)");
+    return "TVX3 save record 2\nfolder " + QByteArray::number(quint64(status.st_dev)) + ' '
+        + QByteArray::number(quint64(status.st_ino)) + '\n';
+}
+
 // Once what kept the old pictures is gone, the next save removes them and its record.
 void theNextSaveFinishesTheRemovals(Driver& d, const Place& p, const std::function<void()>& causeGone)
 {
@@ -177,7 +198,7 @@ void theNextSaveFinishesTheRemovals(Driver& d, const Place& p, const std::functi
     const QSet<QString> named = picturesNamedIn(p.inShow(showfolder::showFileName));
     for (const QString& name : picturesIn(p))
         EXPECT_TRUE(named.contains(name)) << name.toStdString() << " is left";
-    EXPECT_EQ(hiddenFilesIn(p), QStringList());
+    EXPECT_EQ(hiddenFilesNamingRecords(p), QStringList{QStringLiteral("(record)")});
     EXPECT_FALSE(kept.isEmpty());
 }
 
@@ -224,7 +245,7 @@ const Case cases[] = {
          makeLink(p.out(QStringLiteral("kept/photo.jpg")),
                   p.inShow(QStringLiteral(".TVX3Pics-saving-Xy12Zw/.replaced/tvxpic000003.jpg")));
      },
-     false, OldPictures::go, "show/TVX3Pics/", {"show/.TVX3Pics-saving-Xy12Zw/"}},
+     false, OldPictures::go},
     {"aLinkAmongThePictures",
      [](const Place& p) {
          writeFile(p.out(QStringLiteral("photo.jpg")), "a photo");
@@ -273,11 +294,12 @@ const Case cases[] = {
          replaceShowFile(p, [](const QString& at) { writeFile(QDir(at).filePath(QStringLiteral("x")), "inside"); });
      },
      true},
+    // The old show file gone, and no show file naming the old pictures: the records prove
+    // them the program's, and they go; the FIFO, never opened, is replaced.
     {"showFileAFifo",
      [](const Place& p) {
          replaceShowFile(p, [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); });
-     },
-     false, OldPictures::stay},
+     }},
     {"showFileUnreadable",
      [](const Place& p) {
          ASSERT_TRUE(QFile::setPermissions(p.inShow(showfolder::showFileName), QFileDevice::Permissions()));
@@ -312,7 +334,7 @@ const Case cases[] = {
          d.scripted.unreadableNames.clear();
          d.save();
          EXPECT_TRUE(d.scripted.messages.empty());
-         EXPECT_EQ(hiddenFilesIn(p), QStringList());
+         EXPECT_EQ(hiddenFilesNamingRecords(p), QStringList{QStringLiteral("(record)")});
          for (const QString& name : picturesNamedIn(p.inShow(QStringLiteral("backup"))))
              if (there.contains(name)) {
                  EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
@@ -331,7 +353,7 @@ const Case cases[] = {
      .then = [](Driver& d, const Place& p) {
          // Another save while the cause stays: one record holds what both may not remove.
          d.save();
-         EXPECT_EQ(hiddenFilesIn(p), QStringList{QStringLiteral(".TVX3Show.tvx.record.1")});
+         EXPECT_EQ(hiddenFilesNamingRecords(p), QStringList{QStringLiteral("(record)")});
          theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
          EXPECT_EQ(bytesOf(p.inShow(QStringLiteral("letter"))), QByteArray("the user's letter"));
      }},
@@ -437,8 +459,10 @@ const Case cases[] = {
          d.saveAs(other);
          d.saveEndingAt(QStringLiteral("put TVX3Show.tvx in place"));
          for (const QString& name : QDir(other).entryList(QDir::Files | QDir::Hidden)) {
+             // Beside this folder's own record.
+             const QString to = QFile::exists(p.inShow(name)) ? name + QStringLiteral(".7") : name;
              if (name.startsWith(QLatin1Char('.'))) {
-                 EXPECT_TRUE(QFile::copy(QDir(other).filePath(name), p.inShow(name))) << name.toStdString();
+                 EXPECT_TRUE(QFile::copy(QDir(other).filePath(name), p.inShow(to))) << name.toStdString();
              }
          }
          d.open(p.inShow(showfolder::showFileName));
@@ -482,14 +506,14 @@ const Case cases[] = {
          ASSERT_TRUE(QFile::remove(p.inShow(QStringLiteral("TVX3Pics/") + first)));
          makeLink(p.out(QStringLiteral("photo.jpg")), p.inShow(QStringLiteral("TVX3Pics/") + first));
      }},
-    // A staging folder of an earlier version holding a name that is no UTF-8 goes whole.
+    // A folder under the name earlier versions staged pictures in, holding a name that is
+    // no UTF-8: nothing proves it the program's, and it stays.
     {.name = "aStagingFolderHoldingANameNoUtf8",
      .plant = [](const Place& p) {
          writeFile(p.inShow(QLatin1String(RemovesLatin1Name::stagingName) + QStringLiteral("/tvxpic000001.jpg")),
                    "left behind");
          writeLatin1NamedFile(p.inShow(QLatin1String(RemovesLatin1Name::stagingName)));
-     },
-     .goes = {"show/.TVX3Pics-saving-Lt1Nm9/"}},
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -595,6 +619,13 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         std::vector<QString> cutShort;
         if (c.before)
             cutShort = c.before(driver, place);
+        // The records of this folder's saves so far, which a save that works takes away:
+        // the new record stands for them.
+        const QByteArray recordStart = recordStartIn(place);
+        std::vector<QString> ownRecords;
+        for (const auto& [path, bytes] : contentsOf(top.path()))
+            if (path.startsWith(QStringLiteral("show/")) && isRecordPath(path) && bytes.startsWith(recordStart))
+                ownRecords.push_back(path);
         // The pictures of the show about to be replaced.
         QStringList oldPictures;
         for (const QString& name : picturesNamedIn(place.inShow(showfolder::showFileName)))
@@ -614,10 +645,7 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         if (c.saveFails || action == Action::failedSave) {
             EXPECT_EQ(scripted->messages, std::vector<QString>{QStringLiteral("Cannot save the show.")});
             EXPECT_TRUE(stage->dirtyScenes());
-            std::map<QString, QByteArray> expected = before;
-            for (const QString& gone : cutShort)
-                expected.erase(gone);
-            EXPECT_EQ(changesBetween(expected, after), std::vector<std::string>());
+            EXPECT_EQ(changesBetween(before, after), std::vector<std::string>());
             continue;
         }
         EXPECT_TRUE(scripted->messages.empty());
@@ -630,18 +658,31 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         ASSERT_TRUE(shown->second.startsWith("TVX3 format= 8 1\n"));
         std::map<QString, QByteArray> expected = before;
         expected[shown->first] = shown->second;
-        // A link put in an old picture's place is no picture of the save's: it stays.
+        // A link put in an old picture's place is no picture of the save's, and a picture
+        // the linked show names is its own: they stay.
+        const QSet<QString> linkedNames = picturesNamedIn(linkedShowFile(place));
         if (oldGo)
             for (const QString& name : oldPictures)
                 if (const auto old = expected.find(QStringLiteral("show/TVX3Pics/") + name);
-                    old != expected.end() && !old->second.startsWith("-> "))
+                    old != expected.end() && !old->second.startsWith("-> ") && !linkedNames.contains(name))
                     expected.erase(old);
         for (const char* goes : c.goes)
             std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(goes)); });
         for (const QString& gone : cutShort)
             expected.erase(gone);
-        // The record of the pictures still to remove, while they may not go, and an old
-        // show file that could not be read, kept with them.
+        for (const QString& record : ownRecords)
+            expected.erase(record);
+        // The save's own record, of the pictures it made and of those earlier saves made
+        // that are still there.
+        int newRecords = 0;
+        for (const auto& [path, bytes] : after)
+            if (isRecordPath(path) && !expected.count(path)) {
+                EXPECT_TRUE(bytes.startsWith(recordStart)) << path.toStdString();
+                expected[path] = bytes;
+                ++newRecords;
+            }
+        EXPECT_EQ(newRecords, 1);
+        // An old show file that could not be read, kept with its pictures.
         if (c.blocked || (c.old == OldPictures::stayUnlessReadable && !oldGo))
             for (const QString& name : hiddenFilesIn(place))
                 expected[QStringLiteral("show/") + name] = after.at(QStringLiteral("show/") + name);

@@ -3,6 +3,7 @@
 // in place in one step; only then the pictures no show file names go. A save that fails,
 // or ends with the program, at any step leaves the old show or the new one.
 #include "FolderContents.h"
+#include "SaveRecords.h"
 #include "stage/StageFixture.h"
 
 #include "app/ShowFolder.h"
@@ -117,8 +118,7 @@ TEST_F(ShowFolderTest, ASaveLeavesThePicturesItsShowNamesAndNoneOfTheOldShow)
     const Show third(1, 1, 'c');
     ASSERT_TRUE(save(third));
     EXPECT_TRUE(readsBackAs(dir.path(), third));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+    EXPECT_EQ(entriesNamingRecords(dir.path()), (QStringList{"(record)", "TVX3Pics", "TVX3Show.tvx"}));
     EXPECT_EQ(picturesOf(dir.path()), namesOf({&third}));
 }
 
@@ -242,15 +242,19 @@ TEST_F(ShowFolderTest, ASaveWhileAnotherWritesTheFolderSaysSoAndChangesNothing)
     EXPECT_TRUE(readsBackAs(dir.path(), next));
 }
 
-TEST_F(ShowFolderTest, AStagingFolderLeftByASaveCutShortGoesWithTheNextSave)
+// Earlier versions of the program staged pictures in such folders; no record proves one
+// there the program's, and a user's folder may have the name.
+TEST_F(ShowFolderTest, AFolderUnderTheNameOfAnOldStagingFolderStays)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/.replaced")));
     QFile left(dir.filePath(QStringLiteral(".TVX3Pics-saving-Ab12Cd/tvxpic000001.jpg")));
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
     left.close();
     ASSERT_TRUE(save(Show(1, 1, 'a')));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+    ASSERT_TRUE(save(Show(2, 1, 'b')));
+    EXPECT_EQ(entriesNamingRecords(dir.path()),
+              (QStringList{"(record)", ".TVX3Pics-saving-Ab12Cd", "TVX3Pics", "TVX3Show.tvx"}));
+    EXPECT_TRUE(QFile::exists(left.fileName()));
 }
 
 // What a save that the end of the program cut short leaves in a show folder: the new
@@ -304,7 +308,7 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNoth
     ASSERT_TRUE(save(next));
     EXPECT_TRUE(readsBackAs(dir.path(), next));
     QStringList expected = usersFiles;
-    expected << "TVX3Show.tvx.AsDfGh/" << "TVX3Pics/" << "TVX3Show.tvx";
+    expected << "TVX3Show.tvx.AsDfGh/" << "TVX3Pics/" << "TVX3Show.tvx" << "(record)";
     if (GetParam().shows)
         expected << "kept.tvx" << QStringLiteral("TVX3Pics/") + named;
     for (const Encoded& p : next.pictures)
@@ -312,29 +316,30 @@ TEST_P(ShowFolderLeftoversTest, TheNextSaveRemovesWhatTheSaveCutShortLeftAndNoth
     expected.sort();
     QStringList found;
     for (const auto& [path, bytes] : contentsOf(dir.path()))
-        found << path;
+        found << (isRecordPath(path) ? QStringLiteral("(record)") : path);
+    found.sort();
     EXPECT_EQ(found, expected);
 
-    // What the save cut short made goes first, while its record still names it; then
-    // that record, before the new one is written. The old show's pictures
-    // go only once the new show is in place, for until then a save that fails leaves the
-    // old show whole.
+    // Nothing goes before the new show is in place, so that a save that fails leaves the
+    // folder as it was: what the save cut short made, the old show's pictures, and then
+    // the records the new one stands for.
     const std::vector<QString>& steps = scripted->diskSteps;
     const auto at = [&](const QString& step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
-    const auto firstWrite = at(QStringLiteral("write ") + showfolder::showFileName);
     const auto commit = at(QStringLiteral("put TVX3Show.tvx in place"));
-    const auto record = at(QStringLiteral("remove .TVX3Show.tvx.record"));
     ASSERT_LT(size_t(commit), steps.size());
-    EXPECT_LT(record, firstWrite);
-    QStringList removedLate;
     for (const Encoded& p : cut.pictures)
-        if ((!GetParam().shows || p.name != named) && at(QStringLiteral("remove ") + p.name) > record)
-            removedLate << p.name;
-    EXPECT_EQ(removedLate, QStringList());
+        if (!GetParam().shows || p.name != named) {
+            EXPECT_GT(at(QStringLiteral("remove ") + p.name), commit) << p.name.toStdString();
+            EXPECT_LT(size_t(at(QStringLiteral("remove ") + p.name)), steps.size()) << p.name.toStdString();
+        }
     if (GetParam().shows) {
         for (const Encoded& p : old.pictures)
             EXPECT_GT(at(QStringLiteral("remove ") + p.name), commit) << p.name.toStdString();
     }
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].startsWith(QStringLiteral("remove .TVX3Show.tvx"))) {
+            EXPECT_GT(i, size_t(commit)) << steps[i].toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShowFolderLeftoversTest,
@@ -482,8 +487,7 @@ TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole
         ASSERT_TRUE(showfolder::save(folder, after.text, after.pictures));
         EXPECT_TRUE(readsBackAs(folder, after));
         EXPECT_EQ(picturesOf(folder), namesOf({&after}));
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  (QStringList{"TVX3Pics", "TVX3Show.tvx"}));
+        EXPECT_EQ(entriesNamingRecords(folder), (QStringList{"(record)", "TVX3Pics", "TVX3Show.tvx"}));
     }
     EXPECT_GT(oldShows, 0);
     EXPECT_GT(newShows, 0);
@@ -531,7 +535,7 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
     scripted->saveAnswers.push_back(folder);
     ASSERT_TRUE(bar().choose(QString(menuitem::FileSaveAs)));
     ASSERT_TRUE(scripted->messages.empty());
-    const std::map<QString, QByteArray> before = contentsOf(folder);
+    const FolderSnapshot before(folder);
     const SavedShow old = savedShowIn(folder);
     // Two scenes and the stage, each a picture and its model's picture and mask.
     ASSERT_EQ(old.pictures.size(), 9u);
@@ -551,17 +555,8 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
 
     for (size_t cut = 0; cut <= steps; ++cut) {
         SCOPED_TRACE(testing::Message() << "cut before step " << cut);
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkdir(folder));
-        for (const auto& [path, bytes] : before) {
-            if (path.endsWith(QLatin1Char('/'))) {
-                ASSERT_TRUE(QDir(folder).mkpath(path));
-            } else {
-                QFile f(QDir(folder).filePath(path));
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(bytes);
-            }
-        }
+        before.restore();
+        ASSERT_EQ(contentsOf(folder), before.contents());
         stage->touchScenes();
         scripted->diskSteps.clear();
         scripted->messages.clear();
@@ -591,9 +586,10 @@ TEST_P(ShowSaveCutTest, AtEveryStepOfFileSaveTheFolderHoldsTheOldShowOrTheNew)
             expected << QStringLiteral("TVX3Pics/") + name;
         expected.sort();
         QStringList left;
-        for (const auto& [path, bytes] : contentsOf(folder))
+        for (const auto& [path, bytes] : withoutRecords(contentsOf(folder)))
             left << path;
         EXPECT_EQ(left, expected);
+        EXPECT_EQ(recordsIn(folder).size(), 1);
     }
     scripted->diskStepStopping.reset();
     scripted->diskStepFailing.reset();
@@ -658,9 +654,10 @@ TEST_F(ShowSaveAsTest, SaveAsIntoAFolderThatASaveAsCutShortLeftLeavesOnlyTheNewS
         named << QStringLiteral("TVX3Pics/") + name;
     named.sort();
     QStringList found;
-    for (const auto& [path, bytes] : contentsOf(folder))
+    for (const auto& [path, bytes] : withoutRecords(contentsOf(folder)))
         found << path;
     EXPECT_EQ(found, named);
+    EXPECT_EQ(recordsIn(folder).size(), 1);
 
     scripted->openAnswers.push_back(showFile(folder));
     ASSERT_TRUE(bar().choose(QString(menuitem::FileOpen)));
