@@ -78,24 +78,24 @@ RecordedFile RecordedFile::madeFile(Kind kind, const PlainFile& file, const Name
 
 bool RecordedFile::isFile(const PlainFile& there) const
 {
-    if (whole)
-        return there.identity == identity;
-    return there.identity.device == identity.device && there.identity.inode == identity.inode && there.born == born;
+    // A file made anew under a freed inode number is told apart by when it was made.
+    if (there.born != born || there.identity.device != identity.device || there.identity.inode != identity.inode)
+        return false;
+    return !whole || there.identity == identity;
 }
 
 QByteArray RecordedFile::line() const
 {
-    const qint64 first = whole ? qint64(identity.size) : born;
-    const qint64 second = whole ? identity.modified : 0;
     return kindWord(*this) + (' ' + QByteArray::number(quint64(identity.device))) + ' '
-        + QByteArray::number(quint64(identity.inode)) + ' ' + QByteArray::number(first) + ' '
-        + QByteArray::number(second) + ' ' + name + '\n';
+        + QByteArray::number(quint64(identity.inode)) + ' ' + QByteArray::number(born) + ' '
+        + QByteArray::number(qint64(identity.size)) + ' ' + QByteArray::number(identity.modified) + ' ' + name
+        + '\n';
 }
 
 std::optional<RecordedFile> RecordedFile::fromLine(QByteArrayView line)
 {
-    // Five fields, then the name.
-    QByteArrayView fields[5];
+    // Six fields, then the name.
+    QByteArrayView fields[6];
     for (QByteArrayView& field : fields) {
         const qsizetype space = line.indexOf(' ');
         if (space < 0)
@@ -107,24 +107,16 @@ std::optional<RecordedFile> RecordedFile::fromLine(QByteArrayView line)
                                    [&](const KindWord& k) { return fields[0] == k.word; });
     if (word == std::end(kindWords))
         return std::nullopt;
-    RecordedFile file;
-    file.kind = word->kind;
-    file.whole = word->whole;
     const std::optional<quint64> device = number<quint64>(fields[1]);
     const std::optional<quint64> inode = number<quint64>(fields[2]);
-    const std::optional<qint64> first = number<qint64>(fields[3]);
-    const std::optional<qint64> second = number<qint64>(fields[4]);
-    if (!device || !inode || !first || !second || *first < 0 || (!file.whole && *second != 0))
+    const std::optional<qint64> born = number<qint64>(fields[3]);
+    const std::optional<qint64> size = number<qint64>(fields[4]);
+    const std::optional<qint64> modified = number<qint64>(fields[5]);
+    if (!device || !inode || !born || !size || !modified || *size < 0
+        || (!word->whole && (*size != 0 || *modified != 0)))
         return std::nullopt;
-    file.identity.device = dev_t(*device);
-    file.identity.inode = ino_t(*inode);
-    if (file.whole) {
-        file.identity.size = off_t(*first);
-        file.identity.modified = *second;
-    } else {
-        file.born = *first;
-    }
-    file.name = line.toByteArray();
+    RecordedFile file{word->kind, word->whole, {dev_t(*device), ino_t(*inode), off_t(*size), *modified}, *born,
+                      line.toByteArray()};
     if (file.kind == Kind::picture ? !isSavedPictureName(file.name) : !isSavingShowName(file.name))
         return std::nullopt;
     return file;
@@ -246,6 +238,7 @@ bool NewRecord::create(const QByteArray& folderLine, const std::vector<RecordedF
     if (!file_->open(names))
         return failure_.note();
     made_ = file_->made();
+    onlyNamed_ = made_.has_value();
     QByteArray start = firstLine + folderLine;
     for (const RecordedFile& file : carried)
         start += file.line();
@@ -272,10 +265,14 @@ bool NewRecord::append(const QByteArray& line)
 bool NewRecord::make(int folder, RecordedFile::Kind kind, const FreshNames& names,
                      const std::function<bool(QFile&)>& fill, const std::function<void(const MadeFile&)>& named)
 {
+    std::unique_lock<std::mutex> oneAtATime(namedFiles_, std::defer_lock);
+    if (onlyNamed_)
+        oneAtATime.lock();
     NewFile file(folder);
     if (!file.open(names))
         return failure_.note();
     if (file.name()) {
+        onlyNamed_ = true;
         named(*file.made());
         const std::optional<PlainFile> made = file.status();
         if (!(made || failure_.note()) || !add(RecordedFile::madeFile(kind, *made, *file.name())))

@@ -4,6 +4,7 @@
 // soon as it exists, so a file goes only while it is still the very file a save made.
 #include "app/FolderDisk.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,8 +25,9 @@ struct RecordedFile {
         keptShow,
     };
     Kind kind = Kind::picture;
-    // Recorded once written whole, and known by its identity; or recorded as it was made,
-    // before its bytes, and known by its device, inode and when it was made.
+    // Recorded once written whole, and known by its identity and when it was made; or
+    // recorded as it was made, before its bytes, and known by its device, inode and when
+    // it was made.
     bool whole = true;
     Identity identity;
     qint64 born = 0;
@@ -114,6 +116,11 @@ private:
     std::mutex mutex_;
     std::optional<NewFile> file_;
     std::optional<MadeFile> made_;
+    // Where files are made under their names, one is made and written at a time: the end
+    // of the program then finds at most the one being made and not yet recorded, in the
+    // instant between its making and its record.
+    std::mutex namedFiles_;
+    std::atomic<bool> onlyNamed_{false};
 };
 
 }

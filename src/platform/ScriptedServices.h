@@ -3,10 +3,12 @@
 #include "platform/Printing.h"
 #include "platform/Services.h"
 
+#include <QFileDevice>
 #include <QPoint>
 #include <QPointer>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -136,9 +138,18 @@ public:
     // is full, as a full disk does.
     // Files may be written from several threads at once.
     std::optional<qint64> diskSpace;
+    // The program is killed half-way through writing the bytes this says yes to: half of
+    // them reach the file, then the process ends at once, as at a power cut or a kill.
+    std::function<bool(const QByteArray&)> killWhileWriting;
     qint64 writeBytes(QIODevice& file, const QByteArray& bytes) override
     {
         const std::lock_guard<std::mutex> lock(diskMutex_);
+        if (killWhileWriting && killWhileWriting(bytes)) {
+            file.write(bytes.first(bytes.size() / 2));
+            if (auto* device = qobject_cast<QFileDevice*>(&file))
+                device->flush();
+            ::raise(SIGKILL);
+        }
         if (!diskSpace)
             return file.write(bytes);
         const qint64 fits = std::min<qint64>(*diskSpace, bytes.size());

@@ -92,7 +92,6 @@ struct Case {
     bool saveFails = false;      // no save can go on here without harm: it says so and leaves all
     OldPictures old = OldPictures::go;
     const char* picturesAt = "show/TVX3Pics/"; // where the new pictures go, from the top
-    std::vector<const char*> goes = {}; // leftovers of the program's own that go too, from the top
     // A show in "outside/linked" whose pictures folder is a link to this show's, saved
     // before this show: its pictures, beside this show's, stay, and it opens whole.
     bool linkedShow = false;
@@ -104,6 +103,11 @@ struct Case {
     bool blocked = false;
     // After a Save or Save As that worked: what follows, and its checks.
     std::function<void(Driver&, const Place&)> then = {};
+    // An old picture the files planted changed: no record proves it any longer, and it stays.
+    const char* changedOldPicture = nullptr;
+    // The show file replaced was not read whole: the save keeps it under this name beside
+    // the new one, says so, and its pictures stay.
+    const char* keptAs = nullptr;
 };
 
 // A name that is no UTF-8 (Latin-1 "café.txt"), which Qt cannot reach to remove.
@@ -188,6 +192,79 @@ QByteArray recordStartIn(const Place& p)
         + QByteArray::number(quint64(status.st_ino)) + '\n';
 }
 
+// A record made by hand in the program's form, this folder's first lines (`format` the
+// record's version), then a line for each file, of the given kind, with what it is on
+// the disk: lines no save writes, for files no save made.
+void writeHandMadeRecord(const Place& p, const QString& name, int format,
+                         const std::vector<std::pair<QByteArray, QString>>& files)
+{
+    QByteArray text = recordStartIn(p);
+    text.replace("record 2", "record " + QByteArray::number(format));
+    for (const auto& [kind, path] : files) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(p.inShow(path)).constData(), &status), 0) << path.toStdString();
+        struct statx born {};
+        ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(p.inShow(path)).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME,
+                          &born),
+                  0);
+        text += kind + ' ' + QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino))
+            + (format == 1 ? QByteArray()
+                           : ' ' + QByteArray::number(qint64(born.stx_btime.tv_sec) * 1000000000 + born.stx_btime.tv_nsec))
+            + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
+            + QByteArray::number(qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec) + ' '
+            + QFile::encodeName(path.section(QLatin1Char('/'), -1)) + '\n';
+    }
+    writeFile(p.inShow(name), text);
+}
+
+struct timespec modifiedOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mtim;
+}
+
+void setModified(const QString& path, const struct timespec& when)
+{
+    const struct timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A show of 1,200 scenes, more than the scene list holds, made from the show of one
+// scene in the folder: that scene, then its block without models 1,199 times, each
+// naming a picture of its own, the scenes past the first thousand with theirs there.
+void writeShowOf1200Scenes(const Place& p)
+{
+    QFile f(p.inShow(showfolder::showFileName));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    // Header, count, row, seconds, note, picture, backdrop and eight drop lights.
+    ASSERT_GT(lines.size(), 15);
+    ASSERT_TRUE(lines[1].endsWith(" scenes"));
+    const QByteArray picture = bytesOf(p.inShow(QStringLiteral("TVX3Pics/") + QString::fromUtf8(lines[5])));
+    ASSERT_FALSE(picture.isEmpty());
+    qsizetype end = 0;
+    while (end < lines.size() && lines[end] != "endObjects")
+        ++end;
+    ASSERT_LT(end, lines.size());
+    QByteArray text = lines[0] + "\n1200 scenes\n" + lines.mid(2, end - 1).join('\n') + '\n';
+    for (int n = 1; n < 1200; ++n) {
+        const QByteArray name = QStringLiteral("tvxpic%1.jpg").arg(n + 100, 6, 10, QLatin1Char('0')).toUtf8();
+        text += QByteArray::number(n) + " scene#\n" + lines[3] + '\n' + lines[4] + '\n' + name + '\n';
+        for (int i = 6; i < 15; ++i)
+            text += lines[i] + '\n';
+        text += "endObjects\n";
+        if (n >= 1000)
+            writeFile(p.inShow(QStringLiteral("TVX3Pics/") + QString::fromUtf8(name)), picture);
+    }
+    while (end < lines.size() && !lines[end].endsWith(" #drops"))
+        ++end;
+    ASSERT_LT(end, lines.size());
+    text += lines.mid(end).join('\n');
+    writeFile(p.inShow(showfolder::showFileName), text);
+}
+
 // Once what kept the old pictures is gone, the next save removes them and its record.
 void theNextSaveFinishesTheRemovals(Driver& d, const Place& p, const std::function<void()>& causeGone)
 {
@@ -236,8 +313,10 @@ const Case cases[] = {
          makeLink(p.out(QStringLiteral("elsewhere")), p.inShow(QStringLiteral(".TVX3Pics-saving-Ab12Cd")));
          writeFile(p.inShow(QStringLiteral(".TVX3Pics-saving-my notes/tvxpic000001.jpg")), "the user's");
      }},
-    {"aStagingFolderLeftBehind",
+    // Earlier versions staged pictures in such folders; nothing proves one the program's.
+    {"aUsersFolderUnderTheOldStagingName",
      [](const Place& p) {
+         writeFile(p.inShow(QStringLiteral(".TVX3Pics-saving-photos/holiday.jpg")), "the user's photo");
          writeFile(p.inShow(QStringLiteral(".TVX3Pics-saving-Xy12Zw/tvxpic000001.jpg")), "left behind");
          writeFile(p.inShow(QStringLiteral(".TVX3Pics-saving-Xy12Zw/.replaced/tvxpic000002.jpg")), "left behind");
          writeFile(p.out(QStringLiteral("kept/photo.jpg")), "a photo");
@@ -399,7 +478,7 @@ const Case cases[] = {
                    asEditorSavesIt(bytesOf(p.inShow(showfolder::showFileName))));
      },
      false, OldPictures::stay},
-    {"aShowLinkedToThesePicturesSavedFirst", [](const Place&) {}, false, OldPictures::go, "show/TVX3Pics/", {}, true},
+    {"aShowLinkedToThesePicturesSavedFirst", [](const Place&) {}, false, OldPictures::go, "show/TVX3Pics/", true},
     {"aUsersPictureNamedFileAndAStagingLikeFolder",
      [](const Place& p) {
          writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000555.jpg")), "the user's photo");
@@ -506,6 +585,140 @@ const Case cases[] = {
          ASSERT_TRUE(QFile::remove(p.inShow(QStringLiteral("TVX3Pics/") + first)));
          makeLink(p.out(QStringLiteral("photo.jpg")), p.inShow(QStringLiteral("TVX3Pics/") + first));
      }},
+    // An old picture deleted by hand; the show whose pictures folder is a link to these
+    // pictures saved, its new picture taking the free name; then this show opened and
+    // saved: the linked show's picture is no file this show's saves made, and stays.
+    {.name = "aMissingPictureTakenByTheLinkedShow",
+     .plant = [](const Place&) {},
+     .linkedShow = true,
+     .before = [](Driver& d, const Place& p) {
+         const QString first = p.inShow(QStringLiteral("TVX3Pics/tvxpic000001.jpg"));
+         EXPECT_TRUE(picturesNamedIn(p.inShow(showfolder::showFileName)).contains(QStringLiteral("tvxpic000001.jpg")));
+         EXPECT_TRUE(QFile::remove(first));
+         d.open(linkedShowFile(p));
+         d.save();
+         EXPECT_TRUE(picturesNamedIn(linkedShowFile(p)).contains(QStringLiteral("tvxpic000001.jpg")));
+         EXPECT_TRUE(QFile::exists(first));
+         d.open(p.inShow(showfolder::showFileName));
+         return std::vector<QString>();
+     }},
+    // Records made by hand, in the program's form and its earlier one, with this folder's
+    // first lines, naming files no save makes: a file of the user's among the pictures,
+    // one beside the show, and the show file; one of them also under a second name.
+    // Nothing of theirs goes, and a save that fails leaves the show file where it was.
+    {.name = "handMadeRecordsNamingTheUsersFilesAndTheShowFile",
+     .plant = [](const Place& p) {
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/notes.txt")), "the user's notes");
+         writeFile(p.inShow(QStringLiteral("notes.txt")), "the user's notes");
+         for (const int format : {1, 2}) {
+             const QByteArray picture = format == 1 ? "p" : "picture";
+             const QByteArray show = format == 1 ? "s" : "show";
+             writeHandMadeRecord(p, QStringLiteral(".TVX3Show.tvx.record.%1").arg(40 + format), format,
+                                 {{picture, QStringLiteral("TVX3Pics/notes.txt")},
+                                  {show, QStringLiteral("notes.txt")},
+                                  {show, showfolder::showFileName}});
+         }
+         ASSERT_TRUE(QFile::link(QStringLiteral(".TVX3Show.tvx.record.42"), p.inShow(QStringLiteral("linkto.record"))));
+         ASSERT_EQ(::link(QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.42"))).constData(),
+                          QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.43"))).constData()),
+                   0);
+     }},
+    // The hidden names a save writes under, taken by files of the user's as far as the
+    // hundredth: the save writes under others, and theirs stay.
+    {.name = "theHiddenNamesTakenByTheUsersFiles",
+     .plant = [](const Place& p) {
+         for (const QString& base : {QStringLiteral(".TVX3Show.tvx.saving"), QStringLiteral(".TVX3Show.tvx.record")})
+             for (int n = 0; n < 100; ++n) {
+                 const QString name = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+                 if (!QFile::exists(p.inShow(name)))
+                     writeFile(p.inShow(name), "the user's");
+             }
+     }},
+    // A copy of the show file whose name differs from it only in letter case.
+    {.name = "aCopyNamedLikeTheShowFileInOtherLetters",
+     .plant = [](const Place& p) {
+         ASSERT_TRUE(QFile::copy(p.inShow(showfolder::showFileName), p.inShow(QStringLiteral("tvx3show.tvx"))));
+     },
+     .old = OldPictures::stay},
+    // Folders of the user's named like the pictures folder in other letters, one made
+    // before the pictures folder's name and one after: the exact name is the pictures
+    // folder, as File > Open Show finds it, and the new pictures go there.
+    {.name = "foldersNamedLikeThePicturesFolderInOtherLetters",
+     .plant = [](const Place& p) {
+         ASSERT_TRUE(QDir(p.show).rename(QStringLiteral("TVX3Pics"), QStringLiteral("away")));
+         writeFile(p.inShow(QStringLiteral("TVX3PICS/photo.jpg")), "the user's photo");
+         ASSERT_TRUE(QDir(p.show).rename(QStringLiteral("away"), QStringLiteral("TVX3Pics")));
+         writeFile(p.inShow(QStringLiteral("tvx3pics/photo.jpg")), "the user's photo");
+     }},
+    // The old show file could not be read, so it was kept hidden with its pictures; then
+    // it can be read again while another file of the folder cannot: it stays, with them.
+    {.name = "aKeptShowFileReadableAgainWhileAnotherFileIsNot",
+     .plant = [](const Place& p) { writeFile(p.inShow(QStringLiteral("letter")), "the user's letter"); },
+     .old = OldPictures::stay,
+     .before = [](Driver& d, const Place&) {
+         d.scripted.unreadableNames.insert(showfolder::showFileName.toUtf8());
+         return std::vector<QString>();
+     },
+     .blocked = true,
+     .then = [](Driver& d, const Place& p) {
+         QStringList kept = hiddenFilesIn(p);
+         kept.removeIf([](const QString& name) { return isRecordPath(name); });
+         ASSERT_EQ(kept.size(), 1);
+         const QStringList there = picturesIn(p);
+         d.scripted.unreadableNames = {"letter"};
+         d.save();
+         EXPECT_TRUE(d.scripted.messages.empty());
+         EXPECT_TRUE(hiddenFilesIn(p).contains(kept[0]));
+         for (const QString& name : there)
+             EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
+         theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
+     }},
+    // An old picture changed since its save made it: another file in its place of its
+    // size and time; the file written in place, longer, its time set back; the file
+    // written in place, of its size.
+    {.name = "anOldPictureReplacedByAFileOfItsSizeAndTime",
+     .plant = [](const Place& p) {
+         const QString path = p.inShow(QStringLiteral("TVX3Pics/tvxpic000001.jpg"));
+         const struct timespec when = modifiedOf(path);
+         QByteArray bytes = bytesOf(path);
+         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+         ASSERT_TRUE(QFile::remove(path));
+         writeFile(path, bytes);
+         setModified(path, when);
+     },
+     .changedOldPicture = "tvxpic000001.jpg"},
+    {.name = "anOldPictureWrittenInPlaceLongerItsTimeSetBack",
+     .plant = [](const Place& p) {
+         const QString path = p.inShow(QStringLiteral("TVX3Pics/tvxpic000001.jpg"));
+         const struct timespec when = modifiedOf(path);
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::Append));
+         f.write("x");
+         f.close();
+         setModified(path, when);
+     },
+     .changedOldPicture = "tvxpic000001.jpg"},
+    {.name = "anOldPictureWrittenInPlaceOfItsSize",
+     .plant = [](const Place& p) {
+         QFile f(p.inShow(QStringLiteral("TVX3Pics/tvxpic000001.jpg")));
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         const QByteArray bytes = f.readAll();
+         ASSERT_TRUE(f.seek(bytes.size() / 2));
+         f.write(QByteArray(1, char(bytes[bytes.size() / 2] ^ 1)));
+     },
+     .changedOldPicture = "tvxpic000001.jpg"},
+    // A show of more scenes than the list holds, opened: the rest of it was not read. Its
+    // file is kept beside the new one, with every picture it names.
+    {.name = "aShowOf1200ScenesOpenedAndSaved",
+     .plant = [](const Place&) {},
+     .old = OldPictures::stay,
+     .before = [](Driver& d, const Place& p) {
+         writeShowOf1200Scenes(p);
+         d.open(p.inShow(showfolder::showFileName));
+         EXPECT_EQ(d.scripted.messages, std::vector<QString>{StageWindow::sceneListFullMessage});
+         return std::vector<QString>();
+     },
+     .keptAs = "TVX3Show (read in part).tvx"},
     // A folder under the name earlier versions staged pictures in, holding a name that is
     // no UTF-8: nothing proves it the program's, and it stays.
     {.name = "aStagingFolderHoldingANameNoUtf8",
@@ -545,6 +758,11 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
     stage->recordNewScene();
     for (const Action action : {Action::save, Action::saveAs, Action::failedSave}) {
         SCOPED_TRACE(action == Action::save ? "Save" : action == Action::saveAs ? "Save As" : "a Save that fails");
+        // One scene, whatever the case before opened.
+        if (stage->sceneList().rowCount() != 1) {
+            stage->clearScenes();
+            stage->recordNewScene();
+        }
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
         const Place place{top.filePath(QStringLiteral("show")), top.filePath(QStringLiteral("outside"))};
@@ -648,7 +866,11 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
             EXPECT_EQ(changesBetween(before, after), std::vector<std::string>());
             continue;
         }
-        EXPECT_TRUE(scripted->messages.empty());
+        if (c.keptAs) {
+            EXPECT_EQ(scripted->messages, std::vector<QString>{App::keptReadInPartMessage.arg(QLatin1String(c.keptAs))});
+        } else {
+            EXPECT_TRUE(scripted->messages.empty());
+        }
         EXPECT_FALSE(stage->dirtyScenes());
         // What is left: everything as it was, but for the new show file and the pictures
         // it names, the old show's pictures when nothing else names them, and the
@@ -664,10 +886,15 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         if (oldGo)
             for (const QString& name : oldPictures)
                 if (const auto old = expected.find(QStringLiteral("show/TVX3Pics/") + name);
-                    old != expected.end() && !old->second.startsWith("-> ") && !linkedNames.contains(name))
+                    old != expected.end() && !old->second.startsWith("-> ") && !linkedNames.contains(name)
+                    && name != QLatin1String(c.changedOldPicture))
                     expected.erase(old);
-        for (const char* goes : c.goes)
-            std::erase_if(expected, [&](const auto& entry) { return entry.first.startsWith(QLatin1String(goes)); });
+        // The show file not read whole, as it was, beside the new one.
+        if (c.keptAs) {
+            const QString kept = QStringLiteral("show/") + QLatin1String(c.keptAs);
+            EXPECT_FALSE(before.count(kept));
+            expected[kept] = before.at(QStringLiteral("show/TVX3Show.tvx"));
+        }
         for (const QString& gone : cutShort)
             expected.erase(gone);
         for (const QString& record : ownRecords)

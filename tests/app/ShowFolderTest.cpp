@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <fcntl.h>
@@ -420,8 +421,11 @@ TEST_F(ShowFolderTest, TheShowFileItsPicturesAndTheirFoldersAreFlushedToTheDiskB
             const std::vector<size_t> at = flushesOf(*scripted, path, folder);
             return std::any_of(at.begin(), at.end(), [&](size_t n) { return n > commit; });
         };
-        // The file that now stands as the show file, a rename after its flush.
+        // The file that now stands as the show file, a rename after its flush, and the
+        // record that proves the new files the save's own.
         EXPECT_TRUE(before(showFile(dir.path()), false));
+        ASSERT_EQ(recordsIn(dir.path()).size(), 1);
+        EXPECT_TRUE(before(dir.filePath(recordsIn(dir.path())[0]), false));
         const QDir pictures(showfolder::findPicturesFolder(dir.path()));
         for (const Encoded& p : show.pictures)
             EXPECT_TRUE(before(pictures.filePath(p.name), false)) << p.name.toStdString();
@@ -440,6 +444,9 @@ struct CutSave {
     const char* name;
     bool stop;      // stopped (the program ended) rather than failed (the disk refused)
     bool firstSave; // into a folder without a show yet
+    // On a disk that makes no file without a name: each file is made under its name and
+    // recorded before its bytes are written.
+    bool namedFiles = false;
 };
 
 class ShowFolderCutTest : public ShowFolderTest, public ::testing::WithParamInterface<CutSave> {};
@@ -449,6 +456,7 @@ TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole
     const Show old(1, 4, 'a');
     const Show next(5, 6, 'b'); // what the program names: the old show's names taken
     const QString folder = dir.filePath(QStringLiteral("show"));
+    scripted->namelessFilesRefused = GetParam().namedFiles;
     const auto startOver = [&] {
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(folder));
@@ -495,7 +503,62 @@ TEST_P(ShowFolderCutTest, AtEveryStepTheFolderReadsBackAsTheOldShowOrTheNewWhole
 
 INSTANTIATE_TEST_SUITE_P(, ShowFolderCutTest,
                          ::testing::Values(CutSave{"stopped", true, false}, CutSave{"failed", false, false},
-                                           CutSave{"firstStopped", true, true}, CutSave{"firstFailed", false, true}),
+                                           CutSave{"firstStopped", true, true}, CutSave{"firstFailed", false, true},
+                                           CutSave{"stoppedNamedFiles", true, false, true},
+                                           CutSave{"failedNamedFiles", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program killed while a save writes a file, half of the file's bytes written: the
+// folder holds the old show, and the next save leaves nothing of the save killed.
+struct KilledSave {
+    const char* name;
+    // Which write the program is killed in: the n-th picture's, or the show file's (0).
+    int picture;
+    bool namedFiles;
+};
+
+class ShowFolderKillTest : public ShowFolderTest, public ::testing::WithParamInterface<KilledSave> {};
+
+TEST_P(ShowFolderKillTest, WhatTheSaveKilledWhileWritingAFileLeftGoesWithTheNextSave)
+{
+    // The save runs in a process of its own, started afresh: it writes on threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Show old(1, 4, 'a');
+    const Show next(5, 6, 'b');
+    // The folder the killed process saves into, the same in it as here.
+    const QByteArray folderVariable = "TVX_TEST_KILLED_SAVE_FOLDER";
+    if (qEnvironmentVariableIsEmpty(folderVariable.constData())) {
+        ASSERT_TRUE(save(old));
+        qputenv(folderVariable.constData(), QFile::encodeName(dir.path()));
+    }
+    const QString folder = QFile::decodeName(qgetenv(folderVariable.constData()));
+    scripted->namelessFilesRefused = GetParam().namedFiles;
+    const auto killed = [&] {
+        int pictures = 0;
+        scripted->killWhileWriting = [&](const QByteArray& bytes) {
+            if (GetParam().picture == 0)
+                return bytes.startsWith("TVX3 format=");
+            return bytes.size() >= 1000 && bytes[0] == 'b' && ++pictures == GetParam().picture;
+        };
+        showfolder::save(folder, next.text, next.pictures);
+    };
+    EXPECT_EXIT(killed(), ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv(folderVariable.constData());
+    EXPECT_TRUE(readsBackAs(folder, old));
+
+    const Show after(21, 2, 'c');
+    ASSERT_TRUE(save(after));
+    EXPECT_TRUE(readsBackAs(folder, after));
+    EXPECT_EQ(picturesOf(folder), namesOf({&after}));
+    EXPECT_EQ(entriesNamingRecords(folder), (QStringList{"(record)", "TVX3Pics", "TVX3Show.tvx"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShowFolderKillTest,
+                         ::testing::Values(KilledSave{"inTheShowFile", 0, false}, KilledSave{"inTheFirstPicture", 1, false},
+                                           KilledSave{"inTheFourthPicture", 4, false},
+                                           KilledSave{"inTheShowFileOfNamedFiles", 0, true},
+                                           KilledSave{"inTheFirstPictureOfNamedFiles", 1, true},
+                                           KilledSave{"inTheFourthPictureOfNamedFiles", 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same through File > Save, as the program names the pictures.

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <map>
 #include <sys/stat.h>
 
@@ -351,6 +352,41 @@ TEST_F(ShowTest, WithoutItsPicturesFolderAShowIsNotReadAndTheShowFolderStays)
     // ...and a file that is no show is refused before the list is emptied.
     EXPECT_EQ(scripted->messages, std::vector<QString>{damaged});
     EXPECT_EQ(scenes().rowCount(), 1);
+}
+
+// Save As into a new folder that cannot be made, and Save into one that cannot be
+// written: the message says why, where the system says why.
+TEST_F(ShowTest, AFailedSaveSaysWhyWhereTheSystemSaysWhy)
+{
+    record(QStringLiteral("a"), QStringLiteral("4"));
+    const QString full = QStringLiteral("\rThe disk is full.");
+    const QString readOnly = QStringLiteral("\rThe disk can only be read.");
+    const QString mayNot = QStringLiteral("\rYou may not change the show folder.");
+    const struct {
+        int error;
+        QString reason;
+    } failures[] = {{EROFS, readOnly}, {EACCES, mayNot}, {EPERM, mayNot}, {ENOSPC, full}, {EDQUOT, full}, {EIO, {}}};
+    const QString folder = dir.filePath(QStringLiteral("saved"));
+    saveAs(folder);
+    ASSERT_TRUE(scripted->messages.empty());
+    const std::map<QString, QByteArray> before = contentsOf(dir.path());
+    for (const auto& [error, reason] : failures) {
+        SCOPED_TRACE(error);
+        scripted->diskStepError = error;
+        // Save As into a new folder: the folder cannot be made.
+        scripted->diskStepFailingNamed = QStringLiteral("make new show");
+        scripted->messages.clear();
+        saveAs(dir.filePath(QStringLiteral("new show")));
+        EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage + reason});
+        EXPECT_EQ(app->showFolder, folder);
+        // Save: the show file cannot be written.
+        scripted->diskStepFailingNamed = QStringLiteral("write TVX3Show.tvx");
+        scripted->messages.clear();
+        stage->touchScenes();
+        EXPECT_TRUE(bar().choose(QString(menuitem::FileSave)));
+        EXPECT_EQ(scripted->messages, std::vector<QString>{App::cannotSaveMessage + reason});
+        EXPECT_EQ(contentsOf(dir.path()), before);
+    }
 }
 
 TEST_F(ShowTest, AFailedSaveLeavesTheOldShowAsItWasAndTheSceneListChanged)
