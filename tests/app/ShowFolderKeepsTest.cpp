@@ -604,8 +604,9 @@ const Case cases[] = {
      }},
     // Records made by hand, in the program's form and its earlier one, with this folder's
     // first lines, naming files no save makes: a file of the user's among the pictures,
-    // one beside the show, and the show file; one of them also under a second name.
-    // Nothing of theirs goes, and a save that fails leaves the show file where it was.
+    // one beside the show, and the show file. And one naming a photo of the user's under a
+    // picture's name, as a save would, but under two names, which no record of a save
+    // has. Nothing of theirs goes, and a save that fails leaves the show file where it was.
     {.name = "handMadeRecordsNamingTheUsersFilesAndTheShowFile",
      .plant = [](const Place& p) {
          writeFile(p.inShow(QStringLiteral("TVX3Pics/notes.txt")), "the user's notes");
@@ -619,8 +620,11 @@ const Case cases[] = {
                                   {show, showfolder::showFileName}});
          }
          ASSERT_TRUE(QFile::link(QStringLiteral(".TVX3Show.tvx.record.42"), p.inShow(QStringLiteral("linkto.record"))));
-         ASSERT_EQ(::link(QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.42"))).constData(),
-                          QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.43"))).constData()),
+         writeFile(p.inShow(QStringLiteral("TVX3Pics/tvxpic000777.jpg")), "the user's photo");
+         writeHandMadeRecord(p, QStringLiteral(".TVX3Show.tvx.record.43"), 2,
+                             {{"picture", QStringLiteral("TVX3Pics/tvxpic000777.jpg")}});
+         ASSERT_EQ(::link(QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.43"))).constData(),
+                          QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.44"))).constData()),
                    0);
      }},
     // The hidden names a save writes under, taken by files of the user's as far as the

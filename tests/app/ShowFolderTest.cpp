@@ -243,6 +243,22 @@ TEST_F(ShowFolderTest, ASaveWhileAnotherWritesTheFolderSaysSoAndChangesNothing)
     EXPECT_TRUE(readsBackAs(dir.path(), next));
 }
 
+// On a disk that makes no file without a name, a picture is recorded as soon as it is
+// made and again once written: changed since, it is no longer the file the save made.
+TEST_F(ShowFolderTest, APictureMadeUnderItsNameAndWrittenSinceStays)
+{
+    scripted->namelessFilesRefused = true;
+    ASSERT_TRUE(save(Show(1, 2, 'a')));
+    QFile changed(dir.filePath(QStringLiteral("TVX3Pics/") + pictureName(1)));
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("the user's");
+    changed.close();
+    const Show next(3, 1, 'b');
+    ASSERT_TRUE(save(next));
+    EXPECT_TRUE(readsBackAs(dir.path(), next));
+    EXPECT_EQ(picturesOf(dir.path()), (QStringList{pictureName(1), pictureName(3)}));
+}
+
 // Earlier versions of the program staged pictures in such folders; no record proves one
 // there the program's, and a user's folder may have the name.
 TEST_F(ShowFolderTest, AFolderUnderTheNameOfAnOldStagingFolderStays)
