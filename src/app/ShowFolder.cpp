@@ -490,7 +490,8 @@ void FolderReading::Held::read()
         }
         (name == showFileBytes ? replaced : copies).unite(read.names);
     }
-    if (const std::optional<PlainFile> show = plainFileIn(folder.get(), showFileBytes))
+    // One that cannot be read now is kept hidden, as any is.
+    if (const std::optional<PlainFile> show = plainFileIn(folder.get(), showFileBytes); show && !replacedUnread)
         keepReplaced = std::find(readInPart.begin(), readInPart.end(), show->identity) != readInPart.end();
 }
 
