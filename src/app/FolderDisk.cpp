@@ -107,13 +107,23 @@ std::optional<PlainFile> plainFileOpen(int fd)
     return plainFileAt(fd, "", AT_EMPTY_PATH);
 }
 
-Name FreshNames::at(int n) const
+bool FreshNames::takeFirstFree(const std::function<bool(const Name&)>& take) const
 {
     // Past this many names taken, something else is wrong.
     constexpr int mostTries = 1 << 20;
-    if (n == 0)
-        return first_;
-    return then_ && n < mostTries ? then_(n) : Name();
+    for (int n = 0; n < mostTries; ++n) {
+        const Name name = n == 0 ? first_ : then_ ? then_(n) : Name();
+        if (name.isEmpty())
+            break;
+        if (taken_.contains(name))
+            continue;
+        if (take(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 bool NewFile::open(const FreshNames& names)
@@ -121,20 +131,13 @@ bool NewFile::open(const FreshNames& names)
     int fd = services().openNameless(folder_);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return false;
-    for (int n = 0; fd < 0; ++n) {
-        Name name = names.at(n);
-        if (name.isEmpty()) {
-            errno = EEXIST;
-            return false;
-        }
-        if (!names.mayBeTaken(name))
-            continue;
-        fd = ::openat(folder_, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-        if (fd >= 0)
-            name_ = std::move(name);
-    }
+    if (fd < 0 && !names.takeFirstFree([&](const Name& name) {
+            fd = ::openat(folder_, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                name_ = name;
+            return fd >= 0;
+        }))
+        return false;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         const int error = errno;
@@ -154,23 +157,17 @@ bool NewFile::giveName(const FreshNames& names, const std::function<bool(const N
     // Linked by the path the kernel gives the open file: linking it by its descriptor
     // alone takes a privilege the program has not.
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(file_.handle());
-    for (int n = 0;; ++n) {
-        Name name = names.at(n);
-        if (name.isEmpty()) {
-            errno = EEXIST;
+    return names.takeFirstFree([&](const Name& name) {
+        if (!naming(name)) {
+            if (errno == EEXIST)
+                errno = EIO;
             return false;
         }
-        if (!names.mayBeTaken(name))
-            continue;
-        if (!naming(name))
+        if (::linkat(AT_FDCWD, path.constData(), folder_, name.constData(), AT_SYMLINK_FOLLOW) != 0)
             return false;
-        if (::linkat(AT_FDCWD, path.constData(), folder_, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            name_ = std::move(name);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
+        name_ = name;
+        return true;
+    });
 }
 
 std::optional<MadeFile> NewFile::made() const

@@ -116,9 +116,10 @@ public:
         : first_(std::move(first)), then_(std::move(then)), taken_(std::move(taken))
     {
     }
-    // The name after `n` tries (0 first); empty when there is none left.
-    Name at(int n) const;
-    bool mayBeTaken(const Name& name) const { return !taken_.contains(name); }
+    // Calls `take` with each name in turn but those of `taken`, until it takes one (true)
+    // or fails other than for the name being taken (errno EEXIST); false, errno telling
+    // why, when it took none.
+    bool takeFirstFree(const std::function<bool(const Name&)>& take) const;
 
 private:
     Name first_;
