@@ -218,7 +218,8 @@ public:
         if (picture.bytes.isEmpty() || !folders::isPlainFileName(picture.name))
             return false;
         const auto fill = [&](QFile& file) {
-            if (!step(QStringLiteral("write ") + picture.name, failure_) || !(writeWhole(file, picture.bytes) || failure_.note()))
+            if (!step(QStringLiteral("write ") + picture.name, failure_)
+                || !(writeWhole(file, picture.bytes) || failure_.note()))
                 return false;
             // The disk starts on it while the other pictures are encoded, so that the
             // flush finds most of the bytes written. Only a hint: the flush is what counts.
@@ -280,7 +281,8 @@ public:
         const auto fill = [&](QFile& file) {
             if (!step(QStringLiteral("write ") + showFileName, failure_))
                 return false;
-            if (const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false); old && S_ISREG(old->st_mode))
+            const std::optional<struct stat> old = statusIn(folder_, showFileBytes, false);
+            if (old && S_ISREG(old->st_mode))
                 ::fchmod(file.handle(), (old->st_mode & 07777) | S_IRUSR | S_IWUSR);
             return (writeWhole(file, text) || failure_.note()) && step(QStringLiteral("sync ") + showFileName, failure_)
                 && (services().syncFile(file.handle()) || failure_.note());
@@ -362,7 +364,8 @@ public:
 private:
     static Name keptName(int n)
     {
-        return encoded(QStringLiteral("TVX3Show (read in part%1).tvx").arg(n == 1 ? QString() : QStringLiteral(" %1").arg(n)));
+        const QString number = n == 1 ? QString() : QStringLiteral(" %1").arg(n);
+        return encoded(QStringLiteral("TVX3Show (read in part%1).tvx").arg(number));
     }
 
     int folder_;

@@ -627,6 +627,18 @@ const Case cases[] = {
                           QFile::encodeName(p.inShow(QStringLiteral(".TVX3Show.tvx.record.44"))).constData()),
                    0);
      }},
+    // A show the version before saved: no record of this version's proves its pictures,
+    // and its record, of another form, is not read. Its pictures stay, and it opens whole.
+    {.name = "aShowSavedByTheVersionBefore",
+     .plant = [](const Place& p) {
+         for (const QString& record : recordsIn(p.show))
+             ASSERT_TRUE(QFile::remove(p.inShow(record)));
+         std::vector<std::pair<QByteArray, QString>> pictures;
+         for (const QString& name : picturesIn(p))
+             pictures.push_back({"p", QStringLiteral("TVX3Pics/") + name});
+         writeHandMadeRecord(p, QStringLiteral(".TVX3Show.tvx.record"), 1, pictures);
+     },
+     .old = OldPictures::stay},
     // The hidden names a save writes under, taken by files of the user's as far as the
     // hundredth: the save writes under others, and theirs stay.
     {.name = "theHiddenNamesTakenByTheUsersFiles",
@@ -844,10 +856,10 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         // The records of this folder's saves so far, which a save that works takes away:
         // the new record stands for them.
         const QByteArray recordStart = recordStartIn(place);
-        std::vector<QString> ownRecords;
+        std::map<QString, QByteArray> ownRecords;
         for (const auto& [path, bytes] : contentsOf(top.path()))
             if (path.startsWith(QStringLiteral("show/")) && isRecordPath(path) && bytes.startsWith(recordStart))
-                ownRecords.push_back(path);
+                ownRecords[path] = bytes;
         // The pictures of the show about to be replaced.
         QStringList oldPictures;
         for (const QString& name : picturesNamedIn(place.inShow(showfolder::showFileName)))
@@ -901,8 +913,9 @@ TEST_P(ShowFolderKeepsTest, ASaveRemovesOnlyWhatItMadeAndNothingThroughALink)
         }
         for (const QString& gone : cutShort)
             expected.erase(gone);
-        for (const QString& record : ownRecords)
-            expected.erase(record);
+        for (const auto& [path, bytes] : ownRecords)
+            if (const auto record = expected.find(path); record != expected.end() && record->second == bytes)
+                expected.erase(record);
         // The save's own record, of the pictures it made and of those earlier saves made
         // that are still there.
         int newRecords = 0;
