@@ -250,10 +250,12 @@ static void BM_Show_SaveScenesWithLongNotes(benchmark::State& state)
     const int scenes = int(state.range(0));
     const bool pictures = state.range(1) != 0;
     ShowOfLongNotes show(scenes, pictures);
-    ShowOfLongNotes::Cost open, save;
+    ShowOfLongNotes::Cost open, save, again;
     for (auto _ : state) {
         open = show.open();
         save = show.save();
+        // Over the show it saved: the record then proves every picture it replaces.
+        again = show.save();
         state.SetIterationTime(save.cpuSeconds);
     }
     if (show.rows() != scenes || !show.message().isEmpty())
@@ -263,13 +265,16 @@ static void BM_Show_SaveScenesWithLongNotes(benchmark::State& state)
                                            .arg(show.message())));
     state.counters["save_cpu_ms"] = save.cpuSeconds * 1000;
     state.counters["save_peak_added_MB"] = save.addedMegabytes;
+    state.counters["save_again_cpu_ms"] = again.cpuSeconds * 1000;
+    state.counters["save_again_peak_added_MB"] = again.addedMegabytes;
     state.counters["open_cpu_ms"] = open.cpuSeconds * 1000;
     state.counters["open_peak_added_MB"] = open.addedMegabytes;
     std::printf("save of %d scenes whose notes are 1 MB, then 100 kB each, with a model, %s: processor %.0f ms, "
-                "peak memory added %.0f MB (goal: under 2000 ms and 300 MB); the opening before it: processor "
-                "%.0f ms, %.0f MB\n",
+                "peak memory added %.0f MB (goal: under 2000 ms and 300 MB); saved again over it: %.0f ms, %.0f MB; "
+                "the opening before it: processor %.0f ms, %.0f MB\n",
                 scenes, pictures ? "each with its picture files" : "naming no picture file", save.cpuSeconds * 1000,
-                save.addedMegabytes, open.cpuSeconds * 1000, open.addedMegabytes);
+                save.addedMegabytes, again.cpuSeconds * 1000, again.addedMegabytes, open.cpuSeconds * 1000,
+                open.addedMegabytes);
 }
 BENCHMARK(BM_Show_SaveScenesWithLongNotes)
     ->Args({1000, 1})
