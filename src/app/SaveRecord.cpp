@@ -1,5 +1,6 @@
 #include "app/SaveRecord.h"
 
+#include "app/ShowFolder.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ namespace showfolder {
 namespace {
 
 const QByteArray firstLine = QByteArrayLiteral("TVX3 save record 2\n");
-const Name recordName = QByteArrayLiteral(".TVX3Show.tvx.record");
-const Name savingShowName = QByteArrayLiteral(".TVX3Show.tvx.saving");
+const Name recordName = encoded(recordFileName);
+const Name savingShowName = encoded(savingShowFileName);
 // Records are read whole; none comes near this size (a line a file).
 constexpr qint64 largestRecord = qint64(1) << 30;
 
