@@ -142,17 +142,12 @@ bool startsAsTiff(const folders::RegularFile& file)
 // they lie: its structure to check it, then each strip or tile as it is decoded.
 QImage decodeTiffFile(const folders::RegularFile& file, QSize largest, QSize scaled)
 {
-    std::optional<picturecheck::Layout> layout;
-    int turn = 1;
-    {
-        // The parts read for the checks go before the pixels come.
-        FileBytes parts(file);
-        layout = picturecheck::examineTiff(parts);
-        turn = orientation::ofTiff(parts);
-    }
+    FileBytes parts(file);
+    const std::optional<picturecheck::Layout> layout = picturecheck::examineTiff(parts);
+    const int turn = orientation::ofTiff(parts);
     if (!layout || largerThan(orientation::turnsQuarter(turn) ? layout->size.transposed() : layout->size, largest))
         return QImage();
-    return finished(decodeTiff(file, layout->size), turn, scaled);
+    return finished(decodeTiff(parts, layout->size), turn, scaled);
 }
 
 // A picture file decoded as decodeBytes does; null too when the file is not a regular

@@ -5,6 +5,7 @@
 // new-style JPEG's YCbCr and the other colour models libtiff knows come from its own
 // RGBA reading, drawn over white too. Each strip or tile is read and drawn on its own,
 // so that no more than one of them is held beside the picture.
+#include "pixels/ByteSource.h"
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
@@ -40,7 +41,7 @@ struct Memory {
 };
 
 struct OpenFile {
-    const folders::RegularFile& file;
+    ByteSource& file;
     toff_t size;
     toff_t pos = 0;
 
@@ -48,7 +49,7 @@ struct OpenFile {
     {
         if (n <= 0)
             return 0;
-        const qsizetype got = file.readAt(qint64(pos), static_cast<char*>(out), qsizetype(n));
+        const qsizetype got = file.read(qint64(pos), static_cast<char*>(out), qsizetype(n));
         if (got < 0)
             return -1;
         pos += toff_t(got);
@@ -1012,7 +1013,7 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
     return decodeOpened(tiff, expected, failed);
 }
 
-QImage decodeTiff(const folders::RegularFile& file, QSize expected)
+QImage decodeTiff(ByteSource& file, QSize expected)
 {
     OpenFile reading{file, toff_t(file.size())};
     bool failed = false;

@@ -1,7 +1,10 @@
 // TIFF files opened where they lie on disk, read part by part as they are decoded: the
 // same pictures as from their bytes; a file cut short or written over once it is open
 // refused without reading past the size it had; parts that lie past a file's end
-// refused before any decoding.
+// refused before any decoding; the checks reading no more of a file than they look at,
+// whatever its pieces and fields claim.
+#include "../../bench/Measure.h"
+#include "CostlyTiffs.h"
 #include "TiffWriter.h"
 #include "pixels/ByteSource.h"
 #include "pixels/Folders.h"
@@ -180,7 +183,8 @@ TEST(TiffFileReadingTest, ATiffCutShortOrWrittenOverOnceOpenIsRefused)
             ASSERT_TRUE(over.resize(after.size()));
             ASSERT_EQ(over.write(after), after.size());
         }
-        const QImage image = imagefiles::decodeTiff(*file, QSize(l.width, l.height));
+        FileBytes parts(*file);
+        const QImage image = imagefiles::decodeTiff(parts, QSize(l.width, l.height));
         EXPECT_EQ(image.isNull(), change.to != nullptr);
     }
 }
@@ -233,6 +237,167 @@ TEST(TiffFileReadingTest, PartsOfATiffFilePastItsEndAreRefusedBeforeDecoding)
         writeFile(path, change.to(bytes));
         EXPECT_FALSE(examined());
         EXPECT_FALSE(imagefiles::openPicture(path));
+    }
+}
+
+// The file with the values of the entry for `tag` (of more than four bytes) moved to its
+// end.
+QByteArray withValuesLast(QByteArray tiff, uint16_t tag)
+{
+    const qsizetype entry = tiffwriter::entryOf(tiff, tag);
+    if (entry < 0)
+        return QByteArray();
+    const uint32_t type = qFromLittleEndian<quint16>(tiff.constData() + entry + 2);
+    const qsizetype bytes = qsizetype(qFromLittleEndian<quint32>(tiff.constData() + entry + 4))
+        * (type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : 1);
+    const qsizetype at = qsizetype(qFromLittleEndian<quint32>(tiff.constData() + entry + 8));
+    const QByteArray values = tiff.mid(at, bytes);
+    qToLittleEndian<quint32>(quint32(tiff.size()), tiff.data() + entry + 8);
+    return tiff + values;
+}
+
+// TIFFs whose last part is one the checks read, and how far into it they are cut: the
+// last entry of a directory the file ends with; its strip offsets, which libtiff writes
+// last; its JPEG tables.
+struct CutInItsLastPart {
+    const char* name;
+    QByteArray whole;
+    qsizetype cut; // bytes
+};
+std::vector<CutInItsLastPart> cutInTheirLastPart()
+{
+    Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_NONE);
+    const QByteArray rgb = tiffwriter::write(l, patternAt);
+    l.photometric = PHOTOMETRIC_YCBCR;
+    l.compression = COMPRESSION_JPEG;
+    l.rowsPerStrip = 16;
+    const QByteArray jpeg = tiffwriter::write(l, patternAt);
+    // A directory's entries are followed by where the next directory lies.
+    return {{"its last entry", costlytiffs::zeroTiff(costlytiffs::Shape{61, 43, PHOTOMETRIC_RGB, 3}), 4 + 1},
+            {"its strip offsets", rgb, 1},
+            {"its JPEG tables", withValuesLast(jpeg, TIFFTAG_JPEGTABLES), 1}};
+}
+
+TEST(TiffFileReadingTest, PartsOfATiffPastTheEndOfItsBytesAreNeverReadFromTheMemoryBeyond)
+{
+    // The bytes of a TIFF given cut short in their last part, where the memory after them
+    // goes on with the rest of the file, as a view of a larger buffer: the part that
+    // begins within the bytes and ends past them is refused, by the checks and by the
+    // decoder, never read from beyond.
+    for (const CutInItsLastPart& file : cutInTheirLastPart()) {
+        SCOPED_TRACE(file.name);
+        ASSERT_FALSE(file.whole.isEmpty());
+        const std::optional<picturecheck::Layout> layout = picturecheck::examine(file.whole);
+        ASSERT_TRUE(layout);
+        const QByteArrayView bytes = QByteArrayView(file.whole).chopped(file.cut);
+        EXPECT_FALSE(picturecheck::examine(bytes));
+        EXPECT_TRUE(imagefiles::decodeTiff(bytes, layout->size).isNull());
+    }
+}
+
+// The bytes of a file whose reading stops short of its size, as a file cut short after
+// its size was taken would read.
+class BytesReadShort final : public ByteSource {
+public:
+    BytesReadShort(QByteArrayView bytes, qsizetype readable) : bytes_(bytes), readable_(readable) {}
+    qint64 size() const override { return bytes_.size(); }
+    qsizetype read(qint64 offset, char* to, qsizetype length) override
+    {
+        return MemoryBytes(bytes_.first(readable_)).read(offset, to, length);
+    }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype readable_;
+};
+
+TEST(TiffFileReadingTest, APartReadShortIsNothing)
+{
+    // A file whose reading stops short in its last part, though its size says more: what
+    // lies before is read, a part reaching past it is nothing, and the file is refused.
+    for (const CutInItsLastPart& file : cutInTheirLastPart()) {
+        SCOPED_TRACE(file.name);
+        ASSERT_FALSE(file.whole.isEmpty());
+        const qsizetype readable = file.whole.size() - file.cut;
+        BytesReadShort cut(file.whole, readable);
+        QByteArray room;
+        EXPECT_TRUE(cut.at(0, readable, room));
+        EXPECT_FALSE(cut.at(0, readable + 1, room));
+        EXPECT_FALSE(picturecheck::examineTiff(cut));
+        EXPECT_TRUE(imagefiles::decodeTiff(cut, QSize(61, 43)).isNull());
+    }
+}
+
+// A file's parts as FileBytes reads them, with the bytes read counted.
+class CountedFileBytes final : public ByteSource {
+public:
+    explicit CountedFileBytes(const folders::RegularFile& file) : file_(file) {}
+    qint64 size() const override { return file_.size(); }
+    qsizetype read(qint64 offset, char* to, qsizetype length) override
+    {
+        const qsizetype got = file_.read(offset, to, length);
+        read_ += std::max<qsizetype>(got, 0);
+        return got;
+    }
+    qint64 bytesRead() const { return read_; }
+
+private:
+    FileBytes file_;
+    qint64 read_ = 0;
+};
+
+TEST(TiffFileReadingTest, TheChecksReadOnlyWhatTheyLookAtWhateverPiecesAndFieldsClaim)
+{
+    // Strips or tiles that all read one region of a megabyte (a JPEG stream, then zeros),
+    // and a directory whose every field the checks read claims the whole file: refused
+    // from the file as from their bytes, having read the directory and the values the
+    // checks use, and having taken no more memory than opening their bytes does with
+    // the bytes held. JPEG pieces padded far past their streams: of each piece only its
+    // headers are read.
+    using costlytiffs::Shape;
+    constexpr uint16_t rgb = PHOTOMETRIC_RGB;
+    constexpr qint64 kilo = 1024, mega = 1024 * 1024;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool opens;
+        qint64 mostRead; // by the checks
+    };
+    const Case cases[] = {
+        {"8192 x 8192 JPEG in 1,024 strips of 8 rows, each the same 1 MB",
+         costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 0, 0, 8, true}, mega), false, 16 * kilo},
+        {"8192 x 8192 JPEG in 8,192 strips of a row, each the same 1 MB",
+         costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 0, 0, 1, true}, mega), false, 80 * kilo},
+        {"8192 x 8192 JPEG in 131,072 tiles of 16 x 32, each the same 1 MB",
+         costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 16, 32, 0, true}, mega), false, mega + 16 * kilo},
+        {"every field the checks read claiming the whole 16 MB file", costlytiffs::fieldsClaimingTheFile(16 * mega),
+         false, 16 * kilo},
+        {"1024 x 1024 JPEG in 16 strips, each its own 1 MB", costlytiffs::jpegTiff(Shape{1024, 1024, rgb, 3, 8, 0, 0, 64},
+         mega), true, 16 * kilo},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        writeFile(path, c.file);
+        {
+            std::optional<folders::RegularFile> file = folders::RegularFile::open(path);
+            ASSERT_TRUE(file);
+            CountedFileBytes parts(*file);
+            EXPECT_EQ(bool(picturecheck::examineTiff(parts)), c.opens);
+            EXPECT_LE(parts.bytesRead(), c.mostRead);
+        }
+        bool fromBytes = false, fromFile = false;
+        const double bytesPeak = bench::addedPeakBytes([&] { fromBytes = bool(imagefiles::pictureFromBytes(c.file)); });
+        const double filePeak = bench::addedPeakBytes([&] { fromFile = bool(imagefiles::openPicture(path)); });
+        EXPECT_EQ(fromBytes, c.opens);
+        EXPECT_EQ(fromFile, c.opens);
+        // Where the kernel keeps no peak to reset, there is nothing to compare.
+        if (bytesPeak >= 0) {
+            EXPECT_LE(filePeak, double(c.file.size()) + bytesPeak + 8.0 * mega) << "bytes: " << bytesPeak;
+        }
     }
 }
 
