@@ -30,6 +30,9 @@ public:
             return std::nullopt;
         return QByteArrayView(room);
     }
+    // Whether the bytes are still those they were when the source was made: true but of
+    // a file changed since.
+    virtual bool unchanged() { return true; }
     // Whether the `length` bytes at `offset` all lie within the size.
     bool within(qint64 offset, qint64 length) const
     {
@@ -69,6 +72,7 @@ public:
     explicit FileBytes(const folders::RegularFile& file) : file_(file) {}
     qint64 size() const override { return file_.size(); }
     qsizetype read(qint64 offset, char* to, qsizetype length) override { return file_.readAt(offset, to, length); }
+    bool unchanged() override { return file_.unchanged(); }
 
 private:
     const folders::RegularFile& file_;

@@ -139,7 +139,8 @@ bool startsAsTiff(const folders::RegularFile& file)
 }
 
 // A TIFF file decoded as decodeBytes decodes one's bytes, but read part by part where
-// they lie: its structure to check it, then each strip or tile as it is decoded.
+// they lie: its structure to check it, then each strip or tile as it is decoded; null
+// when the file changes between its opening and the end of its decoding.
 QImage decodeTiffFile(const folders::RegularFile& file, QSize largest, QSize scaled)
 {
     FileBytes parts(file);

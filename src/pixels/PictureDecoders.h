@@ -31,6 +31,6 @@ QImage decodePict(QByteArrayView bytes, QSize expected);
 // samples are refused. The pixels come as stored, whatever orientation the file notes.
 QImage decodeTiff(QByteArrayView bytes, QSize expected);
 // The same from a file read where its parts lie as they are decoded (see FileBytes): a
-// file cut short or changed since it was opened is refused.
+// file cut short or changed since it was opened, by the end of the decoding, is refused.
 QImage decodeTiff(ByteSource& file, QSize expected);
 }

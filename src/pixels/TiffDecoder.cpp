@@ -1037,8 +1037,10 @@ QImage decodeTiff(ByteSource& file, QSize expected)
 {
     OpenFile reading{file, toff_t(file.size())};
     bool failed = false;
-    const Tiff tiff = open(reading, mapNothing, failed);
-    return decodeOpened(tiff, expected, failed);
+    QImage image = decodeOpened(open(reading, mapNothing, failed), expected, failed);
+    // Every part was read as the file was when the checks began (see FileBytes); a file
+    // that has changed since the last was read is refused all the same.
+    return file.unchanged() ? image : QImage();
 }
 
 }

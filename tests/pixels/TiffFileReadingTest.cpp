@@ -12,13 +12,17 @@
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -187,6 +191,121 @@ TEST(TiffFileReadingTest, ATiffCutShortOrWrittenOverOnceOpenIsRefused)
         const QImage image = imagefiles::decodeTiff(parts, QSize(l.width, l.height));
         EXPECT_EQ(image.isNull(), change.to != nullptr);
     }
+}
+
+// A file's parts as FileBytes reads them, the file changed just before the first read
+// that reaches `at` (or, with `at` past the file, once it is asked whether it is
+// unchanged, after its last read); the reads refused after it counted.
+class ChangedWhileRead final : public ByteSource {
+public:
+    ChangedWhileRead(const folders::RegularFile& file, qint64 at, std::function<void()> change)
+        : file_(file), at_(at), change_(std::move(change))
+    {
+    }
+    qint64 size() const override { return file_.size(); }
+    qsizetype read(qint64 offset, char* to, qsizetype length) override
+    {
+        if (offset + length > at_)
+            changeOnce();
+        const qsizetype got = file_.read(offset, to, length);
+        refused_ += got < 0 ? 1 : 0;
+        return got;
+    }
+    bool unchanged() override
+    {
+        changeOnce();
+        return file_.unchanged();
+    }
+    int refusedReads() const { return refused_; }
+
+private:
+    void changeOnce()
+    {
+        if (change_)
+            std::exchange(change_, nullptr)();
+    }
+    FileBytes file_;
+    qint64 at_;
+    std::function<void()> change_;
+    int refused_ = 0;
+};
+
+TEST(TiffFileReadingTest, ATiffWrittenOverWhileItIsCheckedOrDecodedIsRefused)
+{
+    // A file last written long ago, written over while its directory is read by the
+    // checks, while its strip is read by the decoder, or once its last part is read: in
+    // place by another picture of its size, in place by its own bytes, by a larger file,
+    // cut short, or replaced under its name by another file. Whichever, the decoding of
+    // the picture, read as Import Image reads it, is refused; no part is read once the
+    // file has changed, so the checks refuse it when it changes under them. Left as it
+    // was, it opens.
+    Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, 0, COMPRESSION_NONE);
+    l.rowsPerStrip = l.height;
+    const QByteArray bytes = directoryFirst(tiffwriter::write(l, patternAt));
+    const QByteArray other =
+        directoryFirst(tiffwriter::write(l, [](int s, int x, int y) { return 255 - patternAt(s, x, y); }));
+    Layout larger = l;
+    larger.bits = 16;
+    const QByteArray sixteen = tiffwriter::write(larger, [](int s, int x, int y) { return patternAt(s, x, y) * 257; });
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_EQ(other.size(), bytes.size());
+    const qint64 directory = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const qint64 strip =
+        qFromLittleEndian<quint32>(bytes.constData() + tiffwriter::entryOf(bytes, TIFFTAG_STRIPOFFSETS) + 8);
+    ASSERT_LT(directory, strip);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    const QString beside = dir.filePath(QStringLiteral("other.tif"));
+    const auto inPlace = [&path](const QByteArray& with) {
+        QFile over(path);
+        ASSERT_TRUE(over.open(QIODevice::ReadWrite));
+        ASSERT_EQ(over.write(with), with.size());
+    };
+    struct Writing {
+        const char* name;
+        std::function<void()> write; // nothing: the file is left as it was
+    };
+    const Writing writings[] = {
+        {"left as it was", nullptr},
+        {"written over in place by another picture of its size", [&] { inPlace(other); }},
+        {"written over in place by its own bytes", [&] { inPlace(bytes); }},
+        {"written over by a larger file", [&] { writeFile(path, sixteen); }},
+        {"cut short", [&] { EXPECT_TRUE(QFile::resize(path, bytes.size() / 2)); }},
+        {"replaced under its name",
+         [&] {
+             writeFile(beside, bytes);
+             EXPECT_EQ(std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+    };
+    struct Moment {
+        const char* name;
+        qint64 at;
+    };
+    const Moment moments[] = {{"while its directory is checked", directory},
+                              {"while its strip is decoded", strip},
+                              {"once its last part is read", std::numeric_limits<qint64>::max()}};
+    for (const Writing& writing : writings)
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(testing::Message() << writing.name << ", " << moment.name);
+            writeFile(path, bytes);
+            QFile written(path);
+            ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(written.setFileTime(QDateTime(QDate(2001, 3, 4), QTime(5, 6)), QFileDevice::FileModificationTime));
+            written.close();
+            std::optional<folders::RegularFile> file = folders::RegularFile::open(path);
+            ASSERT_TRUE(file);
+            ChangedWhileRead parts(*file, moment.at, [&] {
+                if (writing.write)
+                    writing.write();
+            });
+            const bool changed = writing.write != nullptr;
+            const std::optional<picturecheck::Layout> layout = picturecheck::examineTiff(parts);
+            EXPECT_EQ(bool(layout), !(changed && moment.at == directory));
+            const QImage image = layout ? imagefiles::decodeTiff(parts, layout->size) : QImage();
+            EXPECT_EQ(image.isNull(), changed);
+            EXPECT_EQ(parts.refusedReads() > 0, changed && moment.at <= strip);
+        }
 }
 
 // The file with the 32-bit number at `at` made `value`.
