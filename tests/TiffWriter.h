@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tiffwriter {
@@ -314,6 +315,39 @@ inline QByteArray withValue(QByteArray file, uint16_t tag, uint32_t value)
         else
             qToLittleEndian<quint32>(value, file.data() + entry + 8);
     }
+    return file;
+}
+
+// Where value `index` of the entry for `tag` (of shorts or longs) lies, and its bytes;
+// -1 where there is no such entry.
+inline std::pair<qsizetype, int> placeOfValue(const QByteArray& file, uint16_t tag, uint32_t index)
+{
+    const qsizetype entry = entryOf(file, tag);
+    if (entry < 0)
+        return {-1, 0};
+    const int width = uint8_t(file[entry + 2]) == TIFF_SHORT ? 2 : 4;
+    const qsizetype values = qFromLittleEndian<quint32>(file.constData() + entry + 4) * width <= 4
+        ? entry + 8
+        : qsizetype(qFromLittleEndian<quint32>(file.constData() + entry + 8));
+    return {values + qsizetype(width) * index, width};
+}
+
+inline uint32_t valueAt(const QByteArray& file, uint16_t tag, uint32_t index)
+{
+    const auto [at, width] = placeOfValue(file, tag, index);
+    return at < 0 ? 0
+        : width == 2 ? qFromLittleEndian<quint16>(file.constData() + at)
+                     : qFromLittleEndian<quint32>(file.constData() + at);
+}
+
+// The file with that value made `value`.
+inline QByteArray withValueAt(QByteArray file, uint16_t tag, uint32_t index, uint32_t value)
+{
+    const auto [at, width] = placeOfValue(file, tag, index);
+    if (at >= 0 && width == 2)
+        qToLittleEndian<quint16>(quint16(value), file.data() + at);
+    else if (at >= 0)
+        qToLittleEndian<quint32>(value, file.data() + at);
     return file;
 }
 

@@ -716,6 +716,7 @@ std::optional<QSize> tiffSize(ByteSource& file)
     if (!sideFits(width) || !sideFits(height) || samples < 1 || samples > 16 || (planar != 1 && planar != 2)
         || !readsCompression(compression))
         return std::nullopt;
+    std::array<qint64, 16> sampleBits{};
     qint64 bitsPerPixel = 0;
     for (qint64 s = 0; s < samples; ++s) {
         const qint64 bits = field(bitsPerSample) ? (*field(bitsPerSample))[uint32_t(std::min<qint64>(
@@ -723,6 +724,7 @@ std::optional<QSize> tiffSize(ByteSource& file)
                                                  : 1;
         if (bits < 1 || bits > 64)
             return std::nullopt;
+        sampleBits[size_t(s)] = bits;
         bitsPerPixel += bits;
     }
     // CMYK and alpha of 32 bits a sample, the widest pixel a writer writes.
@@ -742,10 +744,12 @@ std::optional<QSize> tiffSize(ByteSource& file)
     // takes new-style JPEG's YCbCr), and in old-style JPEG.
     const bool wholeTiles = compression == 6 || (compression == 7 && photometric == 6);
     qint64 decodedWidth = width, decodedHeight = height;
-    qint64 pieces;
+    qint64 pieces, across = width, down;
     Tag offsetsTag, countsTag;
-    if (field(tileWidth) || field(tileLength)) {
-        const qint64 across = value(tileWidth, 0), down = value(tileLength, 0);
+    const bool tiled = field(tileWidth) || field(tileLength);
+    if (tiled) {
+        across = value(tileWidth, 0);
+        down = value(tileLength, 0);
         if (across <= 0 || down <= 0)
             return std::nullopt;
         const qint64 tilesAcross = (width + across - 1) / across, tilesDown = (height + down - 1) / down;
@@ -762,10 +766,10 @@ std::optional<QSize> tiffSize(ByteSource& file)
         offsetsTag = tileOffsets;
         countsTag = tileByteCounts;
     } else {
-        const qint64 rows = std::min<qint64>(value(rowsPerStrip, uint32_t(height)), height);
-        if (rows <= 0)
+        down = std::min<qint64>(value(rowsPerStrip, uint32_t(height)), height);
+        if (down <= 0)
             return std::nullopt;
-        pieces = ((height + rows - 1) / rows) * planes;
+        pieces = ((height + down - 1) / down) * planes;
         offsetsTag = stripOffsets;
         countsTag = stripByteCounts;
     }
@@ -791,6 +795,16 @@ std::optional<QSize> tiffSize(ByteSource& file)
     // The decoding costs no more than twice the picture's own samples, and a little.
     if (pixelBytes + pieces * bytesAPiece > 2 * sampleBytes(width, height) + spareDecodedBytes)
         return std::nullopt;
+    // A strip or tile gives only the bytes its count says, as the decoder reads it from
+    // the file as from bytes in memory: uncompressed, it must give all its samples, a
+    // tile's whole, a strip's own rows (the last strip the rows left), of every sample
+    // or of its plane's one.
+    const qint64 piecesAPlane = pieces / planes;
+    const auto uncompressedBytes = [&](qint64 piece) {
+        const qint64 rows = tiled ? down : std::min(down, height - piece % piecesAPlane * down);
+        return planar == 2 ? rows * ((across * sampleBits[size_t(piece / piecesAPlane)] + 7) / 8)
+                           : sampleBytes(across, rows);
+    };
     // Every piece of data lies in the file; a piece that several strips or tiles read,
     // or that overlaps another, gives its data once, and what they read again is held to
     // a little.
@@ -801,7 +815,8 @@ std::optional<QSize> tiffSize(ByteSource& file)
         return field(countsTag)->walkValues(file, [&](SourceReader& counts) {
             for (qint64 i = 0; i < pieces; ++i) {
                 const qint64 offset = field(offsetsTag)->next(offsets), count = field(countsTag)->next(counts);
-                if (!offsets.ok() || !counts.ok() || offset + count > file.size())
+                if (!offsets.ok() || !counts.ok() || offset + count > file.size()
+                    || (compression == 1 && count < uncompressedBytes(i)))
                     return false;
                 ranges.emplace_back(offset, count);
                 read += count;

@@ -112,6 +112,63 @@ TEST(TiffFileReadingTest, ATiffOpensFromItsFileAsFromItsBytes)
     }
 }
 
+TEST(TiffFileReadingTest, AnUncompressedPieceGivesOnlyWhatItsCountSays)
+{
+    // An uncompressed strip or tile whose count is short of its samples, though the bytes
+    // after it are there: refused from the file as from its bytes, whichever piece falls
+    // short, whatever others cover. A count longer than the samples opens, the same from
+    // both.
+    const auto counted = [](int tile, bool planar, const std::function<QByteArray(const QByteArray&, uint16_t)>& change) {
+        Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, tile, COMPRESSION_NONE, ORIENTATION_TOPLEFT, planar);
+        return change(tiffwriter::write(l, patternAt), tile ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS);
+    };
+    const auto plusAt = [](QByteArray file, uint16_t tag, uint32_t index, int64_t more) {
+        return tiffwriter::withValueAt(file, tag, index, uint32_t(tiffwriter::valueAt(file, tag, index) + more));
+    };
+    // 61 x 43 in strips of 8 rows: 6 strips a plane.
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the first strip a byte short, the last a byte long", counted(0, false, [&](const QByteArray& f, uint16_t t) {
+             return plusAt(plusAt(f, t, 0, -1), t, 5, 1);
+         }), false},
+        {"the second plane's first strip of no bytes, the first plane's last holding them",
+         counted(0, true, [&](const QByteArray& f, uint16_t t) {
+             return tiffwriter::withValueAt(plusAt(f, t, 5, tiffwriter::valueAt(f, t, 6)), t, 6, 0);
+         }), false},
+        {"the first tile a byte short", counted(16, false, [&](const QByteArray& f, uint16_t t) {
+             return plusAt(f, t, 0, -1);
+         }), false},
+        {"the first tile of no bytes", counted(16, false, [&](const QByteArray& f, uint16_t t) {
+             return tiffwriter::withValueAt(f, t, 0, 0);
+         }), false},
+        {"in planes, the first tile a byte short", counted(16, true, [&](const QByteArray& f, uint16_t t) {
+             return plusAt(f, t, 0, -1);
+         }), false},
+        {"the last strip a byte long", counted(0, false, [&](const QByteArray& f, uint16_t t) {
+             return plusAt(f, t, 5, 1);
+         }), true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.file);
+        EXPECT_EQ(bool(picturecheck::examine(c.file)), c.opens);
+        const PicturePtr fromBytes = imagefiles::pictureFromBytes(c.file);
+        const PicturePtr fromFile = imagefiles::openPicture(path);
+        EXPECT_EQ(bool(fromBytes), c.opens);
+        EXPECT_EQ(bool(fromFile), c.opens);
+        if (fromBytes && fromFile) {
+            EXPECT_TRUE(samePixels(*fromFile, *fromBytes));
+        }
+    }
+}
+
 // What happens to a file once it has been opened and checked, before it is decoded.
 struct Change {
     const char* name;
