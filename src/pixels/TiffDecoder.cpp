@@ -16,8 +16,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -403,6 +404,10 @@ void unpackRow(const uint8_t* in, int bits, uint32_t count, bool invert, uint16_
         }
     } else if (bits == 16) {
         std::memcpy(out, in, size_t(count) * 2);
+    } else if (bits == 8) {
+        // 255 to 65535 exactly: a byte's 257 times.
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = uint16_t(in[i] * 257u);
     } else {
         const uint32_t most = (1u << bits) - 1;
         uint64_t at = 0;
@@ -434,17 +439,34 @@ bool readsTilesWhole(TIFF* tiff)
     return fieldOr(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_OJPEG;
 }
 
-// The bytes of a piece's planes, each made once for every piece of a picture and left
-// unfilled: a piece is drawn only when libtiff has written every byte of it that is
-// drawn. Nothing when memory runs short.
-using PlaneBytes = std::vector<std::unique_ptr<uint8_t[]>>;
+// The bytes of a piece's planes, each made once for every piece of a picture, as zeros
+// the system hands out without filling them (calloc writes only what it reuses, not
+// fresh pages). libtiff leaves a few bytes of a piece unwritten in some damaged files
+// (Deflate data running past the piece), which are then what the piece before left there,
+// or 0, however the file was read. Nothing when memory runs short.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using PlaneBytes = std::vector<std::unique_ptr<uint8_t[], FreeBytes>>;
+
+// Bytes of a piece this large are asked of the system in pages of 2 MiB, where it gives
+// them: a piece of hundreds of megabytes is touched once a page as it is decoded, and
+// pages of 4 KiB made that a third of the decoding's time.
+constexpr qint64 largePieceBytes = 32LL * 1024 * 1024;
+constexpr uintptr_t hugePage = 2 * 1024 * 1024;
+
 std::optional<PlaneBytes> planeBytes(int planes, qint64 bytes)
 {
     PlaneBytes made;
     for (int p = 0; p < planes; ++p) {
-        made.emplace_back(new (std::nothrow) uint8_t[size_t(bytes)]);
+        made.emplace_back(static_cast<uint8_t*>(std::calloc(size_t(bytes), 1)));
         if (!made.back())
             return std::nullopt;
+        if (bytes >= largePieceBytes) {
+            const uintptr_t start = (uintptr_t(made.back().get()) + hugePage - 1) & ~(hugePage - 1);
+            const uintptr_t end = (uintptr_t(made.back().get()) + uintptr_t(bytes)) & ~(hugePage - 1);
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
     }
     return made;
 }
