@@ -144,8 +144,8 @@ inline QByteArray fieldsClaimingTheFile(qint64 bytes)
                                TIFFTAG_JPEGPROC, TIFFTAG_YCBCRSUBSAMPLING};
     for (uint16_t tag : shorts)
         t.entry(tag, TIFF_SHORT, uint32_t(bytes / 2), at);
-    const uint16_t longs[] = {TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, TIFFTAG_TILEOFFSETS, TIFFTAG_TILEBYTECOUNTS,
-                              TIFFTAG_JPEGIFOFFSET, TIFFTAG_JPEGIFBYTECOUNT};
+    const uint16_t longs[] = {TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPBYTECOUNTS, TIFFTAG_TILEOFFSETS,
+                              TIFFTAG_TILEBYTECOUNTS, TIFFTAG_JPEGIFOFFSET, TIFFTAG_JPEGIFBYTECOUNT};
     for (uint16_t tag : longs)
         t.entry(tag, TIFF_LONG, uint32_t(bytes / 4), at);
     t.entry(TIFFTAG_JPEGTABLES, TIFF_UNDEFINED, uint32_t(bytes), at);

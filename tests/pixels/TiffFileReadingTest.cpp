@@ -5,6 +5,7 @@
 // whatever its pieces and fields claim.
 #include "../../bench/Measure.h"
 #include "CostlyTiffs.h"
+#include "HostileFixtures.h"
 #include "TiffWriter.h"
 #include "pixels/ByteSource.h"
 #include "pixels/Folders.h"
@@ -112,13 +113,35 @@ TEST(TiffFileReadingTest, ATiffOpensFromItsFileAsFromItsBytes)
     }
 }
 
+TEST(TiffFileReadingTest, EveryHostileTiffGivesTheSameFromItsFileAsFromItsBytes)
+{
+    // The damaged TIFFs kept for the fuzz target of files read where they lie: the same
+    // verdict, and the same pixels, opened from the file as from their bytes.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.tif"));
+    for (const hostile::Fixture& f : hostile::fixtures("pixels/tiff_file")) {
+        SCOPED_TRACE(f.name.toStdString());
+        writeFile(path, f.bytes);
+        const PicturePtr fromBytes = imagefiles::pictureFromBytes(f.bytes);
+        const PicturePtr fromFile = imagefiles::openPicture(path);
+        ASSERT_EQ(bool(fromFile), bool(fromBytes));
+        if (fromFile) {
+            EXPECT_TRUE(samePixels(*fromFile, *fromBytes));
+        }
+    }
+}
+
 TEST(TiffFileReadingTest, AnUncompressedPieceGivesOnlyWhatItsCountSays)
 {
     // An uncompressed strip or tile whose count is short of its samples, though the bytes
     // after it are there: refused from the file as from its bytes, whichever piece falls
     // short, whatever others cover. A count longer than the samples opens, the same from
     // both.
-    const auto counted = [](int tile, bool planar, const std::function<QByteArray(const QByteArray&, uint16_t)>& change) {
+    // The file of a layout in tiles of `tile` (0: strips), `change` given it and the tag of
+    // its counts.
+    using CountsChange = std::function<QByteArray(const QByteArray&, uint16_t)>;
+    const auto counted = [](int tile, bool planar, const CountsChange& change) {
         Layout l = layoutOf(PHOTOMETRIC_RGB, 8, {}, tile, COMPRESSION_NONE, ORIENTATION_TOPLEFT, planar);
         return change(tiffwriter::write(l, patternAt), tile ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS);
     };
@@ -348,7 +371,8 @@ TEST(TiffFileReadingTest, ATiffWrittenOverWhileItIsCheckedOrDecodedIsRefused)
             writeFile(path, bytes);
             QFile written(path);
             ASSERT_TRUE(written.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(written.setFileTime(QDateTime(QDate(2001, 3, 4), QTime(5, 6)), QFileDevice::FileModificationTime));
+            const QDateTime longAgo(QDate(2001, 3, 4), QTime(5, 6));
+            ASSERT_TRUE(written.setFileTime(longAgo, QFileDevice::FileModificationTime));
             written.close();
             std::optional<folders::RegularFile> file = folders::RegularFile::open(path);
             ASSERT_TRUE(file);
@@ -548,8 +572,8 @@ TEST(TiffFileReadingTest, TheChecksReadOnlyWhatTheyLookAtWhateverPiecesAndFields
          costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 16, 32, 0, true}, mega), false, mega + 16 * kilo},
         {"every field the checks read claiming the whole 16 MB file", costlytiffs::fieldsClaimingTheFile(16 * mega),
          false, 16 * kilo},
-        {"1024 x 1024 JPEG in 16 strips, each its own 1 MB", costlytiffs::jpegTiff(Shape{1024, 1024, rgb, 3, 8, 0, 0, 64},
-         mega), true, 16 * kilo},
+        {"1024 x 1024 JPEG in 16 strips, each its own 1 MB",
+         costlytiffs::jpegTiff(Shape{1024, 1024, rgb, 3, 8, 0, 0, 64}, mega), true, 16 * kilo},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
