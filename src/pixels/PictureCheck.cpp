@@ -844,7 +844,8 @@ std::optional<QSize> tiffSize(ByteSource& file)
             return std::nullopt;
         if (field(jpegInterchange)) {
             const qint64 offset = (*field(jpegInterchange))[0];
-            const qint64 length = field(jpegInterchangeLength) ? (*field(jpegInterchangeLength))[0] : file.size() - offset;
+            const qint64 length =
+                field(jpegInterchangeLength) ? (*field(jpegInterchangeLength))[0] : file.size() - offset;
             SourceReader stream(file, offset, length, true);
             if (!sequentialHuffmanJpeg(stream, false))
                 return std::nullopt;
