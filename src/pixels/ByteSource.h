@@ -30,8 +30,8 @@ public:
             return std::nullopt;
         return QByteArrayView(room);
     }
-    // Whether the bytes are still those they were when the source was made: true but of
-    // a file changed since.
+    // Whether the bytes are still what they were when the source was made, which only a
+    // file's may not be.
     virtual bool unchanged() { return true; }
     // Whether the `length` bytes at `offset` all lie within the size.
     bool within(qint64 offset, qint64 length) const

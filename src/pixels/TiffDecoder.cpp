@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
-#include <sys/mman.h>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -958,8 +958,7 @@ QImage decodeYCbCr(TIFF* tiff, bool& failed)
         if (separate) {
             for (uint32_t y = 0; y < piece.rows; ++y) {
                 const size_t at = size_t(y) * piece.width;
-                const uint8_t *luma = piece.plane(0) + at, *cb = piece.plane(1) + at,
-                              *cr = piece.plane(2) + at;
+                const uint8_t *luma = piece.plane(0) + at, *cb = piece.plane(1) + at, *cr = piece.plane(2) + at;
                 uint32_t* row = line(y);
                 for (uint32_t x = 0; x < piece.columns; ++x)
                     row[x] = colours.rgb(luma[x], cb[x], cr[x]);
