@@ -1,8 +1,10 @@
 // TIFF files opened where they lie on disk, read part by part as they are decoded: the
-// same pictures as from their bytes; a file cut short or written over once it is open
-// refused without reading past the size it had; parts that lie past a file's end
-// refused before any decoding; the checks reading no more of a file than they look at,
-// whatever its pieces and fields claim.
+// same verdict and pictures as from their bytes, damaged ones too, an uncompressed piece
+// giving only what its count says; a file cut short, written over or replaced while it
+// is checked or decoded refused, no part read once it has changed; parts that lie past
+// a file's end, or past the end of bytes in memory, or that are read short, refused; the
+// checks reading no more of a file than they look at, whatever its pieces and fields
+// claim.
 #include "../../bench/Measure.h"
 #include "CostlyTiffs.h"
 #include "HostileFixtures.h"
@@ -330,8 +332,7 @@ TEST(TiffFileReadingTest, ATiffWrittenOverWhileItIsCheckedOrDecodedIsRefused)
     ASSERT_FALSE(bytes.isEmpty());
     ASSERT_EQ(other.size(), bytes.size());
     const qint64 directory = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    const qint64 strip =
-        qFromLittleEndian<quint32>(bytes.constData() + tiffwriter::entryOf(bytes, TIFFTAG_STRIPOFFSETS) + 8);
+    const qint64 strip = tiffwriter::valueAt(bytes, TIFFTAG_STRIPOFFSETS, 0);
     ASSERT_LT(directory, strip);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
