@@ -2,6 +2,7 @@
 //   tarvex_fuzz_seeds <corpus folder> <models folder>
 // One sub-folder per target. The models are those the build rendered. The backdrop
 // pictures add the files the tests make as cameras and other programs write them.
+#include "CostlyTiffs.h"
 #include "FuzzSupport.h"
 #include "JpegWriter.h"
 #include "PictureFiles.h"
@@ -40,6 +41,15 @@ void seed(const char* target, const QString& name, const QByteArray& bytes)
 void seed(const char* target, const QString& name, const QString& text)
 {
     seed(target, name, text.toUtf8());
+}
+
+// A picture for the backdrop's target, and for the target of a file opened where it lies
+// when it is a TIFF (whose file is read part by part, where other files are read whole).
+void pictureSeed(const QString& name, const QByteArray& bytes)
+{
+    seed("backdrop_picture", name, bytes);
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)))
+        seed("tiff_file", name, bytes);
 }
 
 // A text for both targets of the line reader: its lines, and its lines' bytes.
@@ -192,7 +202,7 @@ void backdropSeeds()
     FUZZ_REQUIRE(imagefiles::saveJpeg(*pic, jpeg));
     QFile file(jpeg);
     FUZZ_REQUIRE(file.open(QIODevice::ReadOnly));
-    seed("backdrop_picture", QStringLiteral("jpeg"), file.readAll());
+    pictureSeed(QStringLiteral("jpeg"), file.readAll());
     // The other types, and old Macintosh pictures of each kind of pixel map, as
     // ImageMagick writes them.
     Magick::InitializeMagick(nullptr);
@@ -216,8 +226,7 @@ void backdropSeeds()
         image.magick(k.format);
         Magick::Blob blob;
         image.write(&blob);
-        seed("backdrop_picture", QLatin1String(k.name),
-             QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+        pictureSeed(QLatin1String(k.name), QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
     }
 }
 
@@ -278,7 +287,7 @@ void pictureQuirkSeeds()
     };
     for (const auto& [name, bytes] : files) {
         FUZZ_REQUIRE(!bytes.isEmpty());
-        seed("backdrop_picture", QLatin1String(name), bytes);
+        pictureSeed(QLatin1String(name), bytes);
     }
     QImage seeThrough = picture.convertToFormat(QImage::Format_ARGB32);
     for (int x = 0; x < seeThrough.width(); ++x)
@@ -288,7 +297,7 @@ void pictureQuirkSeeds()
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         FUZZ_REQUIRE(QImageWriter(&buffer, format).write(seeThrough));
-        seed("backdrop_picture", QStringLiteral("%1-transparent").arg(QLatin1String(format)), bytes);
+        pictureSeed(QStringLiteral("%1-transparent").arg(QLatin1String(format)), bytes);
     }
     // TIFFs with alpha that the program decodes itself: grey, and 16-bit colour in
     // planes, of every layout.
@@ -314,7 +323,7 @@ void pictureQuirkSeeds()
          }},
     };
     for (const auto& [name, set] : tiffs)
-        seed("backdrop_picture", QLatin1String(name), writtenByImageMagick(seeThrough, "TIFF", set));
+        pictureSeed(QLatin1String(name), writtenByImageMagick(seeThrough, "TIFF", set));
     // TIFFs of every kind libtiff writes, small: tiles larger than the picture and of
     // 16 x 16, a thin picture, samples of 1, 4, 12 and 32 bits, palette, CMYK, JPEG
     // (YCbCr in strips, CMYK in tiles), and alpha among other extra samples.
@@ -359,7 +368,7 @@ void pictureQuirkSeeds()
             return uint32_t(uint64_t((x * 5 + y * 3 + s * 41) % 97) * most / 96);
         }, palette);
         FUZZ_REQUIRE(!bytes.isEmpty());
-        seed("backdrop_picture", QLatin1String(k.name), bytes);
+        pictureSeed(QLatin1String(k.name), bytes);
     }
     // YCbCr in blocks of 4 x 4 on a picture no whole number of blocks, in strips and in
     // tiles; and an old-style JPEG TIFF.
@@ -370,10 +379,18 @@ void pictureQuirkSeeds()
             l, 4, 4, [](int x, int y) { return uint8_t(x * 9 + y * 5); },
             [](int k, int bx, int by) { return uint8_t(100 + k * 40 + bx * 7 - by * 3); });
         FUZZ_REQUIRE(!bytes.isEmpty());
-        seed("backdrop_picture", QLatin1String(tile ? "tiff-ycbcr44-tile16" : "tiff-ycbcr44-strips"), bytes);
+        pictureSeed(QLatin1String(tile ? "tiff-ycbcr44-tile16" : "tiff-ycbcr44-strips"), bytes);
     }
-    seed("backdrop_picture", QStringLiteral("tiff-old-style-jpeg"),
-         tiffwriter::oldStyleJpegTiff(24, 17, 2, 2, jpegwriter::write(picturefiles::photo(24, 17))));
+    pictureSeed(QStringLiteral("tiff-old-style-jpeg"),
+                tiffwriter::oldStyleJpegTiff(24, 17, 2, 2, jpegwriter::write(picturefiles::photo(24, 17))));
+    pictureSeed(QStringLiteral("tiff-old-style-jpeg-tiles"),
+                tiffwriter::oldStyleJpegTiles(picturefiles::photo(40, 19), 16, 2));
+    // JPEG strips and tiles, each its stream and then zeros, as the checks read only
+    // their headers.
+    pictureSeed(QStringLiteral("tiff-jpeg-strips-padded"),
+                costlytiffs::jpegTiff(costlytiffs::Shape{40, 24, PHOTOMETRIC_RGB, 3, 8, 0, 0, 8}, 1500));
+    pictureSeed(QStringLiteral("tiff-jpeg-tiles-padded"),
+                costlytiffs::jpegTiff(costlytiffs::Shape{40, 24, PHOTOMETRIC_RGB, 3, 8, 16, 16}, 1200));
 }
 
 // A show saved by File > Save As, and its scenes' blocks on their own. The targets save

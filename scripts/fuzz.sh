@@ -72,7 +72,7 @@ max_len_of() {
   case "$1" in
     color_codes) echo 64 ;;
     dropped_text | light_line | quick_colors) echo 512 ;;
-    backdrop_picture | model_picture | show_file) echo 8192 ;;
+    backdrop_picture | model_picture | show_file | tiff_file) echo 8192 ;;
     *) echo 2048 ;;
   esac
 }
@@ -81,7 +81,7 @@ max_len_of() {
 # build reads in seconds, more on a busy machine.
 timeout_of() {
   case "$1" in
-    backdrop_picture | model_picture) echo 120 ;;
+    backdrop_picture | model_picture | tiff_file) echo 120 ;;
     *) echo 30 ;;
   esac
 }

@@ -3,8 +3,8 @@
 // (either way round), RGB, CMYK, CIE L*a*b* or palette, of any whole samples, extra
 // samples of any meaning (or of none the file tells), contiguous or in planes, in strips
 // or tiles, of any compression libtiff writes; YCbCr in blocks of any subsampling; a JPEG
-// stream of one's own as the one strip of a TIFF; old-style JPEG TIFFs put together by
-// hand; and a written file with one entry of its directory changed.
+// stream of one's own as the one strip of a TIFF; old-style JPEG TIFFs in strips or tiles
+// put together by hand; and a written file with one entry of its directory changed.
 #include "JpegWriter.h"
 
 #include <QByteArray>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tiffwriter {
@@ -317,6 +318,39 @@ inline QByteArray withValue(QByteArray file, uint16_t tag, uint32_t value)
     return file;
 }
 
+// Where value `index` of the entry for `tag` (of shorts or longs) lies, and its bytes;
+// -1 where there is no such entry.
+inline std::pair<qsizetype, int> placeOfValue(const QByteArray& file, uint16_t tag, uint32_t index)
+{
+    const qsizetype entry = entryOf(file, tag);
+    if (entry < 0)
+        return {-1, 0};
+    const int width = uint8_t(file[entry + 2]) == TIFF_SHORT ? 2 : 4;
+    const qsizetype values = qFromLittleEndian<quint32>(file.constData() + entry + 4) * width <= 4
+        ? entry + 8
+        : qsizetype(qFromLittleEndian<quint32>(file.constData() + entry + 8));
+    return {values + qsizetype(width) * index, width};
+}
+
+inline uint32_t valueAt(const QByteArray& file, uint16_t tag, uint32_t index)
+{
+    const auto [at, width] = placeOfValue(file, tag, index);
+    return at < 0 ? 0
+        : width == 2 ? qFromLittleEndian<quint16>(file.constData() + at)
+                     : qFromLittleEndian<quint32>(file.constData() + at);
+}
+
+// The file with that value made `value`.
+inline QByteArray withValueAt(QByteArray file, uint16_t tag, uint32_t index, uint32_t value)
+{
+    const auto [at, width] = placeOfValue(file, tag, index);
+    if (at >= 0 && width == 2)
+        qToLittleEndian<quint16>(quint16(value), file.data() + at);
+    else if (at >= 0)
+        qToLittleEndian<quint32>(value, file.data() + at);
+    return file;
+}
+
 // A little-endian TIFF put together by hand: blocks of bytes after the header, then one
 // directory of the entries given (in the order of their tags), whose values are numbers
 // or the places of blocks.
@@ -402,6 +436,73 @@ inline QByteArray oldStyleJpegTiff(int width, int height, int across, int down, 
         t.longValue(TIFFTAG_JPEGIFBYTECOUNT, uint32_t(interchange.size()));
     }
     t.shorts(TIFFTAG_YCBCRSUBSAMPLING, {uint16_t(across), uint16_t(down)});
+    return t.bytes();
+}
+
+// An old-style JPEG TIFF of 8-bit YCbCr in tiles of `side` x `side`, colour in blocks of
+// `block` x `block`, as libtiff reads one: a single JPEG stream `side` wide that holds the
+// tiles one under the other in their order, restarted at each tile; JPEGInterchangeFormat
+// points at the whole stream and each tile at its own stretch of data, its restart mark
+// left out. Tiles reaching past the picture repeat its last column and row.
+inline QByteArray oldStyleJpegTiles(const QImage& picture, int side, int block)
+{
+    const int across = (picture.width() + side - 1) / side, down = (picture.height() + side - 1) / side;
+    QImage stacked(side, side * across * down, QImage::Format_RGB32);
+    for (int tile = 0; tile < across * down; ++tile)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                stacked.setPixel(x, tile * side + y,
+                                 picture.pixel(std::min((tile % across) * side + x, picture.width() - 1),
+                                               std::min((tile / across) * side + y, picture.height() - 1)));
+    jpegwriter::Options o;
+    o.h = o.v = block;
+    o.restartUnits = (side / (8 * block)) * (side / (8 * block));
+    const QByteArray jpeg = jpegwriter::write(stacked, o);
+    // Each tile's data runs to the next restart mark, the last tile's to the end mark.
+    std::vector<QByteArray> tiles;
+    qsizetype start = 2;
+    for (bool scan = false; !scan && start + 3 < jpeg.size();) {
+        scan = uint8_t(jpeg[start + 1]) == 0xDA;
+        start += 2 + (uint8_t(jpeg[start + 2]) << 8 | uint8_t(jpeg[start + 3]));
+    }
+    for (qsizetype i = start; i + 1 < jpeg.size(); ++i) {
+        const uint8_t marker = uint8_t(jpeg[i + 1]);
+        if (uint8_t(jpeg[i]) == 0xFF && ((marker >= 0xD0 && marker <= 0xD7) || marker == 0xD9)) {
+            tiles.push_back(jpeg.mid(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    }
+    if (jpeg.isEmpty() || tiles.size() != size_t(across * down))
+        return QByteArray();
+    HandMadeTiff t;
+    const uint32_t stream = t.add(jpeg);
+    QByteArray offsets, counts;
+    for (const QByteArray& tile : tiles) {
+        offsets.append(QByteArray(4, '\0'));
+        qToLittleEndian<quint32>(t.add(tile), offsets.data() + offsets.size() - 4);
+        counts.append(QByteArray(4, '\0'));
+        qToLittleEndian<quint32>(quint32(tile.size()), counts.data() + counts.size() - 4);
+    }
+    t.longValue(TIFFTAG_IMAGEWIDTH, uint32_t(picture.width()));
+    t.longValue(TIFFTAG_IMAGELENGTH, uint32_t(picture.height()));
+    t.shorts(TIFFTAG_BITSPERSAMPLE, {8, 8, 8});
+    t.shorts(TIFFTAG_COMPRESSION, {COMPRESSION_OJPEG});
+    t.shorts(TIFFTAG_PHOTOMETRIC, {PHOTOMETRIC_YCBCR});
+    t.shorts(TIFFTAG_SAMPLESPERPIXEL, {3});
+    t.shorts(TIFFTAG_PLANARCONFIG, {PLANARCONFIG_CONTIG});
+    t.longValue(TIFFTAG_TILEWIDTH, uint32_t(side));
+    t.longValue(TIFFTAG_TILELENGTH, uint32_t(side));
+    const auto longs = [&](uint16_t tag, const QByteArray& values) {
+        t.entry(tag, TIFF_LONG, uint32_t(tiles.size()),
+                tiles.size() == 1 ? qFromLittleEndian<quint32>(values.constData()) : t.add(values));
+    };
+    longs(TIFFTAG_TILEOFFSETS, offsets);
+    longs(TIFFTAG_TILEBYTECOUNTS, counts);
+    t.shorts(TIFFTAG_JPEGPROC, {JPEGPROC_BASELINE});
+    t.longValue(TIFFTAG_JPEGIFOFFSET, stream);
+    t.longValue(TIFFTAG_JPEGIFBYTECOUNT, uint32_t(jpeg.size()));
+    t.shorts(TIFFTAG_YCBCRSUBSAMPLING, {uint16_t(block), uint16_t(block)});
     return t.bytes();
 }
 

@@ -81,6 +81,15 @@ QString regularFileInside(const QString& resolved, const QString& name)
     return real;
 }
 
+namespace {
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
 std::optional<RegularFile> RegularFile::open(const QString& path, qint64 maxBytes)
 {
     // Opened without waiting for a writer, so a FIFO cannot hold the program; then only
@@ -93,12 +102,19 @@ std::optional<RegularFile> RegularFile::open(const QString& path, qint64 maxByte
         ::close(fd);
         return std::nullopt;
     }
-    return RegularFile(fd, status.st_size, maxBytes);
+    return RegularFile(fd, Stamp{status.st_size, status.st_mtim, status.st_ctim}, maxBytes);
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_), read_(other.read_)
+    : fd_(std::exchange(other.fd_, -1)), opened_(other.opened_), maxBytes_(other.maxBytes_), read_(other.read_)
 {
+}
+
+bool RegularFile::unchanged() const
+{
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 && status.st_size == opened_.size && sameTime(status.st_mtim, opened_.written)
+        && sameTime(status.st_ctim, opened_.changed);
 }
 
 RegularFile::~RegularFile()
@@ -127,7 +143,7 @@ qsizetype RegularFile::readAt(qint64 offset, char* to, qsizetype length) const
         return -1;
     // What lies past the size the file was opened at is never read: the file may have
     // grown, or been written over, since.
-    const qint64 wanted = offset < size_ ? std::min<qint64>(length, size_ - offset) : 0;
+    const qint64 wanted = offset < opened_.size ? std::min<qint64>(length, opened_.size - offset) : 0;
     qsizetype got = 0;
     while (got < wanted) {
         const ssize_t n = ::pread(fd_, to + got, size_t(wanted - got), off_t(offset + got));
@@ -139,7 +155,9 @@ qsizetype RegularFile::readAt(qint64 offset, char* to, qsizetype length) const
             break;
         got += qsizetype(n);
     }
-    return got;
+    // Checked after the bytes are read: a write that came before any of them has set the
+    // file's times by then.
+    return unchanged() ? got : -1;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
@@ -153,7 +171,7 @@ std::optional<QByteArray> RegularFile::readAll()
     // Room for one byte beyond its size shows that the file ends there; one that goes on
     // takes as much again at each step, up to a byte beyond what is allowed.
     const qint64 limit = maxBytes_ < std::numeric_limits<qint64>::max() ? maxBytes_ + 1 : maxBytes_;
-    QByteArray bytes(qsizetype(std::min(size_ + 1, limit)), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::min(opened_.size + 1, limit)), Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         if (got == bytes.size())

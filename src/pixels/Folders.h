@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -46,7 +47,7 @@ public:
 
     // Its size when it was opened: where reading starts, since a file may grow or shrink
     // while it is read.
-    qint64 size() const { return size_; }
+    qint64 size() const { return opened_.size; }
     // Reads on into `to`, `room` bytes at most: how many came, 0 at the end, -1 when the
     // file cannot be read or goes on past maxBytes.
     qsizetype read(char* to, qsizetype room);
@@ -54,15 +55,27 @@ public:
     std::optional<QByteArray> readAll();
     // Reads the `length` bytes at `offset` into `to`, without moving where read() goes on,
     // and never past the size the file had when it was opened: how many came (fewer when
-    // the file ends before them, as one cut short since ends sooner), -1 when it cannot
-    // be read.
+    // the file ends before them), -1 when it cannot be read or has changed since it was
+    // opened (see unchanged), so that what it gives is of the file as it was opened.
     qsizetype readAt(qint64 offset, char* to, qsizetype length) const;
+    // Whether the file is as it was when it was opened, as far as the system tells: of the
+    // same size, written and changed last at the same times to the nanosecond. A write
+    // sets them before its bytes are in the file, and on systems that tell changes in one
+    // tick of their clock apart, a time once read is never given to a later change; a
+    // file replaced under its name changes too, losing the name. The file read is the
+    // one opened throughout, whatever its name comes to stand for.
+    bool unchanged() const;
 
 private:
-    RegularFile(int fd, qint64 size, qint64 maxBytes) : fd_(fd), size_(size), maxBytes_(maxBytes) {}
+    // What tells a file as it is: its size and the times it was last written and changed.
+    struct Stamp {
+        qint64 size;
+        struct timespec written, changed;
+    };
+    RegularFile(int fd, const Stamp& opened, qint64 maxBytes) : fd_(fd), opened_(opened), maxBytes_(maxBytes) {}
 
     int fd_;
-    qint64 size_;
+    Stamp opened_;
     qint64 maxBytes_;
     qint64 read_ = 0;
 };

@@ -139,20 +139,16 @@ bool startsAsTiff(const folders::RegularFile& file)
 }
 
 // A TIFF file decoded as decodeBytes decodes one's bytes, but read part by part where
-// they lie: its structure to check it, then each strip or tile as it is decoded.
+// they lie: its structure to check it, then each strip or tile as it is decoded; null
+// when the file changes between its opening and the end of its decoding.
 QImage decodeTiffFile(const folders::RegularFile& file, QSize largest, QSize scaled)
 {
-    std::optional<picturecheck::Layout> layout;
-    int turn = 1;
-    {
-        // The parts read for the checks go before the pixels come.
-        FileBytes parts(file);
-        layout = picturecheck::examineTiff(parts);
-        turn = orientation::ofTiff(parts);
-    }
+    FileBytes parts(file);
+    const std::optional<picturecheck::Layout> layout = picturecheck::examineTiff(parts);
+    const int turn = orientation::ofTiff(parts);
     if (!layout || largerThan(orientation::turnsQuarter(turn) ? layout->size.transposed() : layout->size, largest))
         return QImage();
-    return finished(decodeTiff(file, layout->size), turn, scaled);
+    return finished(decodeTiff(parts, layout->size), turn, scaled);
 }
 
 // A picture file decoded as decodeBytes does; null too when the file is not a regular

@@ -474,8 +474,10 @@ std::optional<QSize> pngSize(QByteArrayView bytes)
 
 namespace {
 
-// One field of a TIFF directory: its values, which lie in the file, read only when a
-// field is used (a directory may name any number of fields of any size).
+// One field of a TIFF directory. Its values lie in its entry when they fit there, else
+// elsewhere in the file; of those, only the first few that the checks use are read and
+// kept (a directory may name any number of fields of any size), and a field of many
+// values is walked through a block at a time.
 class TiffField {
 public:
     TiffField() = default;
@@ -486,42 +488,63 @@ public:
         const uint32_t type = r.u16();
         count_ = r.u32();
         width_ = type == 1 || type == 7 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
-        const qint64 total = qint64(count_) * width_;
-        if (total <= 4)
-            values_ = entry.sliced(r.pos(), total);
+        if (bytes() <= 4)
+            std::copy_n(entry.data() + r.pos(), 4, first_.data());
         else
             at_ = r.u32();
-        valid_ = r.ok() && width_ > 0 && count_ > 0 && (total <= 4 || total <= fileSize - at_);
+        valid_ = r.ok() && width_ > 0 && count_ > 0 && (at_ < 0 || bytes() <= fileSize - at_);
     }
-    // Reads the values that lie elsewhere in the file; false when the field is not valid
-    // or they cannot be read.
+    // Reads the first values that lie elsewhere in the file, as many as the checks use;
+    // false when the field is not valid or they cannot be read.
     bool load(ByteSource& file)
     {
-        if (valid_ && at_ >= 0) {
-            const std::optional<QByteArrayView> values = file.at(at_, qint64(count_) * width_);
+        if (valid_ && at_ >= 0 && loaded_ == 0) {
+            QByteArray room;
+            const qint64 length = std::min<qint64>(bytes(), qint64(first_.size()) / width_ * width_);
+            const std::optional<QByteArrayView> values = file.at(at_, length, room);
             valid_ = values.has_value();
-            values_ = values.value_or(QByteArrayView());
-            at_ = -1;
+            if (values)
+                std::copy_n(values->data(), values->size(), first_.data());
+            loaded_ = length;
         }
         return valid_;
     }
     bool valid() const { return valid_; }
     bool ofShorts() const { return valid_ && width_ == 2; }
     uint32_t count() const { return valid_ ? count_ : 0; }
-    // The values' bytes as they lie in the file (an UNDEFINED field's, say).
-    QByteArrayView bytes() const { return valid_ ? values_ : QByteArrayView(); }
+    // Value i of those loaded (the first 16 at least); 0 past them.
     uint32_t operator[](uint32_t i) const
     {
-        ByteReader r(values_, bigEndian_, qsizetype(i) * width_);
+        const qsizetype held = qsizetype(at_ < 0 ? bytes() : loaded_);
+        ByteReader r(QByteArrayView(first_.data(), held), bigEndian_, qsizetype(i) * width_);
         return width_ == 1 ? r.u8() : width_ == 2 ? r.u16() : r.u32();
+    }
+    // Hands `walk` a reader of the values' bytes, from the entry or from the file a block
+    // at a time, that reads numbers in the file's order of bytes (or in big-endian order,
+    // the order of a JPEG stream of UNDEFINED bytes); gives back what `walk` gives.
+    template <typename Walk>
+    auto walkValues(ByteSource& file, Walk walk, bool bigEndian = false) const
+    {
+        MemoryBytes inEntry(QByteArrayView(first_.data(), first_.size()));
+        SourceReader values(at_ < 0 ? inEntry : file, std::max<qint64>(at_, 0), valid_ ? bytes() : 0,
+                            bigEndian || bigEndian_);
+        return walk(values);
+    }
+    // The next value from a reader walkValues handed out.
+    uint32_t next(SourceReader& values) const
+    {
+        return width_ == 1 ? values.u8() : width_ == 2 ? values.u16() : values.u32();
     }
 
 private:
-    QByteArrayView values_;
+    qint64 bytes() const { return qint64(count_) * width_; }
+
+    std::array<char, 64> first_{}; // the values in the entry, or the first loaded from the file
     bool bigEndian_ = false;
     uint32_t count_ = 0;
     int width_ = 0;
-    qint64 at_ = -1; // where the values lie, until they are read
+    qint64 at_ = -1; // where the values lie in the file; -1: in the entry
+    qint64 loaded_ = 0;
     bool valid_ = false;
 };
 
@@ -538,9 +561,15 @@ constexpr qint64 mostTileArea = 4 * 1024 * 1024;
 constexpr qint64 spareDecodedBytes = 16LL * 1024 * 1024;
 constexpr qint64 bytesAPiece = 1024;
 
+// Reading pieces again that other pieces read costs as much as reading them the first
+// time, and is worth nothing: what pieces read more than once may come to this much in
+// all (shared pieces of a few blank tiles, a count running into the next piece).
+constexpr qint64 spareRereadBytes = 16LL * 1024 * 1024;
+
 // The bytes of the file that pieces (each its offset and its count of bytes) cover, each
-// byte once however many pieces hold it: the data the file gives its picture.
-qint64 bytesCovered(std::vector<std::pair<qint64, qint64>> pieces)
+// byte once however many pieces hold it: the data the file gives its picture. The pieces
+// are left sorted.
+qint64 bytesCovered(std::vector<std::pair<qint64, qint64>>& pieces)
 {
     std::sort(pieces.begin(), pieces.end());
     qint64 covered = 0, end = 0;
@@ -575,16 +604,15 @@ qint64 mostPixelBytesPerByte(uint32_t compression)
     }
 }
 
-// Whether a JPEG stream inside a TIFF is coded sequentially with Huffman codes (SOF0 or
-// SOF1), whose work its data pays for, as far as it names a frame before its first scan.
-// Progressive and arithmetic-coded frames, which can cost many times a photo on a few
-// bytes, are refused: no encoder writes them into TIFF. `needsFrame`: the stream must
-// name its frame (a strip's or tile's), not only tables.
-bool sequentialHuffmanJpeg(QByteArrayView stream, bool needsFrame)
+// Whether the headers of a JPEG stream inside a TIFF, after its start mark, are those of
+// one coded sequentially with Huffman codes (SOF0 or SOF1), whose work its data pays
+// for, as far as it names a frame before its first scan. Progressive and
+// arithmetic-coded frames, which can cost many times a photo on a few bytes, are
+// refused: no encoder writes them into TIFF. `needsFrame`: the stream must name its
+// frame (a strip's or tile's), not only tables. Only the headers are read, up to the
+// first scan.
+bool sequentialHuffmanHeaders(SourceReader& r, bool needsFrame)
 {
-    ByteReader r(stream, true);
-    if (r.u16() != 0xFFD8)
-        return false;
     bool frame = false;
     for (;;) {
         if (r.u8() != 0xFF)
@@ -598,7 +626,7 @@ bool sequentialHuffmanJpeg(QByteArrayView stream, bool needsFrame)
             return frame || !needsFrame;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue;
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (isFrameMarker(uint8_t(marker))) {
             if ((marker != 0xC0 && marker != 0xC1) || frame)
                 return false;
             frame = true;
@@ -607,6 +635,12 @@ bool sequentialHuffmanJpeg(QByteArrayView stream, bool needsFrame)
         if (!r.ok() || length < 2 || !r.skip(length - 2))
             return false;
     }
+}
+
+// The same of a whole stream of tables, from its start mark.
+bool sequentialHuffmanJpeg(SourceReader& stream, bool needsFrame)
+{
+    return stream.u16() == 0xFFD8 && sequentialHuffmanHeaders(stream, needsFrame);
 }
 
 } // namespace
@@ -619,7 +653,10 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
 
 std::optional<QSize> tiffSize(ByteSource& file)
 {
-    const std::optional<QByteArrayView> header = file.at(0, 8);
+    // What is read of the file is read a block at a time and let go after its use, but
+    // for the fields the checks use and their first values.
+    QByteArray headerRoom;
+    const std::optional<QByteArrayView> header = file.at(0, 8, headerRoom);
     bool bigEndian;
     if (header && header->startsWith(tiffLittle))
         bigEndian = false;
@@ -628,10 +665,10 @@ std::optional<QSize> tiffSize(ByteSource& file)
     else
         return std::nullopt;
     const qint64 directory = ByteReader(*header, bigEndian, 4).u32();
-    const std::optional<QByteArrayView> count = directory < 8 ? std::nullopt : file.at(directory, 2);
-    const uint32_t entries = count ? ByteReader(*count, bigEndian).u16() : 0;
-    const std::optional<QByteArrayView> entryBytes = file.at(directory + 2, qint64(entries) * 12);
-    if (entries == 0 || !entryBytes)
+    SourceReader count(file, directory, 2, bigEndian);
+    const uint32_t entries = count.u16();
+    SourceReader entryBytes(file, directory + 2, qint64(entries) * 12, bigEndian);
+    if (directory < 8 || entries == 0 || !entryBytes.ok())
         return std::nullopt;
 
     enum Tag : uint32_t {
@@ -645,21 +682,28 @@ std::optional<QSize> tiffSize(ByteSource& file)
                             stripOffsets, samplesPerPixel, rowsPerStrip, stripByteCounts, planarConfig, colourMap,
                             tileWidth,  tileLength,  tileOffsets,  tileByteCounts, jpegTables, jpegProc,
                             jpegInterchange, jpegInterchangeLength, ycbcrSubsampling};
-    std::optional<TiffField> fields[ycbcrSubsampling - imageWidth + 1];
+    // The fields of the tags used, each in the place of its tag in `used`.
+    std::optional<TiffField> fields[std::size(used)];
+    const auto place = [&](uint32_t tag) { return size_t(std::find(std::begin(used), std::end(used), tag) - used); };
     for (uint32_t i = 0; i < entries; ++i) {
-        const QByteArrayView entry = entryBytes->sliced(qsizetype(i) * 12, 12);
-        const uint32_t tag = ByteReader(entry, bigEndian).u16();
-        if (tag < imageWidth || tag > ycbcrSubsampling)
+        std::array<char, 12> bytes;
+        for (char& byte : bytes)
+            byte = char(entryBytes.u8());
+        if (!entryBytes.ok())
+            return std::nullopt;
+        const QByteArrayView entry(bytes.data(), bytes.size());
+        const size_t at = place(ByteReader(entry, bigEndian).u16());
+        if (at == std::size(used))
             continue;
         // A tag given twice may be read one way here and the other by the decoder.
-        if (fields[tag - imageWidth] && std::find(std::begin(used), std::end(used), tag) != std::end(used))
+        if (fields[at])
             return std::nullopt;
-        fields[tag - imageWidth] = TiffField(entry, bigEndian, file.size());
+        fields[at] = TiffField(entry, bigEndian, file.size());
     }
-    const auto field = [&](Tag tag) -> const std::optional<TiffField>& { return fields[tag - imageWidth]; };
+    const auto field = [&](Tag tag) -> const std::optional<TiffField>& { return fields[place(tag)]; };
     // A tag read here must be readable when present; a missing one takes its default.
-    for (Tag tag : used)
-        if (fields[tag - imageWidth] && !fields[tag - imageWidth]->load(file))
+    for (std::optional<TiffField>& f : fields)
+        if (f && !f->load(file))
             return std::nullopt;
     const auto value = [&](Tag tag, uint32_t fallback) { return field(tag) ? (*field(tag))[0] : fallback; };
 
@@ -672,6 +716,7 @@ std::optional<QSize> tiffSize(ByteSource& file)
     if (!sideFits(width) || !sideFits(height) || samples < 1 || samples > 16 || (planar != 1 && planar != 2)
         || !readsCompression(compression))
         return std::nullopt;
+    std::array<qint64, 16> sampleBits{};
     qint64 bitsPerPixel = 0;
     for (qint64 s = 0; s < samples; ++s) {
         const qint64 bits = field(bitsPerSample) ? (*field(bitsPerSample))[uint32_t(std::min<qint64>(
@@ -679,6 +724,7 @@ std::optional<QSize> tiffSize(ByteSource& file)
                                                  : 1;
         if (bits < 1 || bits > 64)
             return std::nullopt;
+        sampleBits[size_t(s)] = bits;
         bitsPerPixel += bits;
     }
     // CMYK and alpha of 32 bits a sample, the widest pixel a writer writes.
@@ -698,10 +744,12 @@ std::optional<QSize> tiffSize(ByteSource& file)
     // takes new-style JPEG's YCbCr), and in old-style JPEG.
     const bool wholeTiles = compression == 6 || (compression == 7 && photometric == 6);
     qint64 decodedWidth = width, decodedHeight = height;
-    qint64 pieces;
+    qint64 pieces, across = width, down;
     Tag offsetsTag, countsTag;
-    if (field(tileWidth) || field(tileLength)) {
-        const qint64 across = value(tileWidth, 0), down = value(tileLength, 0);
+    const bool tiled = field(tileWidth) || field(tileLength);
+    if (tiled) {
+        across = value(tileWidth, 0);
+        down = value(tileLength, 0);
         if (across <= 0 || down <= 0)
             return std::nullopt;
         const qint64 tilesAcross = (width + across - 1) / across, tilesDown = (height + down - 1) / down;
@@ -718,10 +766,10 @@ std::optional<QSize> tiffSize(ByteSource& file)
         offsetsTag = tileOffsets;
         countsTag = tileByteCounts;
     } else {
-        const qint64 rows = std::min<qint64>(value(rowsPerStrip, uint32_t(height)), height);
-        if (rows <= 0)
+        down = std::min<qint64>(value(rowsPerStrip, uint32_t(height)), height);
+        if (down <= 0)
             return std::nullopt;
-        pieces = ((height + rows - 1) / rows) * planes;
+        pieces = ((height + down - 1) / down) * planes;
         offsetsTag = stripOffsets;
         countsTag = stripByteCounts;
     }
@@ -747,51 +795,73 @@ std::optional<QSize> tiffSize(ByteSource& file)
     // The decoding costs no more than twice the picture's own samples, and a little.
     if (pixelBytes + pieces * bytesAPiece > 2 * sampleBytes(width, height) + spareDecodedBytes)
         return std::nullopt;
+    // A strip or tile gives only the bytes its count says, as the decoder reads it from
+    // the file as from bytes in memory: uncompressed, it must give all its samples, a
+    // tile's whole, a strip's own rows (the last strip the rows left), of every sample
+    // or of its plane's one.
+    const qint64 piecesAPlane = pieces / planes;
+    const auto uncompressedBytes = [&](qint64 piece) {
+        const qint64 rows = tiled ? down : std::min(down, height - piece % piecesAPlane * down);
+        return planar == 2 ? rows * ((across * sampleBits[size_t(piece / piecesAPlane)] + 7) / 8)
+                           : sampleBytes(across, rows);
+    };
     // Every piece of data lies in the file; a piece that several strips or tiles read,
-    // or that overlaps another, gives its data once.
+    // or that overlaps another, gives its data once, and what they read again is held to
+    // a little.
     std::vector<std::pair<qint64, qint64>> ranges;
     ranges.reserve(size_t(pieces));
-    for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
-        const qint64 offset = (*field(offsetsTag))[i];
-        const qint64 count = (*field(countsTag))[i];
-        if (offset + count > file.size())
-            return std::nullopt;
-        ranges.emplace_back(offset, count);
-    }
-    const qint64 data = bytesCovered(std::move(ranges));
-    if (compression == 6 || compression == 7) {
-        // Every JPEG stream the file holds, its tables and each piece's, is one whose
-        // work its data pays for.
-        if (field(jpegProc) && (*field(jpegProc))[0] != 1)
-            return std::nullopt;
-        const auto stream = [&](Tag at, Tag length) -> std::optional<QByteArrayView> {
-            if (!field(at))
-                return QByteArrayView();
-            if (at == jpegTables)
-                return field(at)->bytes();
-            const qint64 offset = (*field(at))[0], size = field(length) ? (*field(length))[0] : file.size() - offset;
-            return file.at(offset, size);
-        };
-        for (Tag tables : {jpegTables, jpegInterchange}) {
-            const std::optional<QByteArrayView> s = stream(tables, jpegInterchangeLength);
-            if (!s || (!s->isEmpty() && !sequentialHuffmanJpeg(*s, false)))
-                return std::nullopt;
-        }
-        for (uint32_t i = 0; i < uint32_t(pieces); ++i) {
-            const std::optional<QByteArrayView> piece = file.at((*field(offsetsTag))[i], (*field(countsTag))[i]);
-            if (!piece)
-                return std::nullopt;
-            // Old-style JPEG may hold bare coded data, which libtiff heads with the frame it
-            // reads from the tags: sequential and Huffman coded.
-            const bool headed = piece->startsWith(QByteArrayView("\xFF\xD8", 2));
-            if ((compression == 7 || headed) && !sequentialHuffmanJpeg(*piece, compression == 7))
-                return std::nullopt;
-        }
-    }
+    qint64 read = 0;
+    const bool whole = field(offsetsTag)->walkValues(file, [&](SourceReader& offsets) {
+        return field(countsTag)->walkValues(file, [&](SourceReader& counts) {
+            for (qint64 i = 0; i < pieces; ++i) {
+                const qint64 offset = field(offsetsTag)->next(offsets), count = field(countsTag)->next(counts);
+                if (!offsets.ok() || !counts.ok() || offset + count > file.size()
+                    || (compression == 1 && count < uncompressedBytes(i)))
+                    return false;
+                ranges.emplace_back(offset, count);
+                read += count;
+            }
+            return true;
+        });
+    });
+    if (!whole)
+        return std::nullopt;
+    const qint64 data = bytesCovered(ranges);
+    if (read - data > spareRereadBytes)
+        return std::nullopt;
     // Fax coding spends at least a bit on a row; the others fill at most so many bytes a byte.
     const bool fax = compression >= 2 && compression <= 4;
     if (fax ? data * 8 < decodedHeight : pixelBytes > data * mostPixelBytesPerByte(compression))
         return std::nullopt;
+    if (compression == 6 || compression == 7) {
+        // Every JPEG stream the file holds, its tables and each piece's, is one whose
+        // work its data pays for; of each, only the headers before its first scan are read.
+        if (field(jpegProc) && (*field(jpegProc))[0] != 1)
+            return std::nullopt;
+        if (field(jpegTables)
+            && !field(jpegTables)->walkValues(
+                file, [](SourceReader& tables) { return sequentialHuffmanJpeg(tables, false); }, true))
+            return std::nullopt;
+        if (field(jpegInterchange)) {
+            const qint64 offset = (*field(jpegInterchange))[0];
+            const qint64 length =
+                field(jpegInterchangeLength) ? (*field(jpegInterchangeLength))[0] : file.size() - offset;
+            SourceReader stream(file, offset, length, true);
+            if (!sequentialHuffmanJpeg(stream, false))
+                return std::nullopt;
+        }
+        // Each piece once, however many strips or tiles read it.
+        ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+        for (const auto& [offset, count] : ranges) {
+            SourceReader stream(file, offset, count, true);
+            // Old-style JPEG may hold bare coded data, which libtiff heads with the frame it
+            // reads from the tags: sequential and Huffman coded.
+            const bool headed = stream.u16() == 0xFFD8;
+            if (compression == 7 ? !headed || !sequentialHuffmanHeaders(stream, true)
+                                 : headed && !sequentialHuffmanHeaders(stream, false))
+                return std::nullopt;
+        }
+    }
     return QSize(int(width), int(height));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "pixels/Folders.h"
+#include "pixels/ByteSource.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -30,7 +30,7 @@ QImage decodePict(QByteArrayView bytes, QSize expected);
 // the other colour models libtiff's RGBA reading takes. Floating-point and signed
 // samples are refused. The pixels come as stored, whatever orientation the file notes.
 QImage decodeTiff(QByteArrayView bytes, QSize expected);
-// The same from a file read where its parts lie as they are decoded, never past the size
-// it had when it was opened: a file cut short since is refused.
-QImage decodeTiff(const folders::RegularFile& file, QSize expected);
+// The same from a file read where its parts lie as they are decoded (see FileBytes): a
+// file cut short or changed since it was opened, by the end of the decoding, is refused.
+QImage decodeTiff(ByteSource& file, QSize expected);
 }

@@ -13,7 +13,8 @@ namespace {
 // data of a JPEG or PNG, which is laid out as one.
 int tiffOrientation(ByteSource& tiff)
 {
-    const std::optional<QByteArrayView> header = tiff.at(0, 8);
+    QByteArray room;
+    const std::optional<QByteArrayView> header = tiff.at(0, 8, room);
     bool bigEndian;
     if (header && header->startsWith(QByteArrayView("MM\0*", 4)))
         bigEndian = true;
@@ -22,15 +23,12 @@ int tiffOrientation(ByteSource& tiff)
     else
         return 1;
     const qint64 directory = ByteReader(*header, bigEndian, 4).u32();
-    const std::optional<QByteArrayView> count = tiff.at(directory, 2);
-    if (!count)
-        return 1;
+    SourceReader count(tiff, directory, 2, bigEndian);
     // As many entries as the file holds whole.
-    const qint64 entries = std::min<qint64>(ByteReader(*count, bigEndian).u16(), (tiff.size() - directory - 2) / 12);
-    const std::optional<QByteArrayView> entryBytes = tiff.at(directory + 2, std::max<qint64>(entries, 0) * 12);
-    if (!entryBytes)
+    const qint64 entries = std::min<qint64>(count.u16(), (tiff.size() - directory - 2) / 12);
+    if (!count.ok() || entries <= 0)
         return 1;
-    ByteReader r(*entryBytes, bigEndian);
+    SourceReader r(tiff, directory + 2, entries * 12, bigEndian);
     for (qint64 i = 0; i < entries && r.ok(); ++i) {
         const uint32_t tag = r.u16(), type = r.u16(), count = r.u32();
         const uint32_t value = r.u16();

@@ -5,6 +5,7 @@
 // new-style JPEG's YCbCr and the other colour models libtiff knows come from its own
 // RGBA reading, drawn over white too. Each strip or tile is read and drawn on its own,
 // so that no more than one of them is held beside the picture.
+#include "pixels/ByteSource.h"
 #include "pixels/PictureCheck.h"
 #include "pixels/PictureDecoders.h"
 
@@ -14,8 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -40,7 +44,7 @@ struct Memory {
 };
 
 struct OpenFile {
-    const folders::RegularFile& file;
+    ByteSource& file;
     toff_t size;
     toff_t pos = 0;
 
@@ -48,7 +52,7 @@ struct OpenFile {
     {
         if (n <= 0)
             return 0;
-        const qsizetype got = file.readAt(qint64(pos), static_cast<char*>(out), qsizetype(n));
+        const qsizetype got = file.read(qint64(pos), static_cast<char*>(out), qsizetype(n));
         if (got < 0)
             return -1;
         pos += toff_t(got);
@@ -400,6 +404,10 @@ void unpackRow(const uint8_t* in, int bits, uint32_t count, bool invert, uint16_
         }
     } else if (bits == 16) {
         std::memcpy(out, in, size_t(count) * 2);
+    } else if (bits == 8) {
+        // 255 to 65535 exactly: a byte's 257 times.
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = uint16_t(in[i] * 257u);
     } else {
         const uint32_t most = (1u << bits) - 1;
         uint64_t at = 0;
@@ -431,11 +439,44 @@ bool readsTilesWhole(TIFF* tiff)
     return fieldOr(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_OJPEG;
 }
 
+// The bytes of a piece's planes, each made once for every piece of a picture, as zeros
+// the system hands out without filling them (calloc writes only what it reuses, not
+// fresh pages). libtiff leaves a few bytes of a piece unwritten in some damaged files
+// (Deflate data running past the piece), which are then what the piece before left there,
+// or 0, however the file was read. Nothing when memory runs short.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using PlaneBytes = std::vector<std::unique_ptr<uint8_t[], FreeBytes>>;
+
+// Bytes of a piece this large are asked of the system in pages of 2 MiB, where it gives
+// them: a piece of hundreds of megabytes is touched once a page as it is decoded, and
+// pages of 4 KiB made that a third of the decoding's time.
+constexpr qint64 largePieceBytes = 32LL * 1024 * 1024;
+constexpr uintptr_t hugePage = 2 * 1024 * 1024;
+
+std::optional<PlaneBytes> planeBytes(int planes, qint64 bytes)
+{
+    PlaneBytes made;
+    for (int p = 0; p < planes; ++p) {
+        made.emplace_back(static_cast<uint8_t*>(std::calloc(size_t(bytes), 1)));
+        if (!made.back())
+            return std::nullopt;
+        if (bytes >= largePieceBytes) {
+            const uintptr_t start = (uintptr_t(made.back().get()) + hugePage - 1) & ~(hugePage - 1);
+            const uintptr_t end = (uintptr_t(made.back().get()) + uintptr_t(bytes)) & ~(hugePage - 1);
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+    }
+    return made;
+}
+
 // One strip or tile as read: the part of the picture it covers, and the bytes of each
 // plane read, `width` pixels a row (a tile's whole width, or the picture's).
 struct Piece {
     uint32_t top, left, rows, columns, width;
-    const std::vector<std::vector<uint8_t>>& planes;
+    const PlaneBytes& planes;
+    const uint8_t* plane(size_t p) const { return planes[p].get(); }
 };
 
 // Reads every strip or tile of a `width` x `height` picture in turn, of each of its first
@@ -462,7 +503,9 @@ bool forEachPiece(TIFF* tiff, uint32_t width, uint32_t height, int planes, Bytes
     const qint64 pieceBytes = bytesFor(pieceWidth, whole ? pieceHeight : std::min(pieceHeight, height));
     if (pieceBytes <= 0 || pieceBytes * planes > largestPieceBytes)
         return false;
-    std::vector<std::vector<uint8_t>> piece(size_t(planes), std::vector<uint8_t>(size_t(pieceBytes), 0));
+    const std::optional<PlaneBytes> piece = planeBytes(planes, pieceBytes);
+    if (!piece)
+        return false;
     for (uint32_t top = 0; top < height; top += pieceHeight) {
         const uint32_t rows = std::min(pieceHeight, height - top);
         // Only the picture's rows of a piece are decoded (but of a tile read whole).
@@ -470,14 +513,14 @@ bool forEachPiece(TIFF* tiff, uint32_t width, uint32_t height, int planes, Bytes
         for (uint32_t left = 0; left < width; left += pieceWidth) {
             for (int p = 0; p < planes; ++p) {
                 const tmsize_t got = tiled
-                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), piece[p].data(),
+                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(p)), (*piece)[p].get(),
                                           tmsize_t(needed))
-                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), piece[p].data(),
+                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(p)), (*piece)[p].get(),
                                            tmsize_t(pieceBytes));
                 if (failed || got < needed)
                     return false;
             }
-            draw(Piece{top, left, rows, std::min(pieceWidth, width - left), pieceWidth, piece});
+            draw(Piece{top, left, rows, std::min(pieceWidth, width - left), pieceWidth, *piece});
         }
     }
     return true;
@@ -540,8 +583,8 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
                 const int sampleBytes = layout.bits / 8;
                 const uint8_t* first[5] = {};
                 for (int k = 0; k < drawnCount; ++k)
-                    first[k] = layout.separate ? piece.planes[drawn[k]].data() + y * rowBytes
-                                               : piece.planes[0].data() + y * rowBytes + drawn[k] * sampleBytes;
+                    first[k] = layout.separate ? piece.plane(size_t(drawn[k])) + y * rowBytes
+                                               : piece.plane(0) + y * rowBytes + drawn[k] * sampleBytes;
                 if (layout.bits == 16) {
                     const uint16_t* sample[5];
                     for (int k = 0; k < 5; ++k)
@@ -556,13 +599,13 @@ QImage decodeSamples(TIFF* tiff, const SampleLayout& layout, bool& failed)
             if (layout.separate) {
                 for (int k = 0; k < drawnCount; ++k) {
                     unpacked[k].resize(piece.columns);
-                    unpackRow(piece.planes[drawn[k]].data() + y * rowBytes, layout.bits, piece.columns,
+                    unpackRow(piece.plane(size_t(drawn[k])) + y * rowBytes, layout.bits, piece.columns,
                               layout.whiteIsZero && k == 0, unpacked[k].data());
                     sample[k] = unpacked[k].data();
                 }
             } else {
                 unpacked[0].resize(size_t(piece.columns) * size_t(step));
-                unpackRow(piece.planes[0].data() + y * rowBytes, layout.bits, piece.columns * uint32_t(step), false,
+                unpackRow(piece.plane(0) + y * rowBytes, layout.bits, piece.columns * uint32_t(step), false,
                           unpacked[0].data());
                 if (layout.whiteIsZero)
                     for (uint32_t x = 0; x < piece.columns; ++x)
@@ -588,7 +631,7 @@ public:
         const int drawn = layout_.colours + (layout_.alpha < 0 ? 0 : 1);
         if (!layout_.separate) {
             unpacked_[0].resize(size_t(piece.columns) * size_t(layout_.samples));
-            unpackRow(piece.planes[0].data() + y * rowBytes, layout_.bits, piece.columns * uint32_t(layout_.samples),
+            unpackRow(piece.plane(0) + y * rowBytes, layout_.bits, piece.columns * uint32_t(layout_.samples),
                       false, unpacked_[0].data());
             for (int k = 0; k < drawn; ++k)
                 sample_[k] = unpacked_[0].data() + (k < layout_.colours ? k : layout_.alpha);
@@ -596,7 +639,7 @@ public:
         }
         for (int k = 0; k < drawn; ++k) {
             unpacked_[k].resize(piece.columns);
-            unpackRow(piece.planes[size_t(k < layout_.colours ? k : layout_.alpha)].data() + y * rowBytes,
+            unpackRow(piece.plane(size_t(k < layout_.colours ? k : layout_.alpha)) + y * rowBytes,
                       layout_.bits, piece.columns, false, unpacked_[k].data());
             sample_[k] = unpacked_[k].data();
         }
@@ -667,7 +710,7 @@ QImage decodePalette(TIFF* tiff, bool& failed)
         for (uint32_t y = 0; y < piece.rows; ++y) {
             auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(piece.top + y))) + piece.left;
             if (!drawn.empty() && layout->bits == 8) {
-                const uint8_t* index = piece.planes[0].data() + y * rowBytes;
+                const uint8_t* index = piece.plane(0) + y * rowBytes;
                 for (uint32_t x = 0; x < piece.columns; ++x)
                     line[x] = drawn[index[x * step]];
                 continue;
@@ -915,8 +958,7 @@ QImage decodeYCbCr(TIFF* tiff, bool& failed)
         if (separate) {
             for (uint32_t y = 0; y < piece.rows; ++y) {
                 const size_t at = size_t(y) * piece.width;
-                const uint8_t *luma = piece.planes[0].data() + at, *cb = piece.planes[1].data() + at,
-                              *cr = piece.planes[2].data() + at;
+                const uint8_t *luma = piece.plane(0) + at, *cb = piece.plane(1) + at, *cr = piece.plane(2) + at;
                 uint32_t* row = line(y);
                 for (uint32_t x = 0; x < piece.columns; ++x)
                     row[x] = colours.rgb(luma[x], cb[x], cr[x]);
@@ -925,7 +967,7 @@ QImage decodeYCbCr(TIFF* tiff, bool& failed)
         }
         const uint32_t blocksAcross = (piece.width + across - 1) / across;
         for (uint32_t top = 0; top < piece.rows; top += down) {
-            const uint8_t* block = piece.planes[0].data() + size_t(top / down) * blocksAcross * size_t(unit);
+            const uint8_t* block = piece.plane(0) + size_t(top / down) * blocksAcross * size_t(unit);
             const uint32_t rows = std::min<uint32_t>(down, piece.rows - top);
             for (uint32_t left = 0; left < piece.columns; left += across, block += unit) {
                 const uint32_t columns = std::min<uint32_t>(across, piece.columns - left);
@@ -1012,12 +1054,14 @@ QImage decodeTiff(QByteArrayView bytes, QSize expected)
     return decodeOpened(tiff, expected, failed);
 }
 
-QImage decodeTiff(const folders::RegularFile& file, QSize expected)
+QImage decodeTiff(ByteSource& file, QSize expected)
 {
     OpenFile reading{file, toff_t(file.size())};
     bool failed = false;
-    const Tiff tiff = open(reading, mapNothing, failed);
-    return decodeOpened(tiff, expected, failed);
+    QImage image = decodeOpened(open(reading, mapNothing, failed), expected, failed);
+    // Every part was read as the file was when the checks began (see FileBytes); a file
+    // that has changed since the last was read is refused all the same.
+    return file.unchanged() ? image : QImage();
 }
 
 }

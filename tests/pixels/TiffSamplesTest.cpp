@@ -2,9 +2,9 @@
 // turned round but never its alpha; a premultiplied colour held to its alpha; alpha the
 // extra sample that says so, or the first the file leaves unexplained; palette pictures
 // with alpha, and without their colour map refused; YCbCr of every subsampling; CIE
-// L*a*b*; fax pages however few bits a row takes; old-style Deflate and old-style JPEG;
-// and files whose headers claim more than their data can give, or pixels wider than any
-// writer writes, refused.
+// L*a*b*; fax pages however few bits a row takes; old-style Deflate, and old-style JPEG
+// in strips and in tiles; and files whose headers claim more than their data can give,
+// or pixels wider than any writer writes, refused.
 #include "PictureFiles.h"
 #include "PixelsApart.h"
 #include "TiffWriter.h"
@@ -269,9 +269,10 @@ std::vector<uint16_t> paletteOf(int bits, bool eightBit = false)
 
 TEST(TiffSamplesTest, PalettePicturesWithAlphaAreDrawnOverWhite)
 {
-    // Palettes of 1 to 8 bits, and an old one of 8-bit colour map values; opaque, with
-    // alpha (said, premultiplied, or of unspecified meaning), contiguous and in planes,
-    // in strips and in tiles.
+    // Palettes of 1 to 8 bits and of 12, and an old one of 8-bit colour map values;
+    // opaque, with alpha (said, premultiplied, or of unspecified meaning), contiguous and
+    // in planes, in strips and in tiles. Indices of 3, 5, 6, 7 and 12 bits come back
+    // from their 16-bit scaling only when rounded.
     struct Alpha {
         const char* name;
         std::vector<uint16_t> extra;
@@ -281,7 +282,7 @@ TEST(TiffSamplesTest, PalettePicturesWithAlphaAreDrawnOverWhite)
                             {"premultiplied alpha", {EXTRASAMPLE_ASSOCALPHA}},
                             {"unspecified, then alpha", {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA}},
                             {"unspecified", {EXTRASAMPLE_UNSPECIFIED}}};
-    for (int bits : {1, 2, 4, 8})
+    for (int bits : {1, 2, 3, 4, 5, 6, 7, 8, 12})
         for (const Alpha& alpha : alphas)
             for (bool planar : {false, true})
                 for (bool tiled : {false, true})
@@ -766,6 +767,31 @@ TEST(TiffSamplesTest, OldStyleJpegIsTakenOnlyAsSequentialHuffmanCodedJpeg)
         SCOPED_TRACE(r.name);
         expectRefused(r.file);
     }
+}
+
+TEST(TiffSamplesTest, OldStyleJpegTilesAreDecodedWholeOneAfterAnother)
+{
+    // Old-style JPEG tiles are stretches of one stream, each decoded whole, those reaching
+    // below the picture too, so that the next begins where its data does: tiles of 16 and
+    // 32 a side over a picture no whole number of tiles high, colour in blocks of 1 x 1
+    // and 2 x 2, open with the colours libtiff's own reading gives them.
+    QImage smooth(53, 37, QImage::Format_RGB32);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, qRgb(20 + x * 3, 230 - y * 5, 60 + (x + y) * 2));
+    for (int side : {16, 32})
+        for (int block : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "tiles of " << side << ", blocks of " << block);
+            const QByteArray file = tiffwriter::oldStyleJpegTiles(smooth, side, block);
+            const QImage theirs = readByLibtiff(file);
+            ASSERT_EQ(theirs.size(), smooth.size());
+            expectPixels(file, smooth.width(), smooth.height(), 1, [&](int x, int y) { return theirs.pixel(x, y); });
+            expectPixels(file, smooth.width(), smooth.height(), 8, [&](int x, int y) { return smooth.pixel(x, y); });
+        }
+    // Being decoded whole, they count whole toward what decoding costs: three tiles of
+    // 2048 x 2048 over a picture one row high decode more than twice its samples and
+    // 16 MiB, and are refused from the headers.
+    expectRefused(tiffwriter::oldStyleJpegTiles(picturefiles::plain(6144, 1, qRgb(90, 120, 30)), 2048, 2));
 }
 
 } // namespace
