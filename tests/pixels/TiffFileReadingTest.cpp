@@ -5,9 +5,9 @@
 // a file's end, or past the end of bytes in memory, or that are read short, refused; the
 // checks reading no more of a file than they look at, whatever its pieces and fields
 // claim.
-#include "../../bench/Measure.h"
 #include "CostlyTiffs.h"
 #include "HostileFixtures.h"
+#include "Measure.h"
 #include "TiffWriter.h"
 #include "pixels/ByteSource.h"
 #include "pixels/Folders.h"

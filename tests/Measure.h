@@ -1,5 +1,6 @@
 #pragma once
-// What an operation takes: its time on the steady clock or on the processor, and its
+// What an operation takes, for the benchmarks and for the tests that hold a reader to
+// the memory it may take: its time on the steady clock or on the processor, and its
 // memory as the kernel counts it. What an operation adds at its peak is the peak
 // resident set (VmHWM in /proc/self/status), reset to the resident set just before the
 // operation by writing 5 to /proc/self/clear_refs, less the resident set before it.
