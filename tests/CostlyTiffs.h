@@ -2,8 +2,9 @@
 // TIFFs whose pieces cost more to decode or to read than their pictures are worth, put
 // together by hand: pictures of one colour in tiles reaching far past a small picture,
 // tiles that all read one piece, strips of one row each, every piece a Deflate stream
-// of zeros; JPEG pieces padded far past their streams, or all reading one region; and a
-// directory whose fields each claim the whole file.
+// of zeros; JPEG pieces padded far past their streams, or all reading one region; a
+// directory whose fields each claim the whole file; and one JPEG stream that is every
+// JPEG part of its file.
 #include "JpegWriter.h"
 #include "TiffWriter.h"
 
@@ -149,6 +150,29 @@ inline QByteArray fieldsClaimingTheFile(qint64 bytes)
     for (uint16_t tag : longs)
         t.entry(tag, TIFF_LONG, uint32_t(bytes / 4), at);
     t.entry(TIFFTAG_JPEGTABLES, TIFF_UNDEFINED, uint32_t(bytes), at);
+    return t.bytes();
+}
+
+// A 16 x 16 JPEG TIFF whose tables, interchange stream and one strip are all one stream of
+// `bytes`: its start, fill bytes and a scan's mark, whose headers are read to its end.
+inline QByteArray oneStreamForEveryJpegPart(qint64 bytes)
+{
+    QByteArray stream(qsizetype(bytes), char(0xFF));
+    stream[1] = char(0xD8);
+    stream.back() = char(0xDA);
+    tiffwriter::HandMadeTiff t;
+    const uint32_t at = t.add(stream);
+    t.longValue(TIFFTAG_IMAGEWIDTH, 16);
+    t.longValue(TIFFTAG_IMAGELENGTH, 16);
+    t.shorts(TIFFTAG_BITSPERSAMPLE, {8, 8, 8});
+    t.shorts(TIFFTAG_COMPRESSION, {COMPRESSION_JPEG});
+    t.shorts(TIFFTAG_PHOTOMETRIC, {PHOTOMETRIC_YCBCR});
+    t.shorts(TIFFTAG_SAMPLESPERPIXEL, {3});
+    t.longValue(TIFFTAG_STRIPOFFSETS, at);
+    t.longValue(TIFFTAG_STRIPBYTECOUNTS, uint32_t(bytes));
+    t.entry(TIFFTAG_JPEGTABLES, TIFF_UNDEFINED, uint32_t(bytes), at);
+    t.longValue(TIFFTAG_JPEGIFOFFSET, at);
+    t.longValue(TIFFTAG_JPEGIFBYTECOUNT, uint32_t(bytes));
     return t.bytes();
 }
 

@@ -34,7 +34,9 @@
 //   (j1), (j8) 8192 x 8192 RGB in JPEG strips of 8 rows and of one, and (jt) in JPEG
 //       tiles of 16 x 32, every piece the same megabyte: a JPEG stream of the piece's
 //       size and zeros;
-//   (f) a file of 20 MB whose every field the checks read claims the whole file.
+//   (f) a file of 20 MB whose every field the checks read claims the whole file;
+//   (one) a JPEG TIFF of 24 MB whose tables, interchange stream and strip are all one
+//       stream of fill bytes.
 // Reports for each whether it opened, its processor time and its peak memory added, and
 // the photo's (goal: refused in milliseconds, or at most twice the photo's time and
 // memory within the picture and one piece).
@@ -132,5 +134,6 @@ BOUNDS(j8_jpeg_strips_of_a_row_reading_one_megabyte, "j8",
 BOUNDS(jt_jpeg_tiles_of_16_x_32_reading_one_megabyte, "jt",
        costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 16, 32, 0, true}, mega));
 BOUNDS(f_fields_claiming_the_whole_file, "f", costlytiffs::fieldsClaimingTheFile(20 * mega));
+BOUNDS(one_jpeg_stream_for_every_part, "one", costlytiffs::oneStreamForEveryJpegPart(24 * mega));
 
 } // namespace

@@ -78,6 +78,42 @@ private:
     const folders::RegularFile& file_;
 };
 
+// Another source's bytes, of which all reads together may come to no more than an
+// allowance: a reader of a file's structure whose parts all claim the same bytes reads
+// them a bounded number of times, as much from a file as from bytes in memory. Past the
+// allowance nothing more can be read.
+class AllowedReads final : public ByteSource {
+public:
+    AllowedReads(ByteSource& source, qint64 allowance) : source_(source), left_(allowance) {}
+    qint64 size() const override { return source_.size(); }
+    qsizetype read(qint64 offset, char* to, qsizetype length) override
+    {
+        return spend(offset, length) ? source_.read(offset, to, length) : -1;
+    }
+    std::optional<QByteArrayView> at(qint64 offset, qint64 length, QByteArray& room) override
+    {
+        if (!within(offset, length) || !spend(offset, length))
+            return std::nullopt;
+        return source_.at(offset, length, room);
+    }
+    bool unchanged() override { return source_.unchanged(); }
+
+private:
+    // Takes what a read of `length` bytes at `offset` gives from the allowance, when it
+    // is left.
+    bool spend(qint64 offset, qint64 length)
+    {
+        const qint64 gives = std::clamp<qint64>(size() - offset, 0, std::max<qint64>(length, 0));
+        if (gives > left_)
+            return false;
+        left_ -= gives;
+        return true;
+    }
+
+    ByteSource& source_;
+    qint64 left_;
+};
+
 // Reads numbers one after another from a stretch of a source, as ByteReader reads them
 // from bytes in memory, holding one block of the stretch at a time: a walk over parts of
 // any size reads the blocks it looks into and no more. A stretch that does not lie

@@ -566,6 +566,10 @@ constexpr qint64 bytesAPiece = 1024;
 // all (shared pieces of a few blank tiles, a count running into the next piece).
 constexpr qint64 spareRereadBytes = 16LL * 1024 * 1024;
 
+// What the checks of a file may read beyond the file's own bytes: the start of a field's
+// values read again when they are walked, and the headers of pieces that overlap.
+constexpr qint64 spareCheckedBytes = 16LL * 1024 * 1024;
+
 // The bytes of the file that pieces (each its offset and its count of bytes) cover, each
 // byte once however many pieces hold it: the data the file gives its picture. The pieces
 // are left sorted.
@@ -651,8 +655,11 @@ std::optional<QSize> tiffSize(QByteArrayView bytes)
     return tiffSize(file);
 }
 
-std::optional<QSize> tiffSize(ByteSource& file)
+std::optional<QSize> tiffSize(ByteSource& source)
 {
+    // However often its fields and pieces claim the same bytes, the checks read no more
+    // than the file and a little.
+    AllowedReads file(source, source.size() + spareCheckedBytes);
     // What is read of the file is read a block at a time and let go after its use, but
     // for the fields the checks use and their first values.
     QByteArray headerRoom;

@@ -554,7 +554,8 @@ TEST(TiffFileReadingTest, TheChecksReadOnlyWhatTheyLookAtWhateverPiecesAndFields
     // from the file as from their bytes, having read the directory and the values the
     // checks use, and having taken no more memory than opening their bytes does with
     // the bytes held. JPEG pieces padded far past their streams: of each piece only its
-    // headers are read.
+    // headers are read. A stream of fill bytes that is every JPEG part of its file: the
+    // checks read no more than the file and 16 MiB, however many parts walk it.
     using costlytiffs::Shape;
     constexpr uint16_t rgb = PHOTOMETRIC_RGB;
     constexpr qint64 kilo = 1024, mega = 1024 * 1024;
@@ -573,6 +574,8 @@ TEST(TiffFileReadingTest, TheChecksReadOnlyWhatTheyLookAtWhateverPiecesAndFields
          costlytiffs::jpegTiff(Shape{8192, 8192, rgb, 3, 8, 16, 32, 0, true}, mega), false, mega + 16 * kilo},
         {"every field the checks read claiming the whole 16 MB file", costlytiffs::fieldsClaimingTheFile(16 * mega),
          false, 16 * kilo},
+        {"JPEG tables, interchange stream and strip all one 24 MB stream of fill bytes",
+         costlytiffs::oneStreamForEveryJpegPart(24 * mega), false, 24 * mega + 16 * mega + 16 * kilo},
         {"1024 x 1024 JPEG in 16 strips, each its own 1 MB",
          costlytiffs::jpegTiff(Shape{1024, 1024, rgb, 3, 8, 0, 0, 64}, mega), true, 16 * kilo},
     };
