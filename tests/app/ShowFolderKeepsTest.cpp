@@ -182,6 +182,15 @@ QStringList hiddenFilesNamingRecords(const Place& p)
     return names;
 }
 
+// The old show file a save kept hidden, since it could not be read: the one hidden file
+// beside the show that is no record; nothing when there is not exactly one.
+QString keptShowFileIn(const Place& p)
+{
+    QStringList kept = hiddenFilesIn(p);
+    kept.removeIf([](const QString& name) { return isRecordPath(name); });
+    return kept.size() == 1 ? kept[0] : QString();
+}
+
 // The first lines of a record the program writes in this show folder.
 QByteArray recordStartIn(const Place& p)
 {
@@ -447,17 +456,16 @@ const Case cases[] = {
      },
      .blocked = true,
      .then = [](Driver& d, const Place& p) {
-         QStringList kept = hiddenFilesIn(p);
-         kept.removeIf([](const QString& name) { return name.contains(QLatin1String(".record")); });
-         ASSERT_EQ(kept.size(), 1);
-         EXPECT_EQ(picturesNamedIn(p.inShow(kept[0])).isEmpty(), false);
+         const QString kept = keptShowFileIn(p);
+         ASSERT_FALSE(kept.isEmpty());
+         EXPECT_EQ(picturesNamedIn(p.inShow(kept)).isEmpty(), false);
          // Still unreadable under its hidden name: it stays, and so do its pictures.
          const QStringList there = picturesIn(p);
-         d.scripted.unreadableNames = {kept[0].toUtf8()};
+         d.scripted.unreadableNames = {kept.toUtf8()};
          d.save();
          EXPECT_TRUE(d.scripted.messages.empty());
-         EXPECT_TRUE(hiddenFilesIn(p).contains(kept[0]));
-         for (const QString& name : picturesNamedIn(p.inShow(kept[0])))
+         EXPECT_TRUE(hiddenFilesIn(p).contains(kept));
+         for (const QString& name : picturesNamedIn(p.inShow(kept)))
              if (there.contains(name)) {
                  EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
              }
@@ -677,14 +685,13 @@ const Case cases[] = {
      },
      .blocked = true,
      .then = [](Driver& d, const Place& p) {
-         QStringList kept = hiddenFilesIn(p);
-         kept.removeIf([](const QString& name) { return isRecordPath(name); });
-         ASSERT_EQ(kept.size(), 1);
+         const QString kept = keptShowFileIn(p);
+         ASSERT_FALSE(kept.isEmpty());
          const QStringList there = picturesIn(p);
          d.scripted.unreadableNames = {"letter"};
          d.save();
          EXPECT_TRUE(d.scripted.messages.empty());
-         EXPECT_TRUE(hiddenFilesIn(p).contains(kept[0]));
+         EXPECT_TRUE(hiddenFilesIn(p).contains(kept));
          for (const QString& name : there)
              EXPECT_TRUE(QFile::exists(p.inShow(QStringLiteral("TVX3Pics/") + name))) << name.toStdString();
          theNextSaveFinishesTheRemovals(d, p, [&] { d.scripted.unreadableNames.clear(); });
