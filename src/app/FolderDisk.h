@@ -167,7 +167,7 @@ struct MadeFile {
     dev_t device = 0;
     ino_t inode = 0;
 
-    // Takes the file away if its name still stands for it; false when it stays.
+    // Takes the file away if its name still stands for it; false when it could not.
     bool remove(int folder, SaveFailure& failure) const;
 };
 
