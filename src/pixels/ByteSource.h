@@ -49,7 +49,10 @@ public:
     {
         if (offset < 0 || length < 0)
             return -1;
-        const qsizetype count = offset < size() ? qsizetype(std::min<qint64>(length, size() - offset)) : 0;
+        // Nothing lies at or past the end: no pointer is made there.
+        if (offset >= size())
+            return 0;
+        const qsizetype count = qsizetype(std::min<qint64>(length, size() - offset));
         std::copy_n(bytes_.data() + offset, count, to);
         return count;
     }
